@@ -1,0 +1,51 @@
+// Opens the journal's query through the data layer on a generated library and compares it with the sqlite3 shell.
+#include "BenchTools.h"
+#include "DBOperations.h"
+#include "DM.h"
+#include "JournalQuery.h"
+#include "SQLGen.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s LIBRARY.sqlite [runs]\n", argv[0]);
+        return 2;
+    }
+    const QString file = args[1];
+    const int runs = args.size() > 2 ? args[2].toInt() : 5;
+    TDM dm;
+    dm.DB.SetDatabaseName(file);
+    DBOperations::OpenDatabase();
+    const TSQLGen builder(JournalBaseSQL());
+    const QString sql = builder.GetSQL();
+    TDataSet listQr(dm.DB, QStringLiteral("MainFm"));
+    listQr.SetSQL(sql);
+    const double baseline = BenchTools::ResidentMiB();
+    int rows = 0;
+    const double ours = BenchTools::MedianMs(runs, [&] {
+        listQr.Close();
+        listQr.Open();
+        listQr.Last();
+        listQr.First();
+        rows = listQr.RecordCount();
+    });
+    const double resident = BenchTools::ResidentMiB();
+    const double peak = BenchTools::PeakResidentMiB();
+    const double shell = BenchTools::ShellMedianMs(runs, file, sql);
+    std::printf("journal query: %d rows\n", rows);
+    std::printf("  data layer open + row count: %.1f ms (median of %d)\n", ours, runs);
+    if (shell >= 0)
+        std::printf("  sqlite3 shell, same SELECT:  %.1f ms (median of %d, process start included)\n", shell, runs);
+    else
+        std::printf("  sqlite3 shell not found\n");
+    if (shell > 0)
+        std::printf("  ratio: %.2f (goal: at most 3)\n", ours / shell);
+    std::printf("  resident memory: %.1f MiB with the rows held (%.1f MiB before opening, peak %.1f MiB; goal: "
+                "under 150 MB)\n",
+                resident, baseline, peak);
+    return 0;
+}

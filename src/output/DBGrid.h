@@ -1,0 +1,102 @@
+#pragma once
+
+#include "CellPainter.h"
+#include "GridColumn.h"
+
+#include <QList>
+#include <QSet>
+#include <QTableView>
+#include <functional>
+
+class QMenu;
+class TDataSet;
+class TDataSetModel;
+
+// The list grid of every window: shows a data set through designed columns. The grid's current row and the
+// data set's cursor are the same thing; several rows can be selected and the order of selecting is kept.
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDBGrid(QWidget* parent = nullptr);
+
+    void SetDataSet(TDataSet* dataSet);
+    TDataSet* DataSet() const;
+    TDataSetModel* Model() const { return FModel; }
+
+    // Columns by design index; their on-screen order may differ once the user moves them.
+    void SetColumns(const QList<TGridColumn>& columns);
+    int ColumnCount() const;
+    const TGridColumn& Column(int index) const;
+    int FindColumnByTitle(const QString& title) const;
+    bool IsColumnVisible(int index) const;
+    void SetColumnVisible(int index, bool visible);
+    int ColumnWidthOf(int index) const;
+    void SetColumnWidthOf(int index, int width);
+    int ColumnPosition(int index) const;
+    void MoveColumnTo(int index, int position);
+    void SetTitleImage(int index, int image);
+    void ClearSortImages();
+
+    // Widths follow the grid's width, in proportion to the designed widths, while on.
+    void SetAutoSizeColumns(bool on);
+    bool AutoSizeColumns() const { return FAutoSize; }
+    void FitColumns();
+
+    void SetGridColors(const QColor& main, const QColor& alternate, const QColor& font);
+    QColor MainColor() const { return FMainColor; }
+    QColor AltColor() const { return FAltColor; }
+    // Chooses the painter per row; without a chooser every row uses the default painter.
+    void SetPaletteChooser(std::function<CellPainter::Palette(int row)> chooser) { FPaletteFor = std::move(chooser); }
+    CellPainter::Palette PaletteFor(int row) const;
+
+    // Selected rows (0-based) in the order they were selected.
+    QList<int> SelectedRows() const { return FSelectionOrder; }
+    int SelectedCount() const { return int(FSelectionOrder.size()); }
+    bool IsRowSelected(int row) const { return FSelected.contains(row); }
+    void SelectRow(int row);
+    void SelectAllRows();
+    void ClearRowSelection();
+    int CurrentRow() const;
+
+    void SetRowMenu(QMenu* menu);
+    void SetTitleMenu(QMenu* menu);
+    QMenu* RowMenu() const { return FRowMenu; }
+    QMenu* TitleMenu() const { return FTitleMenu; }
+    // The menu a right click opens now: the title menu after a right press in the title row.
+    QMenu* ActiveMenu() const { return FActiveMenu; }
+    static constexpr int TitleRowHeight = 20;
+
+signals:
+    void TitleClick(int column);
+    void RowDoubleClicked();
+    void EnterPressed();
+    void DeletePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectSelection();
+    void TrackSelection(const QItemSelection& selected, const QItemSelection& deselected);
+    void FollowCursor();
+    void CursorFollowsView(const QModelIndex& current);
+    void PopupAt(const QPoint& globalPos);
+    void RightPressAt(const QPoint& gridPos);
+
+    TDataSetModel* FModel;
+    QList<int> FSelectionOrder;
+    QSet<int> FSelected;
+    QMenu* FRowMenu = nullptr;
+    QMenu* FTitleMenu = nullptr;
+    QMenu* FActiveMenu = nullptr;
+    bool FAutoSize = true;
+    bool FSyncing = false;
+    QColor FMainColor = Qt::white;
+    QColor FAltColor = QColor(243, 243, 254);
+    std::function<CellPainter::Palette(int)> FPaletteFor;
+};

@@ -1,0 +1,106 @@
+#include "DataSetModel.h"
+
+#include "DataSet.h"
+
+TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TDataSetModel::SetDataSet(TDataSet* dataSet) {
+    beginResetModel();
+    if (FDataSet)
+        disconnect(FDataSet, nullptr, this, nullptr);
+    FDataSet = dataSet;
+    if (FDataSet) {
+        connect(FDataSet, &TDataSet::BeforeRowsChange, this, [this] { beginResetModel(); });
+        connect(FDataSet, &TDataSet::AfterRowsChange, this, [this] {
+            ResolveFields();
+            endResetModel();
+        });
+    }
+    ResolveFields();
+    endResetModel();
+}
+
+void TDataSetModel::SetColumns(const QList<TGridColumn>& columns) {
+    beginResetModel();
+    FColumns = columns;
+    ResolveFields();
+    endResetModel();
+}
+
+void TDataSetModel::SetTitleImage(int column, int image) {
+    if (FColumns[column].TitleImage == image)
+        return;
+    FColumns[column].TitleImage = image;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TDataSetModel::SetArrowIcons(const QIcon& ascending, const QIcon& descending) {
+    FArrows[0] = ascending;
+    FArrows[1] = descending;
+}
+
+void TDataSetModel::ResolveFields() {
+    FFieldIndex.clear();
+    for (const TGridColumn& column : FColumns)
+        FFieldIndex << (FDataSet ? FDataSet->FieldIndex(column.FieldName) : -1);
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !FDataSet || !FDataSet->Active())
+        return 0;
+    return FDataSet->RecordCount();
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(FColumns.size());
+}
+
+QString TDataSetModel::DisplayText(int row, int column) const {
+    const int field = FFieldIndex.value(column, -1);
+    if (field < 0 || !FDataSet || row < 0 || row >= FDataSet->RecordCount())
+        return QString();
+    const QVariant& value = FDataSet->Value(row, field);
+    const TGridColumn& design = FColumns[column];
+    if (design.GetText)
+        return design.GetText(value);
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return DisplayText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(FColumns[index.column()].Alignment | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) {
+        // The row indicator shows only where the cursor stands.
+        if (role == Qt::DisplayRole)
+            return FDataSet && FDataSet->RecNo() == section + 1 ? QStringLiteral("▸") : QString();
+        return QVariant();
+    }
+    if (section < 0 || section >= FColumns.size())
+        return QVariant();
+    const TGridColumn& column = FColumns[section];
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.Title;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.TitleAlignment | Qt::AlignVCenter);
+    case Qt::DecorationRole:
+        return column.TitleImage == 0 || column.TitleImage == 1 ? QVariant(FArrows[column.TitleImage]) : QVariant();
+    default:
+        return QVariant();
+    }
+}

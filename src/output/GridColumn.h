@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// One column of a data grid as the window designs it: the field it shows, its title and looks.
+struct TGridColumn {
+    QString FieldName;
+    QString Title;
+    int Width = 64;
+    Qt::Alignment Alignment = Qt::AlignLeft;
+    Qt::Alignment TitleAlignment = Qt::AlignLeft;
+    bool Visible = true;
+    // Sort arrow in the title: -1 none, 0 ascending, 1 descending.
+    int TitleImage = -1;
+    // The field's display text; empty means the value's own text (NULL shows nothing).
+    std::function<QString(const QVariant&)> GetText;
+};

@@ -1,0 +1,82 @@
+#include "DialogService.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+TDialogService* gInstalled = nullptr;
+
+QWidget* ActiveParent() {
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon ToBoxIcon(TDialogService::Icon icon) {
+    switch (icon) {
+    case TDialogService::Icon::Information:
+        return QMessageBox::Information;
+    case TDialogService::Icon::Warning:
+        return QMessageBox::Warning;
+    case TDialogService::Icon::Error:
+        return QMessageBox::Critical;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+TDialogService& TDialogService::Instance() {
+    static TQtDialogService real;
+    return gInstalled ? *gInstalled : real;
+}
+
+void TDialogService::SetInstance(TDialogService* service) {
+    gInstalled = service;
+}
+
+void TQtDialogService::Message(const QString& caption, const QString& text, Icon icon) {
+    QMessageBox box(ToBoxIcon(icon), caption, text, QMessageBox::NoButton, ActiveParent());
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+int TQtDialogService::Question(const QString& caption, const QString& text, const QStringList& buttons,
+                               int defaultButton, int escapeButton) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, ActiveParent());
+    QList<QAbstractButton*> added;
+    for (const QString& title : buttons)
+        added << box.addButton(title, QMessageBox::ActionRole);
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(static_cast<QPushButton*>(added[defaultButton]));
+    if (escapeButton >= 0 && escapeButton < added.size())
+        box.setEscapeButton(added[escapeButton]);
+    box.exec();
+    const int chosen = int(added.indexOf(box.clickedButton()));
+    return chosen < 0 ? escapeButton : chosen;
+}
+
+std::optional<QString> TQtDialogService::TextPrompt(const QString& caption, const QString& label, const QString& text) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(ActiveParent(), caption, label, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+QString TQtDialogService::OpenFile(const QString& caption, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(ActiveParent(), caption, folder, filter);
+}
+
+QString TQtDialogService::SaveFile(const QString& caption, const QString& folder, const QString& filter) {
+    return QFileDialog::getSaveFileName(ActiveParent(), caption, folder, filter);
+}
+
+std::optional<QColor> TQtDialogService::Color(const QColor& initial, const QString& caption) {
+    const QColor chosen = QColorDialog::getColor(initial, ActiveParent(), caption);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}

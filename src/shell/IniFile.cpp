@@ -1,0 +1,132 @@
+#include "IniFile.h"
+
+#include "TomeError.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+// Debian's SimpleIni.h keeps its template bodies behind SI_IMPLEMENTATION; compiling them here spares
+// linking the library. The wide-character converters would need ConvertUTF, and the char interface needs none.
+#define SI_IMPLEMENTATION
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+struct TIniData {
+    CSimpleIniA Ini;
+};
+
+namespace {
+
+QByteArray Utf8(const QString& text) {
+    return text.toUtf8();
+}
+
+QStringList Names(const CSimpleIniA::TNamesDepend& entries) {
+    CSimpleIniA::TNamesDepend sorted = entries;
+    sorted.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList names;
+    for (const auto& entry : sorted) {
+        names << QString::fromUtf8(entry.pItem);
+    }
+    return names;
+}
+
+QByteArray ReadWhole(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EFileError(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, file.errorString()));
+    }
+    return file.readAll();
+}
+
+[[noreturn]] void ThrowWriteError(const QString& path, const QString& reason) {
+    throw EFileError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, reason));
+}
+
+} // namespace
+
+TIniFile::TIniFile(QString path) : FPath(std::move(path)), FData(std::make_unique<TIniData>()) {
+    CSimpleIniA& ini = FData->Ini;
+    ini.SetUnicode(true);
+    // "key=value" without blanks around "=", as the program has always written the file.
+    ini.SetSpaces(false);
+    const QByteArray text = ReadWhole(FPath);
+    if (ini.LoadData(text.constData(), size_t(text.size())) < 0) {
+        throw EFileError(QStringLiteral("Не удалось разобрать файл «%1»").arg(FPath));
+    }
+}
+
+TIniFile::~TIniFile() = default;
+
+bool TIniFile::ValueExists(const QString& section, const QString& key) const {
+    return FData->Ini.GetValue(Utf8(section).constData(), Utf8(key).constData()) != nullptr;
+}
+
+QStringList TIniFile::Sections() const {
+    CSimpleIniA::TNamesDepend sections;
+    FData->Ini.GetAllSections(sections);
+    return Names(sections);
+}
+
+QStringList TIniFile::Keys(const QString& section) const {
+    CSimpleIniA::TNamesDepend keys;
+    FData->Ini.GetAllKeys(Utf8(section).constData(), keys);
+    return Names(keys);
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    const char* value = FData->Ini.GetValue(Utf8(section).constData(), Utf8(key).constData());
+    return value ? QString::fromUtf8(value) : def;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]{1,10}$"));
+    static const QRegularExpression hex(QStringLiteral("^\\$[0-9A-Fa-f]{1,8}$"));
+    const QString text = ReadString(section, key, QString());
+    bool ok = false;
+    if (decimal.match(text).hasMatch()) {
+        const int value = text.toInt(&ok, 10);
+        return ok ? value : def;
+    }
+    if (hex.match(text).hasMatch()) {
+        // Eight hex digits are a 32-bit pattern, so "$FFFFFFFF" is −1 as it was for the original program.
+        const quint32 value = text.mid(1).toUInt(&ok, 16);
+        return ok ? int(value) : def;
+    }
+    return def;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    const QString text = ReadString(section, key, QString());
+    return text.isEmpty() ? def : text.front() == QLatin1Char('1');
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    FData->Ini.SetValue(Utf8(section).constData(), Utf8(key).constData(), Utf8(value).constData());
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::Save() const {
+    std::string text;
+    if (FData->Ini.Save(text, false) < 0) {
+        ThrowWriteError(FPath, QStringLiteral("ошибка формирования текста"));
+    }
+    QSaveFile file(FPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ThrowWriteError(FPath, file.errorString());
+    }
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+        ThrowWriteError(FPath, file.errorString());
+    }
+}

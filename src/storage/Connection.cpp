@@ -1,0 +1,150 @@
+#include "Connection.h"
+
+#include "DataSet.h"
+#include "TomeError.h"
+
+#include <sqlite3.h>
+
+namespace {
+// Finalizes a statement on every path out of a scope.
+struct StatementGuard {
+    sqlite3_stmt* stmt;
+    ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+} // namespace
+
+TConnection::~TConnection() {
+    Close();
+}
+
+void TConnection::Open() {
+    if (FDb)
+        return;
+    sqlite3* db = nullptr;
+    const QByteArray path = FDatabaseName.toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw EDatabaseError(QStringLiteral("%1: %2").arg(message, FDatabaseName));
+    }
+    FDb = db;
+    // The windows' SELECTs write some literals in double quotes; keep that accepted whatever the build default.
+    sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+    sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
+    ExecRaw("PRAGMA foreign_keys =  on");
+}
+
+void TConnection::Close() {
+    if (!FDb)
+        return;
+    CloseDataSets();
+    sqlite3_close_v2(FDb);
+    FDb = nullptr;
+}
+
+sqlite3* TConnection::Handle() const {
+    if (!FDb)
+        throw EDatabaseError(QStringLiteral("Database connect: the database is not open"));
+    return FDb;
+}
+
+void TConnection::RaiseError(const QString& context) const {
+    QString message = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("the database is not open");
+    if (!context.isEmpty())
+        message += QStringLiteral("\n") + context;
+    throw EDatabaseError(message);
+}
+
+void TConnection::ExecRaw(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(Handle(), sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(err ? err : "unknown error");
+        sqlite3_free(err);
+        throw EDatabaseError(message);
+    }
+}
+
+bool TConnection::InTransaction() const {
+    return FDb && sqlite3_get_autocommit(FDb) == 0;
+}
+
+void TConnection::StartTransaction() {
+    if (!InTransaction())
+        ExecRaw("BEGIN");
+}
+
+void TConnection::Commit() {
+    if (InTransaction())
+        ExecRaw("COMMIT");
+    ++FGeneration;
+    CloseDataSets();
+}
+
+void TConnection::CommitRetaining() {
+    if (InTransaction())
+        ExecRaw("COMMIT");
+    ++FGeneration;
+    StartTransaction();
+}
+
+void TConnection::Rollback() {
+    if (InTransaction())
+        ExecRaw("ROLLBACK");
+    ++FGeneration;
+    CloseDataSets();
+}
+
+qint64 TConnection::LastInsertRowId() const {
+    return sqlite3_last_insert_rowid(Handle());
+}
+
+sqlite3_stmt* TConnection::Prepare(const char* sql, int bytes, const char** tail) {
+    StartTransaction();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(Handle(), sql, bytes, &stmt, tail) != SQLITE_OK)
+        RaiseError();
+    return stmt;
+}
+
+void TConnection::StepToEnd(sqlite3_stmt* stmt) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        RaiseError();
+}
+
+void TConnection::ExecuteDirect(const QString& sql) {
+    StatementGuard guard{Prepare(sql.toUtf8())};
+    if (guard.stmt)
+        StepToEnd(guard.stmt);
+}
+
+void TConnection::ExecuteScript(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    const char* rest = text.constData();
+    const char* end = rest + text.size();
+    while (rest < end) {
+        const char* tail = nullptr;
+        StatementGuard guard{Prepare(rest, int(end - rest), &tail)};
+        rest = tail ? tail : end;
+        if (guard.stmt)
+            StepToEnd(guard.stmt);
+    }
+}
+
+void TConnection::RegisterDataSet(TDataSet* ds) {
+    if (!FDataSets.contains(ds))
+        FDataSets.append(ds);
+}
+
+void TConnection::UnregisterDataSet(TDataSet* ds) {
+    FDataSets.removeAll(ds);
+}
+
+void TConnection::CloseDataSets() {
+    const auto sets = FDataSets;
+    for (TDataSet* ds : sets)
+        ds->Close();
+}

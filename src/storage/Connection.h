@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class TDataSet;
+
+// The program's one SQLite connection and its one transaction. The transaction begins implicitly with the
+// next statement after a commit; a full commit closes every data set of the connection, commit-retaining
+// keeps them open.
+class TConnection {
+public:
+    TConnection() = default;
+    ~TConnection();
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+
+    void SetDatabaseName(const QString& path) { FDatabaseName = path; }
+    const QString& DatabaseName() const { return FDatabaseName; }
+
+    // Opens (creating when absent) the file and switches foreign keys on.
+    void Open();
+    void Close();
+    bool Connected() const { return FDb != nullptr; }
+
+    // Runs only the first statement of the text, as a direct statement inside the transaction.
+    void ExecuteDirect(const QString& sql);
+    // Runs every statement of the text in turn (the SQL console needs this).
+    void ExecuteScript(const QString& sql);
+
+    void StartTransaction();
+    bool InTransaction() const;
+    void Commit();
+    void CommitRetaining();
+    void Rollback();
+    // Increases with every commit or rollback, so a savepoint can tell that its transaction has ended.
+    quint64 TransactionGeneration() const { return FGeneration; }
+
+    qint64 LastInsertRowId() const;
+    sqlite3* Handle() const;
+
+    void RegisterDataSet(TDataSet* ds);
+    void UnregisterDataSet(TDataSet* ds);
+
+    // Prepares the first statement of sql; the caller finalizes. Starts the transaction first.
+    sqlite3_stmt* Prepare(const QByteArray& sql) { return Prepare(sql.constData(), int(sql.size()), nullptr); }
+    sqlite3_stmt* Prepare(const char* sql, int bytes, const char** tail);
+    [[noreturn]] void RaiseError(const QString& context = QString()) const;
+
+private:
+    void ExecRaw(const char* sql);
+    void CloseDataSets();
+    void StepToEnd(sqlite3_stmt* stmt);
+
+    QString FDatabaseName;
+    sqlite3* FDb = nullptr;
+    QList<TDataSet*> FDataSets;
+    quint64 FGeneration = 0;
+};

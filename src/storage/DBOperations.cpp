@@ -1,0 +1,344 @@
+#include "DBOperations.h"
+
+#include "DM.h"
+#include "SQLText.h"
+#include "Savepoint.h"
+#include "TomeError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace SQLText;
+
+namespace DBOperations {
+
+namespace {
+
+TConnection& DB() {
+    return TDM::Instance().DB;
+}
+
+void Execute(const QString& sql) {
+    DB().ExecuteDirect(sql);
+}
+
+// Closes the scratch query, gives it the text and opens it; the caller reads its fields.
+TDataSet& LookUp(const QString& sql) {
+    TDataSet& query = TDM::Instance().Query;
+    query.Close();
+    query.SetSQL(sql);
+    query.Open();
+    return query;
+}
+
+int FirstRowIdOrNone(const QString& sql) {
+    TDataSet& query = LookUp(sql);
+    if (query.RecordCount() == 0)
+        return -1;
+    query.First();
+    return query.FieldByName(QStringLiteral("ROWID")).AsInteger();
+}
+
+QString NameTest(const QString& part) {
+    return part.isEmpty() ? QStringLiteral("IS NULL") : QStringLiteral("= ") + TextLiteral(part);
+}
+
+QString Id(int id) {
+    return QString::number(id);
+}
+
+// Ids and dates handed over as text still reach SQL only as numbers or NULL.
+QString CheckedNumberText(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (text.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0 || number.match(text).hasMatch())
+        return text;
+    throw EDatabaseError(QStringLiteral("\"%1\" is not a valid number").arg(text));
+}
+
+QString WishListName(const QString& name) {
+    return CutUtf8(name, 255);
+}
+
+QString AuthorRow(const AuthorRec& a) {
+    return QStringLiteral("(") + TextLiteral(a.LName) + QLatin1Char(',') + QuoteText(a.FName) + QLatin1Char(',') +
+           QuoteText(a.PName) + QLatin1Char(')');
+}
+
+QString BookRow(const BookRec& b) {
+    return QStringLiteral("(") + TextLiteral(b.Title) + QLatin1Char(',') + IntOrNull(b.AuthorID, -1) +
+           QLatin1Char(',') + QuoteText(b.Rating) + QLatin1Char(',') + QuoteText(b.Comment) + QLatin1Char(')');
+}
+
+const char* const CreateStatements[] = {
+    "CREATE TABLE Authors (ROWID INTEGER PRIMARY KEY, LName CHAR NOT NULL,FName CHAR, PName CHAR, "
+    "UNIQUE(LName,FName,PName));",
+    "CREATE UNIQUE INDEX id_a ON Authors(ROWID)",
+    "CREATE TABLE Books (ROWID INTEGER PRIMARY KEY, Title CHAR NOT NULL,AuthorID INTEGER REFERENCES "
+    "Authors(ROWID) ON DELETE CASCADE,Rating CHAR, Comment CHAR, UNIQUE(Title, AuthorID));",
+    "CREATE UNIQUE INDEX id_B ON Books(ROWID)",
+    "CREATE TABLE ReadList (BookID INTEGER REFERENCES Books(ROWID) ON DELETE CASCADE, StartDate REAL, EndDate "
+    "REAL);",
+    "CREATE TABLE WishList (BookID INTEGER REFERENCES Books(ROWID) ON DELETE CASCADE, WLName CHAR, AddDate REAL "
+    "DEFAULT(julianday('now')), UNIQUE(BookID, WLName));",
+};
+
+const char* const NewAuthorsSQL =
+    " SELECT DISTINCT      a.LName,     a.FName,     a.PName  FROM Lists_move a LEFT JOIN Authors b ON a.LName = "
+    "b.LName AND      (a.FName = b.FName OR         (a.FName IS NULL AND b.FName IS NULL)) AND         (a.PName "
+    "= b.PName OR (a.PName IS NULL AND b.PName IS NULL))  WHERE     b.LName IS NULL AND     a.LName IS NOT NULL";
+
+const char* const NewBooksSQL =
+    " SELECT     a.Title,     a.Rating,     a.Comment,     b.ROWID FROM Lists_move a LEFT JOIN Authors b ON     "
+    "a.LName = b.LName AND     (a.FName = b.FName OR     (a.FName IS NULL AND b.FName IS NULL)) AND     (a.PName "
+    "= b.PName OR     (a.PName IS NULL AND b.PName IS NULL)) LEFT JOIN Books c ON     a.Title = c.Title AND     "
+    "(b.ROWID = c.AuthorID or (b.ROWID IS NULL AND c.AuthorID IS NULL)) WHERE c.Title IS NULL";
+
+const char* const UnplannedBooksSQL =
+    " SELECT c.ROWID FROM Lists_move a  LEFT JOIN Authors b ON     (         a.LName = b.LName AND          "
+    "(a.FName = b.FName OR (a.FName IS NULL AND b.FName IS NULL)) AND          (a.PName = b.PName OR (a.PName IS "
+    "NULL AND b.PName IS NULL))     ) OR (a.LName IS NULL AND b.LName IS NULL) LEFT JOIN Books c ON     a.Title = "
+    "c.Title AND     (b.ROWID = c.AuthorID OR b.ROWID IS NULL AND a.LName IS NULL)  LEFT JOIN WishList d ON "
+    "c.ROWID = d.BookID WHERE d.BookID IS NULL";
+
+void CreateSchema() {
+    TConnection& db = DB();
+    db.StartTransaction();
+    for (const char* statement : CreateStatements)
+        db.ExecuteDirect(QString::fromUtf8(statement));
+    db.Commit();
+}
+
+} // namespace
+
+void OpenDatabase() {
+    TConnection& db = DB();
+    const QString path = db.DatabaseName();
+    if (QFileInfo::exists(path)) {
+        db.Open();
+        db.StartTransaction();
+        return;
+    }
+    db.Open();
+    try {
+        CreateSchema();
+    } catch (...) {
+        // A half-made file would be taken as a database on the next start and fail at every query.
+        db.Close();
+        QFile::remove(path);
+        throw;
+    }
+}
+
+void CreateWorkTables() {
+    Execute(QStringLiteral("CREATE TEMP TABLE Lists (Title CHAR NOT NULL, LName CHAR, FName CHAR, PName CHAR);"));
+    Execute(QStringLiteral("CREATE TEMP TABLE Lists_move (Title CHAR NOT NULL, LName CHAR, FName CHAR, PName CHAR, "
+                           "Rating CHAR, Comment CHAR, LROWID NUMBER, UNIQUE(Title, LName, FName, PName));"));
+    DB().Commit();
+}
+
+void LoadBook(int bookId, BookRec& book, AuthorRec& author) {
+    TDataSet& query = LookUp(QStringLiteral("SELECT * FROM Books LEFT JOIN Authors ON Books.AuthorID = "
+                                            "Authors.ROWID WHERE Books.ROWID = ") +
+                             Id(bookId));
+    query.First();
+    book.Title = query.FieldByName(QStringLiteral("Title")).AsString();
+    book.Comment = query.FieldByName(QStringLiteral("Comment")).AsString();
+    book.Rating = query.FieldByName(QStringLiteral("Rating")).AsString();
+    author.FName = query.FieldByName(QStringLiteral("FName")).AsString();
+    author.LName = query.FieldByName(QStringLiteral("LName")).AsString();
+    author.PName = query.FieldByName(QStringLiteral("PName")).AsString();
+}
+
+int AddAuthor(const AuthorRec& author) {
+    Execute(QStringLiteral("INSERT INTO Authors (LName, FName, PName) VALUES(%1,%2,%3);")
+                .arg(TextLiteral(author.LName), QuoteText(author.FName), QuoteText(author.PName)));
+    return LastInsertId();
+}
+
+int AddBook(const BookRec& book) {
+    Execute(QStringLiteral("INSERT INTO Books(Title, AuthorID, Rating, Comment) VALUES (%1,%2,%3,%4);")
+                .arg(TextLiteral(book.Title), IntOrNull(book.AuthorID, -1), QuoteText(book.Rating),
+                     QuoteText(book.Comment)));
+    return LastInsertId();
+}
+
+void AddAuthors(const QList<AuthorRec>& authors) {
+    QStringList rows;
+    rows.reserve(authors.size());
+    for (const AuthorRec& a : authors)
+        rows << AuthorRow(a);
+    Execute(QStringLiteral("INSERT INTO Authors (LName, FName, PName) VALUES ") + rows.join(QLatin1Char(',')));
+}
+
+void AddBooks(const QList<BookRec>& books) {
+    QStringList rows;
+    rows.reserve(books.size());
+    for (const BookRec& b : books)
+        rows << BookRow(b);
+    Execute(QStringLiteral("INSERT INTO Books (Title, AuthorID, Rating, Comment) VALUES ") +
+            rows.join(QLatin1Char(',')));
+}
+
+void UpdateAuthor(int authorId, const AuthorRec& author) {
+    Execute(QStringLiteral("UPDATE Authors SET LName=%1,FName=%2,PName=%3 WHERE ROWID=%4")
+                .arg(QuoteText(author.LName), QuoteText(author.FName), QuoteText(author.PName), Id(authorId)));
+}
+
+void UpdateBook(int bookId, const BookRec& book) {
+    Execute(QStringLiteral("UPDATE Books SET Title=%1, AuthorID=%2, rating=%3, Comment=%4 WHERE ROWID=%5")
+                .arg(TextLiteral(book.Title), IntOrNull(book.AuthorID, -1), QuoteText(book.Rating),
+                     QuoteText(book.Comment), Id(bookId)));
+}
+
+void UnlinkAuthor(int authorId) {
+    Execute(QStringLiteral("UPDATE Books SET AuthorID=NULL WHERE AuthorID = ") + Id(authorId));
+}
+
+int FindAuthor(const AuthorRec& author) {
+    return FirstRowIdOrNone(QStringLiteral("SELECT ROWID FROM Authors WHERE LName = %1 AND FName %2 AND PName %3;")
+                                .arg(TextLiteral(author.LName), NameTest(author.FName), NameTest(author.PName)));
+}
+
+int FindBook(const BookRec& book) {
+    const QString authorTest =
+        book.AuthorID == -1 ? QStringLiteral("IS NULL") : QStringLiteral("= ") + Id(book.AuthorID);
+    return FirstRowIdOrNone(QStringLiteral("SELECT ROWID FROM Books WHERE Title = %1 AND AuthorID %2")
+                                .arg(TextLiteral(book.Title), authorTest));
+}
+
+int LastInsertId() {
+    TDataSet& query = LookUp(QStringLiteral("SELECT last_insert_rowid() AS id"));
+    query.First();
+    return query.FieldByName(QStringLiteral("id")).AsInteger();
+}
+
+QStringList GetAuthorNames() {
+    TDataSet& query = LookUp(
+        QStringLiteral("SELECT RTRIM(Lname||' '||Coalesce(Fname,'')||' '||Coalesce(Pname,'')) AS Name FROM Authors"));
+    QStringList names;
+    query.First();
+    if (query.RecordCount() > 0)
+        names << QStringLiteral("(все)");
+    const int name = query.FieldIndex(QStringLiteral("Name"));
+    for (int row = 0; row < query.RecordCount(); ++row)
+        names << query.Value(row, name).toString();
+    return names;
+}
+
+int AddJournalEntry(int bookId, const QString& start, const QString& end) {
+    Execute(QStringLiteral("INSERT INTO ReadList VALUES (%1,%2,%3);")
+                .arg(Id(bookId), CheckedNumberText(start), CheckedNumberText(end)));
+    return LastInsertId();
+}
+
+void UpdateJournalEntry(int entryId, int bookId, const QString& start, const QString& end) {
+    Execute(QStringLiteral("UPDATE ReadList SET BookID=%1, StartDate=%2, EndDate=%3 WHERE ROWID = %4")
+                .arg(Id(bookId), CheckedNumberText(start), CheckedNumberText(end), Id(entryId)));
+}
+
+int AddPlan(int bookId, const QString& wishList) {
+    Execute(QStringLiteral("INSERT INTO WishList(BookID,WLName) VALUES (%1,%2);")
+                .arg(Id(bookId), TextLiteral(WishListName(wishList))));
+    return LastInsertId();
+}
+
+void UpdatePlan(int planId, int bookId, const QString& wishList) {
+    Execute(QStringLiteral("UPDATE WishList SET BookID = %1, WLName = %2 WHERE ROWID = %3")
+                .arg(Id(bookId), TextLiteral(WishListName(wishList)), Id(planId)));
+}
+
+void RenameWishList(const QString& oldName, const QString& newName) {
+    Execute(QStringLiteral("UPDATE WishList SET WLNAME = %1 WHERE WLName = %2;")
+                .arg(TextLiteral(WishListName(newName)), TextLiteral(WishListName(oldName))));
+    DB().CommitRetaining();
+}
+
+void DeleteWishList(const QString& name) {
+    Execute(QStringLiteral("DELETE FROM WishList WHERE WLName=%1;").arg(TextLiteral(WishListName(name))));
+    DB().CommitRetaining();
+}
+
+void MovePlanToJournal(const QString& planId, const QString& bookId, const QString& start, const QString& end,
+                       bool commit) {
+    // Both statements or neither: a journal row must not appear while its plan stays.
+    TSavepoint savepoint(DB());
+    Execute(QStringLiteral("INSERT INTO ReadList VALUES(%1,%2,%3);")
+                .arg(CheckedNumberText(bookId), CheckedNumberText(start), CheckedNumberText(end)));
+    Execute(QStringLiteral("DELETE FROM WishList WHERE ROWID = ") + CheckedNumberText(planId));
+    savepoint.Release();
+    if (commit)
+        DB().CommitRetaining();
+}
+
+QStringList GetWishListNames() {
+    TDataSet& query = LookUp(QStringLiteral("SELECT DISTINCT WLname FROM WishList"));
+    query.First();
+    if (query.RecordCount() == 0)
+        return {QStringLiteral("default")};
+    QStringList names;
+    for (int row = 0; row < query.RecordCount(); ++row)
+        names << query.Value(row, 0).toString();
+    return names;
+}
+
+void DeleteRow(const QString& table, int rowId, bool commit) {
+    static const QStringList tables = {QStringLiteral("Authors"), QStringLiteral("Books"), QStringLiteral("ReadList"),
+                                       QStringLiteral("WishList")};
+    if (!tables.contains(table))
+        throw EDatabaseError(QStringLiteral("no such table: %1").arg(table));
+    Execute(QStringLiteral("DELETE FROM %1 WHERE ROWID = %2").arg(table, Id(rowId)));
+    if (commit)
+        DB().CommitRetaining();
+}
+
+void MoveNewAuthors() {
+    TDataSet& query = LookUp(QString::fromUtf8(NewAuthorsSQL));
+    if (query.RecordCount() == 0)
+        return;
+    QList<AuthorRec> authors;
+    authors.reserve(query.RecordCount());
+    for (query.First(); !query.Eof(); query.Next())
+        authors.append({query.FieldByName(QStringLiteral("LName")).AsString(),
+                        query.FieldByName(QStringLiteral("FName")).AsString(),
+                        query.FieldByName(QStringLiteral("PName")).AsString()});
+    AddAuthors(authors);
+}
+
+void MoveNewBooks() {
+    TDataSet& query = LookUp(QString::fromUtf8(NewBooksSQL));
+    if (query.RecordCount() == 0)
+        return;
+    QList<BookRec> books;
+    books.reserve(query.RecordCount());
+    for (query.First(); !query.Eof(); query.Next()) {
+        const TField author = query.FieldByName(QStringLiteral("ROWID"));
+        books.append({query.FieldByName(QStringLiteral("Title")).AsString(),
+                      query.FieldByName(QStringLiteral("Comment")).AsString(),
+                      query.FieldByName(QStringLiteral("Rating")).AsString(),
+                      author.IsNull() ? -1 : author.AsInteger()});
+    }
+    AddBooks(books);
+}
+
+void MoveToWishList(const QString& name) {
+    TDataSet& query = LookUp(QString::fromUtf8(UnplannedBooksSQL));
+    const QString list = TextLiteral(WishListName(name));
+    QStringList rows;
+    QSet<QString> seen;
+    for (query.First(); !query.Eof(); query.Next()) {
+        const QString id = query.FieldByName(QStringLiteral("ROWID")).AsString();
+        // A staged book the library lacks has no id, and a book matched twice goes on the list once.
+        if (id.isEmpty() || seen.contains(id))
+            continue;
+        seen.insert(id);
+        rows << QStringLiteral("(") + id + QLatin1Char(',') + list + QLatin1Char(')');
+    }
+    if (rows.isEmpty())
+        return;
+    Execute(QStringLiteral("INSERT INTO WishList (BookID, WLName) VALUES ") + rows.join(QLatin1Char(',')));
+    DB().Commit();
+}
+
+} // namespace DBOperations

@@ -1,0 +1,26 @@
+#include "DM.h"
+
+#include "TomeError.h"
+
+TDM* TDM::FInstance = nullptr;
+
+TDM::TDM() : Query(DB, QStringLiteral("DM")) {
+    FInstance = this;
+}
+
+TDM::~TDM() {
+    Query.Close();
+    DB.Close();
+    if (FInstance == this)
+        FInstance = nullptr;
+}
+
+TDM& TDM::Instance() {
+    if (!FInstance)
+        throw ETomeError(QStringLiteral("The data module has not been created"));
+    return *FInstance;
+}
+
+bool TDM::Exists() {
+    return FInstance != nullptr;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Connection.h"
+#include "DataSet.h"
+
+// The data module: the one connection of the run and the scratch query that look-ups share.
+class TDM {
+public:
+    TDM();
+    ~TDM();
+    static TDM& Instance();
+    static bool Exists();
+
+    TConnection DB;
+    TDataSet Query;
+
+private:
+    static TDM* FInstance;
+};

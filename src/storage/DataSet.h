@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class TConnection;
+class TDataSet;
+
+// A field of the current row, read by name.
+class TField {
+public:
+    TField(const TDataSet* ds, int index) : FDataSet(ds), FIndex(index) {}
+    QVariant Value() const;
+    bool IsNull() const;
+    // NULL reads as empty text, as the windows expect.
+    QString AsString() const;
+    qint64 AsLargeInt() const;
+    int AsInteger() const { return int(AsLargeInt()); }
+    double AsFloat() const;
+
+private:
+    const TDataSet* FDataSet;
+    int FIndex;
+};
+
+// A query of the data module: SQL text with named parameters, run on open, rows kept in memory with a cursor.
+// The grid's current row and the cursor are the same thing.
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSet(TConnection& db, const QString& ownerName = QString(), QObject* parent = nullptr);
+    ~TDataSet() override;
+
+    TConnection& Connection() const { return FDb; }
+    const QString& OwnerName() const { return FOwnerName; }
+    void SetOwnerName(const QString& name) { FOwnerName = name; }
+
+    void SetSQL(const QString& sql) { FSQL = sql; }
+    const QString& SQL() const { return FSQL; }
+    // Named parameters such as ":T" are bound as values, never spliced into the text.
+    void SetParam(const QString& name, const QVariant& value);
+    void ClearParams() { FParams.clear(); }
+
+    void Open();
+    void Close();
+    // Runs the text again and keeps the cursor on the same row number where it still exists.
+    void Refresh();
+    bool Active() const { return FActive; }
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    bool IsEmpty() const { return RecordCount() == 0; }
+    int RecordCount() const { return FColumns.isEmpty() ? 0 : int(FValues.size() / FColumns.size()); }
+    // 1-based like the row numbers users see; 0 when there is no row.
+    int RecNo() const { return IsEmpty() ? 0 : FRow + 1; }
+    void SetRecNo(int recNo);
+
+    int FieldCount() const { return int(FColumns.size()); }
+    QString FieldName(int index) const { return FColumns.at(index); }
+    // Case-insensitive, as SQL column names are; -1 when absent.
+    int FieldIndex(const QString& name) const;
+    TField FieldByName(const QString& name) const;
+    const QVariant& Value(int row, int column) const { return FValues[size_t(row) * FColumns.size() + column]; }
+    const QVariant& CurrentValue(int column) const;
+
+signals:
+    void AfterOpen();
+    void AfterClose();
+    void AfterScroll();
+    // The rows are about to be replaced or dropped, and have been; models reset between the two.
+    void BeforeRowsChange();
+    void AfterRowsChange();
+
+private:
+    void Fetch();
+    void RequireActive() const;
+    void MoveTo(int row, bool eof, bool bof);
+
+    TConnection& FDb;
+    QString FOwnerName;
+    QString FSQL;
+    QHash<QString, QVariant> FParams;
+    QStringList FColumns;
+    QHash<QString, int> FColumnIndex;
+    std::vector<QVariant> FValues;
+    int FRow = 0;
+    bool FActive = false;
+    bool FEof = true;
+    bool FBof = true;
+};

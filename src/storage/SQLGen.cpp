@@ -1,0 +1,69 @@
+#include "SQLGen.h"
+
+#include "SQLText.h"
+
+namespace {
+
+// The sort field and direction are kept to 255 bytes, as the column names of the windows always are.
+constexpr int MaxSortBytes = 255;
+
+QString NextSortDir(const QString& dir) {
+    if (dir.isEmpty())
+        return QStringLiteral("ASC");
+    if (dir == QLatin1String("ASC"))
+        return QStringLiteral("DESC");
+    return QString();
+}
+
+} // namespace
+
+TSQLGen::TSQLGen(QString baseSQL) : FBaseSQL(std::move(baseSQL)) {}
+
+QString TSQLGen::GetSQL() const {
+    return FBaseSQL + QLatin1Char(' ') + ConditionPart() + QLatin1Char(' ') + OrderPart();
+}
+
+void TSQLGen::AddCondition(const QString& condition) {
+    FConditions.append(condition);
+}
+
+void TSQLGen::SetCondition(const QString& condition) {
+    FConditions = QStringList{condition};
+}
+
+void TSQLGen::ClearConditions() {
+    FConditions.clear();
+}
+
+void TSQLGen::ToggleSort(const QString& column) {
+    const QString field = SQLText::CutUtf8(column, MaxSortBytes);
+    QString current = FSortDir;
+    if (field != FSortField) {
+        FSortField = field;
+        current.clear();
+    }
+    FSortDir = NextSortDir(current);
+}
+
+QString TSQLGen::GetSortDir() const {
+    return FSortDir;
+}
+
+QString TSQLGen::ConditionPart() const {
+    if (FConditions.isEmpty())
+        return QString();
+    // Every condition is followed by a blank, so with the joining blank two blanks precede ORDER BY.
+    QString part = QStringLiteral("WHERE ");
+    for (qsizetype i = 0; i < FConditions.size(); ++i) {
+        if (i > 0)
+            part += QLatin1String("AND ");
+        part += FConditions.at(i) + QLatin1Char(' ');
+    }
+    return part;
+}
+
+QString TSQLGen::OrderPart() const {
+    if (FSortDir.isEmpty())
+        return QString();
+    return QStringLiteral("ORDER BY lower(") + FSortField + QStringLiteral(") ") + FSortDir;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The SELECT of one list window in three parts: a fixed base, the filter conditions and the sort column with its
+// direction. It only assembles text; the window runs it and reports whatever SQLite thinks of it.
+class TSQLGen {
+public:
+    explicit TSQLGen(QString baseSQL);
+
+    // Base, conditions and sort joined as the list windows expect: base + " " + conditions + " " + order.
+    QString GetSQL() const;
+    void AddCondition(const QString& condition);
+    void SetCondition(const QString& condition);
+    void ClearConditions();
+    // A new column starts ascending; the same column cycles ASC -> DESC -> unsorted -> ASC.
+    void ToggleSort(const QString& column);
+    // "", "ASC" or "DESC".
+    QString GetSortDir() const;
+
+private:
+    QString ConditionPart() const;
+    QString OrderPart() const;
+
+    QString FBaseSQL;
+    QStringList FConditions;
+    QString FSortField;
+    QString FSortDir;
+};

@@ -1,0 +1,100 @@
+#include "SQLText.h"
+
+#include "TomeError.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace SQLText {
+
+namespace {
+
+const QString Null = QStringLiteral("NULL");
+
+// Date part of a date-time: whole days since 30 Dec 1899, truncated toward zero, because before that day the
+// fraction counts the time of day backwards from the (negative) day number.
+QDate CalendarDate(double dateTime) {
+    if (!std::isfinite(dateTime) || std::fabs(dateTime) > 1e7)
+        return {};
+    return QDate(1899, 12, 30).addDays(qint64(std::trunc(dateTime)));
+}
+
+int Utf8Length(char32_t codePoint) {
+    if (codePoint < 0x80)
+        return 1;
+    if (codePoint < 0x800)
+        return 2;
+    if (codePoint < 0x10000)
+        return 3;
+    return 4;
+}
+
+} // namespace
+
+QString TextLiteral(const QString& text) {
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString QuoteText(const QString& text) {
+    return text.isEmpty() ? Null : TextLiteral(text);
+}
+
+QString EscapeQuotes(const QString& text, const QString& replacement) {
+    QString result = text;
+    return result.replace(QLatin1Char('"'), replacement);
+}
+
+QString IntOrNull(int value, int sentinel) {
+    return value == sentinel ? Null : QString::number(value);
+}
+
+QString FloatText(double value) {
+    // QString::number ignores the locale: no group separators and a point as decimal separator.
+    return QString::number(value, 'g', 15);
+}
+
+QString FloatOrNull(double value, double sentinel) {
+    return value == sentinel ? Null : FloatText(value);
+}
+
+QString CommaToPoint(const QString& text) {
+    QString result = text;
+    return result.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString DateOrNull(double dateTime) {
+    return FloatOrNull(JulianDay(dateTime), 0);
+}
+
+int JulianDayNumber(int year, int month, int day) {
+    const int a = (14 - month) / 12;
+    const int y = year + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+double JulianDay(double dateTime) {
+    const QDate date = CalendarDate(dateTime);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        throw EConvertError(QStringLiteral("Invalid date-time %1").arg(dateTime));
+    return JulianDayNumber(date.year(), date.month(), date.day()) - 0.5;
+}
+
+QString CutUtf8(const QString& text, int maxBytes) {
+    int bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        const char32_t codePoint =
+            pair ? QChar::surrogateToUcs4(text.at(end), text.at(end + 1)) : text.at(end).unicode();
+        bytes += Utf8Length(codePoint);
+        if (bytes > maxBytes)
+            break;
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
+
+} // namespace SQLText

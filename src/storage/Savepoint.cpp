@@ -1,0 +1,37 @@
+#include "Savepoint.h"
+
+#include "Connection.h"
+
+namespace {
+int gSavepointCounter = 0;
+}
+
+TSavepoint::TSavepoint(TConnection& db) : FDb(db) {
+    // Begin first: a savepoint outside a transaction would start one that its release commits.
+    FDb.StartTransaction();
+    FName = QStringLiteral("op%1").arg(++gSavepointCounter);
+    FGeneration = FDb.TransactionGeneration();
+    FDb.ExecuteDirect(QStringLiteral("SAVEPOINT ") + FName);
+}
+
+bool TSavepoint::StillOpen() const {
+    // An operation that committed on its way has already made its work durable; the savepoint is gone with it.
+    return !FDone && FDb.Connected() && FDb.TransactionGeneration() == FGeneration && FDb.InTransaction();
+}
+
+void TSavepoint::Release() {
+    if (StillOpen())
+        FDb.ExecuteDirect(QStringLiteral("RELEASE ") + FName);
+    FDone = true;
+}
+
+TSavepoint::~TSavepoint() {
+    if (!StillOpen())
+        return;
+    try {
+        FDb.ExecuteDirect(QStringLiteral("ROLLBACK TO ") + FName);
+        FDb.ExecuteDirect(QStringLiteral("RELEASE ") + FName);
+    } catch (...) {
+        // A destructor must not throw; the original failure is already on its way to the handler.
+    }
+}

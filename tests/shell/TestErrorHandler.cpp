@@ -1,0 +1,85 @@
+#include "DataFolder.h"
+#include "ErrorHandler.h"
+#include "ScriptedDialogs.h"
+#include "TestRegistry.h"
+#include "TomeError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <stdexcept>
+
+// The application-wide handler: the log line beside the data folder and the message shown.
+class TestErrorHandler : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    QString FOldFolder;
+
+    QStringList LogLines() {
+        QFile log(FDir.filePath(QStringLiteral("log.txt")));
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void init() {
+        FOldFolder = QDir::currentPath();
+        QDir(FDir.path()).mkpath(QStringLiteral("Data"));
+        QDir::setCurrent(FDir.filePath(QStringLiteral("Data")));
+        QFile::remove(FDir.filePath(QStringLiteral("log.txt")));
+    }
+    void cleanup() { QDir::setCurrent(FOldFolder); }
+
+    void lineAndMessageOfOwnError() {
+        TScriptedDialogs dialogs;
+        ErrorHandler::Guard([] { throw EDatabaseError(QStringLiteral("no such table: Books")); });
+        const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QCOMPARE(LogLines(), QStringList({"[" + date + ": Database] EDatabaseError - no such table: Books"}));
+        QCOMPARE(dialogs.ShownDialogs().size(), 1);
+        QCOMPARE(dialogs.ShownDialogs()[0].Text,
+                 QStringLiteral("Ошибка!\nEDatabaseError: no such table: Books\nСделана запись в log-файле"));
+        QVERIFY2(dialogs.Finished(), qPrintable(dialogs.Problems()));
+    }
+
+    void logIsAppendedNotReplaced() {
+        TScriptedDialogs dialogs;
+        ErrorHandler::Guard([] { throw EConvertError(QStringLiteral("first")); });
+        ErrorHandler::Guard([] { throw std::runtime_error("second"); });
+        const QStringList lines = LogLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith(QStringLiteral("TomeDate] EConvertError - first")));
+        QVERIFY2(lines[1].endsWith(QStringLiteral("std] std::runtime_error - second")), qPrintable(lines[1]));
+    }
+
+    void exceptionInSlotLeavesWidgetUsable() {
+        TScriptedDialogs dialogs;
+        QPushButton button;
+        int clicks = 0;
+        QObject::connect(&button, &QPushButton::clicked, [&] {
+            ErrorHandler::Guard([&] {
+                if (++clicks == 1)
+                    throw EDatabaseError(QStringLiteral("refused"));
+            });
+        });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 2);
+        QCOMPARE(LogLines().size(), 1);
+    }
+
+    void unwritableLogStillShowsMessage() {
+        TScriptedDialogs dialogs;
+        QDir(FDir.path()).mkpath(QStringLiteral("log.txt")); // a folder where the log should be
+        ErrorHandler::Guard([] { throw EDatabaseError(QStringLiteral("x")); });
+        QCOMPARE(dialogs.ShownDialogs().size(), 1);
+        QDir(FDir.filePath(QStringLiteral("log.txt"))).removeRecursively();
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestErrorHandler)
+#include "TestErrorHandler.moc"

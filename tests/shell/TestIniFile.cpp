@@ -1,0 +1,187 @@
+#include "IniFile.h"
+#include "TestRegistry.h"
+#include "TomeError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void missingFileReadsDefaults();
+    void readString_data();
+    void readString();
+    void readBool_data();
+    void readBool();
+    void readInteger_data();
+    void readInteger();
+    void namesMatchWithoutLatinCase();
+    void writesInPlaceAndAppends();
+    void savesCyrillicKeysAsUtf8();
+    void writeTypes();
+    void saveIntoMissingFolderThrows();
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString FPath;
+};
+
+void TestIniFile::init() {
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+    FPath = FDir->filePath(QStringLiteral("config.ini"));
+}
+
+void TestIniFile::missingFileReadsDefaults() {
+    const TIniFile ini(FPath);
+    QCOMPARE(ini.ReadString("Main", "DateStyle", "Full"), QString("Full"));
+    QCOMPARE(ini.ReadInteger("Main", "X", -7), -7);
+    QCOMPARE(ini.ReadBool("Main", "Y", true), true);
+    QVERIFY(ini.Sections().isEmpty());
+    QVERIFY(!QFile::exists(FPath));
+}
+
+// Stored text comes back as it is (trimmed); only a missing key falls back to the default.
+void TestIniFile::readString_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << QByteArray("[S]\nk=abc\n") << "abc";
+    QTest::newRow("empty value is not the default") << QByteArray("[S]\nk=\n") << "";
+    QTest::newRow("blanks around are trimmed") << QByteArray("[S]\nk =  a b  \n") << "a b";
+    QTest::newRow("windows line ends") << QByteArray("[S]\r\nk=abc\r\n") << "abc";
+    QTest::newRow("utf-8 value") << QByteArray("[S]\nk=Книга\n") << "Книга";
+    QTest::newRow("missing key") << QByteArray("[S]\nother=1\n") << "def";
+    QTest::newRow("key in another section") << QByteArray("[T]\nk=abc\n") << "def";
+}
+
+void TestIniFile::readString() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, value);
+    WriteBytes(FPath, file);
+    QCOMPARE(TIniFile(FPath).ReadString("S", "k", "def"), value);
+}
+
+void TestIniFile::readBool_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("def");
+    QTest::addColumn<bool>("value");
+    QTest::newRow("1") << QByteArray("k=1") << false << true;
+    QTest::newRow("only the first character counts") << QByteArray("k=10") << false << true;
+    QTest::newRow("0") << QByteArray("k=0") << true << false;
+    QTest::newRow("the word true is false") << QByteArray("k=true") << true << false;
+    QTest::newRow("any other text is false") << QByteArray("k=yes") << true << false;
+    QTest::newRow("empty gives default true") << QByteArray("k=") << true << true;
+    QTest::newRow("empty gives default false") << QByteArray("k=") << false << false;
+    QTest::newRow("missing gives default true") << QByteArray("other=0") << true << true;
+}
+
+void TestIniFile::readBool() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, def);
+    QFETCH(bool, value);
+    WriteBytes(FPath, "[S]\n" + line + "\n");
+    QCOMPARE(TIniFile(FPath).ReadBool("S", "k", def), value);
+}
+
+void TestIniFile::readInteger_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("value");
+    QTest::newRow("decimal") << QByteArray("k=42") << 42;
+    QTest::newRow("negative") << QByteArray("k=-1") << -1;
+    QTest::newRow("hex after $") << QByteArray("k=$1F") << 31;
+    QTest::newRow("eight hex digits wrap") << QByteArray("k=$FFFFFFFF") << -1;
+    QTest::newRow("word gives default") << QByteArray("k=abc") << 99;
+    QTest::newRow("fraction gives default") << QByteArray("k=12.5") << 99;
+    QTest::newRow("beyond 32 bits gives default") << QByteArray("k=99999999999") << 99;
+    QTest::newRow("empty gives default") << QByteArray("k=") << 99;
+    QTest::newRow("missing gives default") << QByteArray("other=1") << 99;
+}
+
+void TestIniFile::readInteger() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, value);
+    WriteBytes(FPath, "[S]\n" + line + "\n");
+    QCOMPARE(TIniFile(FPath).ReadInteger("S", "k", 99), value);
+}
+
+void TestIniFile::namesMatchWithoutLatinCase() {
+    WriteBytes(FPath, "[MainFm]\nBook_Width=120\n");
+    TIniFile ini(FPath);
+    QCOMPARE(ini.ReadInteger("mainfm", "book_width", -1), 120);
+    ini.WriteInteger("MAINFM", "BOOK_WIDTH", 80);
+    QCOMPARE(ini.Keys("MainFm"), QStringList{"Book_Width"});
+    QCOMPARE(ini.ReadInteger("MainFm", "Book_Width", -1), 80);
+}
+
+// An existing key is changed where it stands; a new key is added at the end of its section, a new section
+// at the end of the file.
+void TestIniFile::writesInPlaceAndAppends() {
+    WriteBytes(FPath, "[A]\na=1\nb=2\n\n[B]\nx=9\n");
+    TIniFile ini(FPath);
+    ini.WriteString("A", "a", "5");
+    ini.WriteString("A", "c", "3");
+    ini.WriteString("C", "z", "0");
+    ini.Save();
+    QCOMPARE(ReadBytes(FPath), QByteArray("[A]\na=5\nb=2\nc=3\n\n\n[B]\nx=9\n\n\n[C]\nz=0\n"));
+}
+
+void TestIniFile::savesCyrillicKeysAsUtf8() {
+    WriteBytes(FPath, "[MainFm]\nКнига_index=2\nКнига_width=150\n");
+    TIniFile ini(FPath);
+    ini.WriteBool("MainFm", "Автор_visible", false);
+    ini.Save();
+    const QByteArray bytes = ReadBytes(FPath);
+    QVERIFY2(bytes.contains("Книга_index=2\n"), bytes.constData());
+    QVERIFY2(bytes.contains("Книга_width=150\n"), bytes.constData());
+    QVERIFY2(bytes.contains("Автор_visible=0\n"), bytes.constData());
+    QVERIFY2(!bytes.contains('%'), bytes.constData());
+    const TIniFile reread(FPath);
+    QCOMPARE(reread.Keys("MainFm"), (QStringList{"Книга_index", "Книга_width", "Автор_visible"}));
+}
+
+void TestIniFile::writeTypes() {
+    TIniFile ini(FPath);
+    ini.WriteInteger("S", "i", -1);
+    ini.WriteBool("S", "t", true);
+    ini.WriteBool("S", "f", false);
+    ini.WriteString("S", "s", "");
+    ini.Save();
+    QCOMPARE(ReadBytes(FPath), QByteArray("[S]\ni=-1\nt=1\nf=0\ns=\n"));
+    QVERIFY(TIniFile(FPath).ValueExists("S", "s"));
+    QVERIFY(!TIniFile(FPath).ValueExists("S", "none"));
+}
+
+void TestIniFile::saveIntoMissingFolderThrows() {
+    const QString path = FDir->filePath(QStringLiteral("Data/config.ini"));
+    TIniFile ini(path);
+    ini.WriteString("Main", "DateStyle", "Month");
+    try {
+        ini.Save();
+        QFAIL("Save into a missing folder did not throw");
+    } catch (const EFileError& error) {
+        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+    }
+    QVERIFY(!QDir(FDir->filePath(QStringLiteral("Data"))).exists());
+}
+
+TOMELOG_REGISTER_TEST(TestIniFile)
+#include "TestIniFile.moc"

@@ -1,0 +1,224 @@
+#include "Connection.h"
+#include "DataSet.h"
+#include "Savepoint.h"
+#include "TestRegistry.h"
+#include "TomeError.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The connection, data sets and savepoints, on a scratch file with one small table.
+class TestDataLayer : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    std::unique_ptr<TConnection> FDb;
+
+    int Count() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT count(*) FROM T"));
+        q.Open();
+        return q.Value(0, 0).toInt();
+    }
+
+private slots:
+    void init() {
+        FDb = std::make_unique<TConnection>();
+        FDb->SetDatabaseName(FDir.filePath(QStringLiteral("t%1.sqlite").arg(NextFileName())));
+        FDb->Open();
+        FDb->ExecuteDirect(QStringLiteral("CREATE TABLE T (ROWID INTEGER PRIMARY KEY, Name CHAR NOT NULL, N REAL)"));
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name, N) VALUES ('a', 1.5), ('b', NULL), ('c', 3)"));
+        FDb->Commit();
+    }
+    void cleanup() { FDb.reset(); }
+
+    void onlyFirstStatementRuns() {
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('d'); INSERT INTO T (Name) VALUES ('e')"));
+        QCOMPARE(Count(), 4);
+    }
+
+    void scriptRunsEveryStatement() {
+        FDb->ExecuteScript(QStringLiteral("INSERT INTO T (Name) VALUES ('d');\n INSERT INTO T (Name) VALUES ('e');  "));
+        QCOMPARE(Count(), 5);
+    }
+
+    void refusedStatementCarriesSQLiteMessage() {
+        try {
+            FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES (NULL)"));
+            QFAIL("the NOT NULL constraint did not raise");
+        } catch (const EDatabaseError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("NOT NULL constraint failed: T.Name")),
+                     qPrintable(e.message()));
+            QCOMPARE(e.className(), QStringLiteral("EDatabaseError"));
+        }
+    }
+
+    void doubleQuotedLiteralsAccepted() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT Name||\" \"||\"x\" AS J FROM T WHERE ROWID = 1"));
+        q.Open();
+        QCOMPARE(q.FieldByName(QStringLiteral("j")).AsString(), QStringLiteral("a x"));
+    }
+
+    void foreignKeysAreOn() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("PRAGMA foreign_keys"));
+        q.Open();
+        QCOMPARE(q.Value(0, 0).toInt(), 1);
+    }
+
+    void cursorWalksRowsWithEof() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT ROWID, Name, N FROM T ORDER BY ROWID"));
+        q.Open();
+        QCOMPARE(q.RecordCount(), 3);
+        QCOMPARE(q.RecNo(), 1);
+        QStringList names;
+        for (q.First(); !q.Eof(); q.Next())
+            names << q.FieldByName(QStringLiteral("Name")).AsString();
+        QCOMPARE(names, QStringList({"a", "b", "c"}));
+        QCOMPARE(q.RecNo(), 3);
+        q.Last();
+        QVERIFY(q.Eof());
+        q.Prior();
+        QCOMPARE(q.RecNo(), 2);
+        QVERIFY(q.FieldByName(QStringLiteral("N")).IsNull());
+        QCOMPARE(q.FieldByName(QStringLiteral("N")).AsString(), QString());
+        q.SetRecNo(1);
+        QCOMPARE(q.FieldByName(QStringLiteral("N")).AsFloat(), 1.5);
+        QCOMPARE(q.FieldByName(QStringLiteral("ROWID")).AsInteger(), 1);
+    }
+
+    void emptyResultIsEofAndBof() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT * FROM T WHERE 0"));
+        q.Open();
+        QVERIFY(q.Active());
+        QVERIFY(q.Eof() && q.Bof());
+        QCOMPARE(q.RecNo(), 0);
+        QCOMPARE(q.FieldByName(QStringLiteral("Name")).AsString(), QString());
+    }
+
+    void missingFieldRaises() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT Name FROM T"));
+        q.Open();
+        QVERIFY_THROWS_EXCEPTION(EDataSetError, q.FieldByName(QStringLiteral("ROWID")));
+    }
+
+    void namedParameterIsBoundAsValue() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT count(*) FROM T WHERE Name = :T"));
+        q.SetParam(QStringLiteral("T"), QStringLiteral("a' OR '1'='1"));
+        q.Open();
+        QCOMPARE(q.Value(0, 0).toInt(), 0);
+        q.Close();
+        q.SetParam(QStringLiteral(":T"), QStringLiteral("b"));
+        q.Open();
+        QCOMPARE(q.Value(0, 0).toInt(), 1);
+    }
+
+    void nonSelectCannotBeOpened() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("DELETE FROM T"));
+        try {
+            q.Open();
+            QFAIL("a statement without rows was opened");
+        } catch (const EDataSetError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Cannot open a non-select statement"));
+        }
+        QVERIFY(!q.Active());
+        QCOMPARE(Count(), 3);
+    }
+
+    void commitClosesDataSetsCommitRetainingKeepsThem() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT * FROM T"));
+        q.Open();
+        QSignalSpy closed(&q, &TDataSet::AfterClose);
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('d')"));
+        FDb->CommitRetaining();
+        QVERIFY(q.Active());
+        QVERIFY(FDb->InTransaction());
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('e')"));
+        FDb->Commit();
+        QVERIFY(!q.Active());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!FDb->InTransaction());
+        // The next statement begins the transaction again by itself.
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('f')"));
+        QVERIFY(FDb->InTransaction());
+    }
+
+    void committedWorkSurvivesReopen() {
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('kept')"));
+        FDb->Commit();
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('lost')"));
+        const QString path = FDb->DatabaseName();
+        FDb.reset();
+        FDb = std::make_unique<TConnection>();
+        FDb->SetDatabaseName(path);
+        FDb->Open();
+        QCOMPARE(Count(), 4);
+    }
+
+    void refreshKeepsRowNumberAndSeesNewRows() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT * FROM T ORDER BY ROWID"));
+        q.Open();
+        q.SetRecNo(2);
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('d')"));
+        q.Refresh();
+        QCOMPARE(q.RecordCount(), 4);
+        QCOMPARE(q.RecNo(), 2);
+        FDb->ExecuteDirect(QStringLiteral("DELETE FROM T WHERE ROWID > 1"));
+        q.Refresh();
+        QCOMPARE(q.RecNo(), 1);
+    }
+
+    void savepointRollsBackOnException() {
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('before')"));
+        try {
+            TSavepoint sp(*FDb);
+            FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('x')"));
+            FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES (NULL)"));
+            sp.Release();
+            QFAIL("no exception");
+        } catch (const EDatabaseError&) {
+        }
+        // Work done before the operation stays, the operation's own is gone, the transaction is still open.
+        QVERIFY(FDb->InTransaction());
+        FDb->Commit();
+        QCOMPARE(Count(), 4);
+    }
+
+    void releasedSavepointKeepsWorkInTransaction() {
+        {
+            TSavepoint sp(*FDb);
+            FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('x')"));
+            sp.Release();
+        }
+        QVERIFY(FDb->InTransaction());
+        FDb->Rollback();
+        QCOMPARE(Count(), 3);
+    }
+
+    void savepointAfterCommitInsideIsHarmless() {
+        {
+            TSavepoint sp(*FDb);
+            FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('x')"));
+            FDb->Commit();
+        }
+        QCOMPARE(Count(), 4);
+    }
+
+private:
+    static QString NextFileName() {
+        static int n = 0;
+        return QString::number(++n);
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestDataLayer)
+#include "TestDataLayer.moc"

@@ -1,0 +1,105 @@
+#include "DBOperations.h"
+#include "DM.h"
+#include "TempDatabase.h"
+#include "TestRegistry.h"
+#include "TomeError.h"
+
+#include <QFile>
+#include <QTest>
+
+// Creating and opening the database file.
+class TestSchema : public QObject {
+    Q_OBJECT
+
+    static QStringList Objects(TTempDatabase& db, const QString& schema) {
+        TDataSet q(db.DB());
+        q.SetSQL(
+            QStringLiteral("SELECT type||':'||name FROM %1 WHERE name NOT LIKE 'sqlite_%' ORDER BY 1").arg(schema));
+        q.Open();
+        QStringList names;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            names << q.Value(r, 0).toString();
+        return names;
+    }
+
+private slots:
+    void newFileGetsExactlyTheSchema() {
+        TTempDatabase db;
+        // A new database is committed and waits for the next statement to begin the transaction.
+        QVERIFY(!db.DB().InTransaction());
+        QCOMPARE(Objects(db, QStringLiteral("sqlite_master")),
+                 QStringList(
+                     {"index:id_B", "index:id_a", "table:Authors", "table:Books", "table:ReadList", "table:WishList"}));
+    }
+
+    void existingFileIsOpenedUnchanged() {
+        QString path;
+        std::unique_ptr<TTempDatabase> first = std::make_unique<TTempDatabase>();
+        first->DB().ExecuteDirect(QStringLiteral("INSERT INTO Authors (LName) VALUES ('Кир')"));
+        first->DB().Commit();
+        path = first->Path();
+        first->DM().DB.Close();
+        TDM dm;
+        dm.DB.SetDatabaseName(path);
+        DBOperations::OpenDatabase();
+        QVERIFY(dm.DB.InTransaction());
+        TDataSet q(dm.DB);
+        q.SetSQL(QStringLiteral("SELECT LName FROM Authors"));
+        q.Open();
+        QCOMPARE(q.Value(0, 0).toString(), QStringLiteral("Кир"));
+    }
+
+    void workTablesAreTemporary() {
+        TTempDatabase db(true);
+        QCOMPARE(Objects(db, QStringLiteral("sqlite_temp_master")).filter(QStringLiteral("table:")),
+                 QStringList({"table:Lists", "table:Lists_move"}));
+        QCOMPARE(db.Count(QStringLiteral("Lists")), 0);
+        QCOMPARE(db.Count(QStringLiteral("Lists_move")), 0);
+        QVERIFY(!Objects(db, QStringLiteral("sqlite_master")).join(',').contains(QStringLiteral("Lists")));
+    }
+
+    void cascadesFollowForeignKeys() {
+        TTempDatabase db;
+        TConnection& c = db.DB();
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Authors (ROWID, LName) VALUES (1, 'A')"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Books (ROWID, Title, AuthorID) VALUES (1, 'B', 1)"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO ReadList VALUES (1, 2460310.5, NULL)"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO WishList (BookID, WLName) VALUES (1, 'default')"));
+        c.ExecuteDirect(QStringLiteral("DELETE FROM Authors WHERE ROWID = 1"));
+        for (const char* table : {"Books", "ReadList", "WishList"})
+            QCOMPARE(db.Count(QString::fromLatin1(table)), 0);
+    }
+
+    void uniqueBooksTreatNullAuthorsAsDistinct() {
+        TTempDatabase db;
+        TConnection& c = db.DB();
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Authors (ROWID, LName) VALUES (1, 'A')"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title, AuthorID) VALUES ('B', 1)"));
+        QVERIFY_THROWS_EXCEPTION(
+            EDatabaseError, c.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title, AuthorID) VALUES ('B', 1)")));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('B')"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('B')"));
+        QCOMPARE(db.Count(QStringLiteral("Books")), 3);
+    }
+
+    void planGetsCurrentUtcJulianDate() {
+        TTempDatabase db;
+        db.DB().ExecuteDirect(QStringLiteral("INSERT INTO Books (ROWID, Title) VALUES (1, 'B')"));
+        const double before = db.Scalar(QStringLiteral("SELECT julianday('now')")).toDouble();
+        db.DB().ExecuteDirect(QStringLiteral("INSERT INTO WishList (BookID, WLName) VALUES (1, 'x')"));
+        const double added = db.Scalar(QStringLiteral("SELECT AddDate FROM WishList")).toDouble();
+        QVERIFY(added >= before && added - before < 1.0 / 24);
+    }
+
+    void unopenableFileRaisesAndLeavesNothing() {
+        QTemporaryDir dir;
+        TDM dm;
+        const QString path = dir.filePath(QStringLiteral("missing/DB.sqlite"));
+        dm.DB.SetDatabaseName(path);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, DBOperations::OpenDatabase());
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestSchema)
+#include "TestSchema.moc"
