@@ -1,3 +1,4 @@
+#include "AppFont.h"
 #include "Application.h"
 #include "DM.h"
 #include "ErrorHandler.h"
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Tomelog"));
     TApplication app(argc, argv);
+    AppFont::ApplyToApplication();
     ErrorHandler::Guard([] { LoadSettings(); });
     TDM dm;
     TMainFm mainFm;

@@ -1,12 +1,37 @@
 #include "MainFm.h"
 
+#include "ColumnMenus.h"
+#include "DBGrid.h"
 #include "DBOperations.h"
 #include "DM.h"
 #include "DataFolder.h"
+#include "DialogService.h"
 #include "ErrorHandler.h"
+#include "GridQuery.h"
+#include "HelpLauncher.h"
+#include "JournalColumns.h"
+#include "JournalFilter.h"
+#include "JournalQuery.h"
+#include "MainFmActions.h"
+#include "MainToolBar.h"
+#include "SQLGen.h"
+#include "Savepoint.h"
+#include "TomeStorage.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainFm"));
@@ -17,10 +42,294 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
     resize(908, 559);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    ListQr = new TDataSet(TDM::Instance().DB, QStringLiteral("MainFm"), this);
+    FBuilder = std::make_unique<TSQLGen>(JournalBaseSQL());
+    Actions = new TMainFmActions(this);
+    BuildLayout();
+    ConnectActions();
+    ConnectGrid();
     ErrorHandler::Guard([this] { FormCreate(); });
+}
+
+TMainFm::~TMainFm() {
+    delete Actions;
+}
+
+void TMainFm::BuildLayout() {
+    Actions->FillMenuBar(menuBar());
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ToolBar = new TMainToolBar(*Actions, central);
+    FilterPl = new TJournalFilter(*FBuilder, central);
+    FilterPl->hide();
+    column->addWidget(ToolBar);
+    column->addWidget(FilterPl);
+    column->addWidget(BuildGridArea(), 1);
+    column->addWidget(BuildBottomPanel());
+    setCentralWidget(central);
+
+    QStatusBar* status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar"));
+    PositionPanel = new QLabel(status);
+    PositionPanel->setObjectName(QStringLiteral("PositionPanel"));
+    PositionPanel->setAlignment(Qt::AlignCenter);
+    PositionPanel->setMinimumWidth(50);
+    MessagePanel = new QLabel(status);
+    MessagePanel->setObjectName(QStringLiteral("MessagePanel"));
+    status->addWidget(PositionPanel);
+    status->addWidget(MessagePanel, 1);
+}
+
+QWidget* TMainFm::BuildGridArea() {
+    auto* area = new QWidget(this);
+    auto* stack = new QGridLayout(area);
+    stack->setContentsMargins(0, 0, 0, 0);
+    BuildGrid();
+    stack->addWidget(ListGd, 0, 0);
+    EmptyPl = new QLabel(QStringLiteral("Список прочитанных книг"), area);
+    EmptyPl->setObjectName(QStringLiteral("EmptyPl"));
+    EmptyPl->setAlignment(Qt::AlignCenter);
+    EmptyPl->setAutoFillBackground(true);
+    QFont big = EmptyPl->font();
+    big.setPixelSize(27);
+    big.setBold(true);
+    EmptyPl->setFont(big);
+    QPalette palette = EmptyPl->palette();
+    palette.setColor(QPalette::WindowText, QColor(193, 192, 239));
+    EmptyPl->setPalette(palette);
+    stack->addWidget(EmptyPl, 0, 0);
+    EmptyPl->raise();
+    return area;
+}
+
+void TMainFm::BuildGrid() {
+    ListGd = new TDBGrid(this);
+    ListGd->setObjectName(QStringLiteral("ListGd"));
+    ListGd->SetColumns(JournalColumns());
+    ListGd->SetDataSet(ListQr);
+    ListGd->SetRowMenu(Actions->RLPopup);
+    FColumnMenus = new TColumnMenus(ListGd, Actions->RLPopup, this);
+    FGridQuery = std::make_unique<TGridQuery>(*ListGd, *ListQr, *FBuilder);
+}
+
+QWidget* TMainFm::BuildBottomPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("BottomPl"));
+    panel->setFixedHeight(44);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 6, 6, 6);
+    const auto makeButton = [panel](const char* name, QAction* action, const QString& caption, const QString& hint) {
+        auto* button = new QPushButton(action->icon(), caption, panel);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(hint);
+        button->setEnabled(action->isEnabled());
+        QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        QObject::connect(action, &QAction::changed, button,
+                         [button, action] { button->setEnabled(action->isEnabled()); });
+        return button;
+    };
+    AddBtn =
+        makeButton("AddBtn", Actions->tbAdd, QStringLiteral("Добавить"), QStringLiteral("Добавить запись... [CTRL+N]"));
+    DelBtn =
+        makeButton("DelBtn", Actions->tbDelete, QStringLiteral("Удалить"), QStringLiteral("Удалить записи... [Del]"));
+    SelectAllBtn = makeButton("SelectAllBtn", Actions->tbSelectAll, QStringLiteral("Выделить все"),
+                              QStringLiteral("Выделить все [CTRL+A]"));
+    CloseBtn = makeButton("CloseBtn", Actions->Quit, QStringLiteral("Выйти"), QStringLiteral("Выйти [CTRL+W]"));
+    row->addWidget(AddBtn);
+    row->addWidget(DelBtn);
+    row->addWidget(SelectAllBtn);
+    row->addStretch(1);
+    row->addWidget(CloseBtn);
+    return panel;
+}
+
+void TMainFm::ConnectActions() {
+    TMainFmActions& a = *Actions;
+    // Windows and editors that are not part of the program yet stay disabled.
+    for (QAction* later : {a.Import, a.Export, a.Print, a.showSettings, a.showAuthors, a.showLibrary, a.showWishList,
+                           a.showLists, a.showAbout, a.showStats, a.tbAdd, a.aFindAuthor, a.aFindBooks, a.aFindBook})
+        later->setEnabled(false);
+    const auto guarded = [this](QAction* action, void (TMainFm::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { ErrorHandler::Guard([&] { (this->*handler)(); }); });
+    };
+    connect(a.Quit, &QAction::triggered, this, &QWidget::close);
+    guarded(a.tgMenu, &TMainFm::tgMenuExecute);
+    guarded(a.tgToolbar, &TMainFm::tgToolbarExecute);
+    guarded(a.tgFilters, &TMainFm::tgFiltersExecute);
+    guarded(a.tbDelete, &TMainFm::tbDeleteExecute);
+    guarded(a.tbSelectAll, &TMainFm::tbSelectAllExecute);
+    connect(a.Help, &QAction::triggered, this, [] { HelpLauncher::OpenHelp(); });
+    connect(ToolBar, &TMainToolBar::DoubleClicked, this, [this] { ToolBarDblClick(); });
+    connect(ToolBar->AboutBtn, &QToolButton::clicked, this, [this] { Actions->AboutPopup->popup(QCursor::pos()); });
+    auto* selectAll = new QShortcut(QKeySequence(QStringLiteral("Ctrl+A")), this);
+    connect(selectAll, &QShortcut::activated, a.tbSelectAll, &QAction::trigger);
+    auto* filters = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
+    connect(filters, &QShortcut::activated, a.tgFilters, &QAction::trigger);
+    auto* add = new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), this);
+    connect(add, &QShortcut::activated, a.tbAdd, &QAction::trigger);
+    connect(FilterPl, &TJournalFilter::Requery, this,
+            [this] { ErrorHandler::Guard([this] { FGridQuery->Requery(); }); });
+    connect(FilterPl, &TJournalFilter::HideRequested, a.tgFilters, &QAction::trigger);
+}
+
+void TMainFm::ConnectGrid() {
+    connect(ListGd, &TDBGrid::TitleClick, this,
+            [this](int column) { ErrorHandler::Guard([&] { ListGdTitleClick(column); }); });
+    connect(ListGd, &TDBGrid::DeletePressed, Actions->tbDelete, &QAction::trigger);
+    connect(ListQr, &TDataSet::AfterOpen, this, [this] { ListQrAfterOpen(); });
+    connect(ListQr, &TDataSet::AfterClose, this, [this] { ListQrAfterOpen(); });
+    connect(ListQr, &TDataSet::AfterScroll, this, [this] { ListQrAfterScroll(); });
 }
 
 void TMainFm::FormCreate() {
     TDM::Instance().DB.SetDatabaseName(DataFolder::DatabasePath());
     DBOperations::OpenDatabase();
+    ListQr->SetSQL(FBuilder->GetSQL());
+    FStorage = std::make_unique<TTomeStorage>(this);
+}
+
+void TMainFm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        ErrorHandler::Guard([this] { FormActivate(); });
+    else
+        ErrorHandler::Guard([this] { FormDeactivate(); });
+}
+
+void TMainFm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Without a window manager the window may never be told it is active; the journal still has to show.
+    if (!ListQr->Active() && !isActiveWindow())
+        ErrorHandler::Guard([this] { FormActivate(); });
+}
+
+void TMainFm::FormActivate() {
+    if (FStorage)
+        FStorage->ApplyLayout();
+    if (!TDM::Instance().DB.Connected())
+        return;
+    FilterPl->SetAuthorNames(DBOperations::GetAuthorNames());
+    OpenJournal();
+}
+
+void TMainFm::OpenJournal() {
+    TConnection& db = TDM::Instance().DB;
+    if (FFailedOpenStamp && *FFailedOpenStamp == db.ChangeStamp())
+        return;
+    try {
+        if (ListQr->Active()) {
+            ListQr->RefreshIfStale();
+        } else {
+            ListQr->SetSQL(FBuilder->GetSQL());
+            ListQr->Open();
+        }
+        FFailedOpenStamp.reset();
+    } catch (...) {
+        FFailedOpenStamp = db.ChangeStamp();
+        throw;
+    }
+}
+
+void TMainFm::FormDeactivate() {
+    if (!FStorage)
+        return;
+    try {
+        FStorage->SaveLayout();
+    } catch (...) {
+        // Reported once: the message box itself deactivates the window, and so would report again.
+        if (FLayoutSaveReported)
+            return;
+        FLayoutSaveReported = true;
+        throw;
+    }
+}
+
+void TMainFm::closeEvent(QCloseEvent* event) {
+    ErrorHandler::Guard([this] { FormDeactivate(); });
+    QMainWindow::closeEvent(event);
+}
+
+void TMainFm::ListQrAfterOpen() {
+    EmptyPl->setVisible(ListQr->RecordCount() <= 0);
+    ListQrAfterScroll();
+}
+
+void TMainFm::ListQrAfterScroll() {
+    PositionPanel->setText(QStringLiteral("%1:%2").arg(ListQr->RecNo()).arg(ListQr->RecordCount()));
+}
+
+void TMainFm::ListGdTitleClick(int column) {
+    FGridQuery->TitleClick(column);
+}
+
+void TMainFm::tbDeleteExecute() {
+    if (!ListQr->Active() || ListQr->RecordCount() == 0)
+        return;
+    const int selected = ListGd->SelectedCount();
+    const QList<int> rows = FGridQuery->RowsToAct();
+    if (rows.isEmpty())
+        return;
+    const QString text =
+        selected < 2 ? QStringLiteral("Удалить выбранную запись (%1) из списка прочитанного?")
+                           .arg(ListQr->Value(rows.first(), ListQr->FieldIndex(QStringLiteral("Title"))).toString())
+                     : QStringLiteral("Удалить выбранные записи (%1) из списка прочитанного?").arg(rows.size());
+    const int answer = TDialogService::Instance().Question(QStringLiteral("Удаление"), text,
+                                                           {QStringLiteral("Да"), QStringLiteral("Нет")}, 0, 1);
+    if (answer != 0)
+        return;
+    DeleteRows(FGridQuery->RowIds(rows));
+    ShowMessage(QStringLiteral("Удаление прошло успешно"));
+}
+
+void TMainFm::DeleteRows(const QList<int>& ids) {
+    TConnection& db = TDM::Instance().DB;
+    {
+        // All the chosen entries go, or none: a failure leaves nothing half-deleted for a later commit.
+        TSavepoint savepoint(db);
+        for (int id : ids)
+            DBOperations::DeleteRow(QStringLiteral("ReadList"), id, false);
+        savepoint.Release();
+    }
+    db.Commit();
+    OpenJournal();
+}
+
+void TMainFm::tbSelectAllExecute() {
+    if (ListQr->Active())
+        FGridQuery->SelectAll();
+}
+
+void TMainFm::tgMenuExecute() {
+    menuBar()->setVisible(false);
+    Actions->tgMenu->setChecked(false);
+    // The tool bar is the way back to the menu, so it must be visible.
+    if (!ToolBar->isVisible())
+        tgToolbarExecute();
+}
+
+void TMainFm::ToolBarDblClick() {
+    menuBar()->setVisible(true);
+    Actions->tgMenu->setChecked(true);
+}
+
+void TMainFm::tgToolbarExecute() {
+    const bool visible = !ToolBar->isVisible();
+    ToolBar->setVisible(visible);
+    Actions->tgToolbar->setChecked(visible);
+}
+
+void TMainFm::tgFiltersExecute() {
+    // The action has already flipped its check mark; the panel follows it, and the filter stays in force.
+    const bool shown = Actions->tgFilters->isChecked();
+    ToolBar->FilterBtn->setChecked(shown);
+    FilterPl->setVisible(shown);
+}
+
+void TMainFm::ShowMessage(const QString& text) {
+    MessagePanel->setText(text);
 }

@@ -1,13 +1,78 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class TColumnMenus;
+class TDBGrid;
+class TDataSet;
+class TGridQuery;
+class TJournalFilter;
+class TMainToolBar;
+class TSQLGen;
+class TTomeStorage;
+struct TMainFmActions;
 
 // The main window: the reading journal and the hub that opens every other window.
 class TMainFm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainFm(QWidget* parent = nullptr);
+    ~TMainFm() override;
+
+    TMainFmActions* Actions;
+    TMainToolBar* ToolBar;
+    TJournalFilter* FilterPl;
+    TDBGrid* ListGd;
+    TDataSet* ListQr;
+    QLabel* EmptyPl;
+    QPushButton* AddBtn;
+    QPushButton* DelBtn;
+    QPushButton* SelectAllBtn;
+    QPushButton* CloseBtn;
+    QLabel* PositionPanel;
+    QLabel* MessagePanel;
+
+    TSQLGen& Builder() const { return *FBuilder; }
+    TTomeStorage& Storage() const { return *FStorage; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildLayout();
+    QWidget* BuildGridArea();
+    QWidget* BuildBottomPanel();
+    void BuildGrid();
+    void ConnectActions();
+    void ConnectGrid();
+
     void FormCreate();
+    void FormActivate();
+    void FormDeactivate();
+    void OpenJournal();
+    void ListQrAfterOpen();
+    void ListQrAfterScroll();
+    void ListGdTitleClick(int column);
+    void tbDeleteExecute();
+    void DeleteRows(const QList<int>& ids);
+    void tbSelectAllExecute();
+    void tgMenuExecute();
+    void tgToolbarExecute();
+    void tgFiltersExecute();
+    void ToolBarDblClick();
+    void ShowMessage(const QString& text);
+
+    std::unique_ptr<TSQLGen> FBuilder;
+    std::unique_ptr<TTomeStorage> FStorage;
+    std::unique_ptr<TGridQuery> FGridQuery;
+    TColumnMenus* FColumnMenus = nullptr;
+    // A journal that failed to open is not retried at every activation until the database has changed.
+    std::optional<quint64> FFailedOpenStamp;
+    bool FLayoutSaveReported = false;
 };

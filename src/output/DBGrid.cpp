@@ -78,8 +78,11 @@ TDataSet* TDBGrid::DataSet() const {
 
 void TDBGrid::SetColumns(const QList<TGridColumn>& columns) {
     FModel->SetColumns(columns);
+    FHiddenWidths.clear();
     for (int i = 0; i < columns.size(); ++i) {
         horizontalHeader()->resizeSection(i, columns[i].Width);
+        if (!columns[i].Visible)
+            FHiddenWidths.insert(i, columns[i].Width);
         setColumnHidden(i, !columns[i].Visible);
     }
     if (FAutoSize)
@@ -112,16 +115,23 @@ void TDBGrid::SetColumnVisible(int index, bool visible) {
     if (index < 0 || index >= ColumnCount())
         return;
     FModel->Column(index).Visible = visible;
+    if (!visible && !isColumnHidden(index))
+        FHiddenWidths.insert(index, ColumnWidthOf(index));
     setColumnHidden(index, !visible);
     if (FAutoSize)
         FitColumns();
 }
 
 int TDBGrid::ColumnWidthOf(int index) const {
+    if (isColumnHidden(index))
+        return FHiddenWidths.value(index, Column(index).Width);
     return horizontalHeader()->sectionSize(index);
 }
 
 void TDBGrid::SetColumnWidthOf(int index, int width) {
+    // The header keeps the size of a hidden section for its return, but does not report it.
+    if (isColumnHidden(index))
+        FHiddenWidths.insert(index, width);
     horizontalHeader()->resizeSection(index, width);
 }
 

@@ -3,6 +3,7 @@
 #include "CellPainter.h"
 #include "GridColumn.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QTableView>
@@ -30,6 +31,7 @@ public:
     int FindColumnByTitle(const QString& title) const;
     bool IsColumnVisible(int index) const;
     void SetColumnVisible(int index, bool visible);
+    // A hidden column keeps its width for when it is shown again.
     int ColumnWidthOf(int index) const;
     void SetColumnWidthOf(int index, int width);
     int ColumnPosition(int index) const;
@@ -91,6 +93,8 @@ private:
     TDataSetModel* FModel;
     QList<int> FSelectionOrder;
     QSet<int> FSelected;
+    // The header reports 0 for a hidden section; the width it will come back with is kept here.
+    QHash<int, int> FHiddenWidths;
     QMenu* FRowMenu = nullptr;
     QMenu* FTitleMenu = nullptr;
     QMenu* FActiveMenu = nullptr;

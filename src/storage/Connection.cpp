@@ -95,6 +95,11 @@ void TConnection::Rollback() {
     CloseDataSets();
 }
 
+quint64 TConnection::ChangeStamp() const {
+    // Schema statements change no rows, and the console may run them: its scripts count as well.
+    return FDb ? quint64(sqlite3_total_changes64(FDb)) + FScripts : 0;
+}
+
 qint64 TConnection::LastInsertRowId() const {
     return sqlite3_last_insert_rowid(Handle());
 }
@@ -122,6 +127,7 @@ void TConnection::ExecuteDirect(const QString& sql) {
 }
 
 void TConnection::ExecuteScript(const QString& sql) {
+    ++FScripts;
     const QByteArray text = sql.toUtf8();
     const char* rest = text.constData();
     const char* end = rest + text.size();

@@ -39,6 +39,9 @@ public:
     quint64 TransactionGeneration() const { return FGeneration; }
 
     qint64 LastInsertRowId() const;
+    // Changes whenever a statement on this connection may have changed rows, so a data set can tell that
+    // its kept rows are still current and skip a re-query.
+    quint64 ChangeStamp() const;
     sqlite3* Handle() const;
 
     void RegisterDataSet(TDataSet* ds);
@@ -58,4 +61,5 @@ private:
     sqlite3* FDb = nullptr;
     QList<TDataSet*> FDataSets;
     quint64 FGeneration = 0;
+    quint64 FScripts = 0;
 };

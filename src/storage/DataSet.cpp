@@ -142,6 +142,12 @@ void TDataSet::Fetch() {
     }
     if (rc != SQLITE_DONE)
         FDb.RaiseError();
+    FStamp = FDb.ChangeStamp();
+}
+
+void TDataSet::RefreshIfStale() {
+    if (!FActive || FStamp != FDb.ChangeStamp())
+        Refresh();
 }
 
 void TDataSet::Close() {

@@ -48,6 +48,8 @@ public:
     void Close();
     // Runs the text again and keeps the cursor on the same row number where it still exists.
     void Refresh();
+    // Refreshes only when the connection may have changed rows since this data set last ran its text.
+    void RefreshIfStale();
     bool Active() const { return FActive; }
 
     void First();
@@ -91,6 +93,7 @@ private:
     QHash<QString, int> FColumnIndex;
     std::vector<QVariant> FValues;
     int FRow = 0;
+    quint64 FStamp = 0;
     bool FActive = false;
     bool FEof = true;
     bool FBof = true;

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "IniFile.h"
 #include "TestRegistry.h"
 #include "TomeError.h"
@@ -7,20 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -76,7 +64,7 @@ void TestIniFile::readString_data() {
 void TestIniFile::readString() {
     QFETCH(QByteArray, file);
     QFETCH(QString, value);
-    WriteBytes(FPath, file);
+    QVERIFY(FileBytes::Write(FPath, file));
     QCOMPARE(TIniFile(FPath).ReadString("S", "k", "def"), value);
 }
 
@@ -98,7 +86,7 @@ void TestIniFile::readBool() {
     QFETCH(QByteArray, line);
     QFETCH(bool, def);
     QFETCH(bool, value);
-    WriteBytes(FPath, "[S]\n" + line + "\n");
+    QVERIFY(FileBytes::Write(FPath, "[S]\n" + line + "\n"));
     QCOMPARE(TIniFile(FPath).ReadBool("S", "k", def), value);
 }
 
@@ -119,12 +107,12 @@ void TestIniFile::readInteger_data() {
 void TestIniFile::readInteger() {
     QFETCH(QByteArray, line);
     QFETCH(int, value);
-    WriteBytes(FPath, "[S]\n" + line + "\n");
+    QVERIFY(FileBytes::Write(FPath, "[S]\n" + line + "\n"));
     QCOMPARE(TIniFile(FPath).ReadInteger("S", "k", 99), value);
 }
 
 void TestIniFile::namesMatchWithoutLatinCase() {
-    WriteBytes(FPath, "[MainFm]\nBook_Width=120\n");
+    QVERIFY(FileBytes::Write(FPath, "[MainFm]\nBook_Width=120\n"));
     TIniFile ini(FPath);
     QCOMPARE(ini.ReadInteger("mainfm", "book_width", -1), 120);
     ini.WriteInteger("MAINFM", "BOOK_WIDTH", 80);
@@ -135,21 +123,21 @@ void TestIniFile::namesMatchWithoutLatinCase() {
 // An existing key is changed where it stands; a new key is added at the end of its section, a new section
 // at the end of the file.
 void TestIniFile::writesInPlaceAndAppends() {
-    WriteBytes(FPath, "[A]\na=1\nb=2\n\n[B]\nx=9\n");
+    QVERIFY(FileBytes::Write(FPath, "[A]\na=1\nb=2\n\n[B]\nx=9\n"));
     TIniFile ini(FPath);
     ini.WriteString("A", "a", "5");
     ini.WriteString("A", "c", "3");
     ini.WriteString("C", "z", "0");
     ini.Save();
-    QCOMPARE(ReadBytes(FPath), QByteArray("[A]\na=5\nb=2\nc=3\n\n\n[B]\nx=9\n\n\n[C]\nz=0\n"));
+    QCOMPARE(FileBytes::Read(FPath), QByteArray("[A]\na=5\nb=2\nc=3\n\n\n[B]\nx=9\n\n\n[C]\nz=0\n"));
 }
 
 void TestIniFile::savesCyrillicKeysAsUtf8() {
-    WriteBytes(FPath, "[MainFm]\nКнига_index=2\nКнига_width=150\n");
+    QVERIFY(FileBytes::Write(FPath, "[MainFm]\nКнига_index=2\nКнига_width=150\n"));
     TIniFile ini(FPath);
     ini.WriteBool("MainFm", "Автор_visible", false);
     ini.Save();
-    const QByteArray bytes = ReadBytes(FPath);
+    const QByteArray bytes = FileBytes::Read(FPath);
     QVERIFY2(bytes.contains("Книга_index=2\n"), bytes.constData());
     QVERIFY2(bytes.contains("Книга_width=150\n"), bytes.constData());
     QVERIFY2(bytes.contains("Автор_visible=0\n"), bytes.constData());
@@ -165,7 +153,7 @@ void TestIniFile::writeTypes() {
     ini.WriteBool("S", "f", false);
     ini.WriteString("S", "s", "");
     ini.Save();
-    QCOMPARE(ReadBytes(FPath), QByteArray("[S]\ni=-1\nt=1\nf=0\ns=\n"));
+    QCOMPARE(FileBytes::Read(FPath), QByteArray("[S]\ni=-1\nt=1\nf=0\ns=\n"));
     QVERIFY(TIniFile(FPath).ValueExists("S", "s"));
     QVERIFY(!TIniFile(FPath).ValueExists("S", "none"));
 }

@@ -1,4 +1,5 @@
 #include "DataFolder.h"
+#include "FileBytes.h"
 #include "IniFile.h"
 #include "Settings.h"
 #include "TestRegistry.h"
@@ -12,17 +13,6 @@
 #include <QTest>
 
 namespace {
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Far from every default, so that a load that keeps old values or ignores a key shows.
 TSettings Unusual() {
@@ -86,7 +76,7 @@ void TestSettings::cleanup() {
 }
 
 void TestSettings::LoadMain(const QByteArray& lines) {
-    WriteBytes(FPath, "[Main]\n" + lines);
+    QVERIFY(FileBytes::Write(FPath, "[Main]\n" + lines));
     LoadSettingsFrom(FPath);
 }
 
@@ -188,8 +178,8 @@ void TestSettings::loadMovesIntoDataAndReadsConfigBesideExecutable() {
     const QString root = QFileInfo(FDir->path()).canonicalFilePath();
     QVERIFY(QDir().mkpath(root + "/start/Data"));
     QVERIFY(QDir().mkpath(root + "/exe/Data"));
-    WriteBytes(root + "/start/Data/config.ini", "[Main]\nDateStyle=Full\nRememberPos=0\n");
-    WriteBytes(root + "/exe/Data/config.ini", "[Main]\nDateStyle=Month\nRememberPos=1\n");
+    QVERIFY(FileBytes::Write(root + "/start/Data/config.ini", "[Main]\nDateStyle=Full\nRememberPos=0\n"));
+    QVERIFY(FileBytes::Write(root + "/exe/Data/config.ini", "[Main]\nDateStyle=Month\nRememberPos=1\n"));
     DataFolder::SetExecutableFolderForTests(root + "/exe");
     QVERIFY(QDir::setCurrent(root + "/start"));
     Settings() = TSettings();
@@ -207,18 +197,18 @@ void TestSettings::saveWritesMainInOrder() {
     Settings().Remember = TSettings::RememberWidth | TSettings::RememberVisibility;
     Settings().HlFontColor = QColor(1, 2, 3);
     SaveSettingsTo(FPath);
-    QCOMPARE(ReadBytes(FPath), QByteArray("[Main]\n"
-                                          "DateStyle=Month\n"
-                                          "RememberPos=0\n"
-                                          "RememberWidth=1\n"
-                                          "RememberVisibility=1\n"
-                                          "SelColor=$00DC7678\n"
-                                          "SelFontColor=clWhite\n"
-                                          "HlColor=$00F7DFE0\n"
-                                          "HlFontColor=$00030201\n"
-                                          "MainColor=clWhite\n"
-                                          "MainFontColor=clBlack\n"
-                                          "AltColor=$00FEF3F3\n"));
+    QCOMPARE(FileBytes::Read(FPath), QByteArray("[Main]\n"
+                                                "DateStyle=Month\n"
+                                                "RememberPos=0\n"
+                                                "RememberWidth=1\n"
+                                                "RememberVisibility=1\n"
+                                                "SelColor=$00DC7678\n"
+                                                "SelFontColor=clWhite\n"
+                                                "HlColor=$00F7DFE0\n"
+                                                "HlFontColor=$00030201\n"
+                                                "MainColor=clWhite\n"
+                                                "MainFontColor=clBlack\n"
+                                                "AltColor=$00FEF3F3\n"));
 }
 
 void TestSettings::saveThenLoadRoundTrip() {
@@ -232,11 +222,11 @@ void TestSettings::saveThenLoadRoundTrip() {
 void TestSettings::saveKeepsOtherSections() {
     const QByteArray mainFm("[MainFm]\nКнига_visible=1\nКнига_index=2\nКнига_width=150\n");
     const QByteArray booksFm("[BooksFm]\nАвтор_visible=0\nАвтор_index=0\nАвтор_width=-1\n");
-    WriteBytes(FPath, mainFm + "\n[Main]\nDateStyle=Full\nExtra=keep me\nAltColor=clRed\n\n" + booksFm);
+    QVERIFY(FileBytes::Write(FPath, mainFm + "\n[Main]\nDateStyle=Full\nExtra=keep me\nAltColor=clRed\n\n" + booksFm));
 
     SaveSettingsTo(FPath);
 
-    const QByteArray bytes = ReadBytes(FPath);
+    const QByteArray bytes = FileBytes::Read(FPath);
     QVERIFY2(bytes.startsWith(mainFm), bytes.constData());
     QVERIFY2(bytes.endsWith(booksFm), bytes.constData());
     QVERIFY2(bytes.contains("DateStyle=Month\n"), bytes.constData());
@@ -265,9 +255,9 @@ void TestSettings::saveWithoutDataFolderThrows() {
 void TestSettings::failedSaveKeepsOldFile() {
     const QString path = FDir->filePath(QString(255, QLatin1Char('c')));
     const QByteArray old("[Main]\nDateStyle=Full\n\n[MainFm]\nКнига_index=2\n");
-    WriteBytes(path, old);
+    QVERIFY(FileBytes::Write(path, old));
     QVERIFY_THROWS_EXCEPTION(EFileError, SaveSettingsTo(path));
-    QCOMPARE(ReadBytes(path), old);
+    QCOMPARE(FileBytes::Read(path), old);
 }
 
 TOMELOG_REGISTER_TEST(TestSettings)

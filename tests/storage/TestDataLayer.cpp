@@ -177,6 +177,23 @@ private slots:
         QCOMPARE(q.RecNo(), 1);
     }
 
+    void refreshIfStaleRunsOnlyAfterChanges() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT * FROM T"));
+        q.Open();
+        QSignalSpy reruns(&q, &TDataSet::AfterRowsChange);
+        q.RefreshIfStale();
+        QCOMPARE(reruns.count(), 0);
+        FDb->ExecuteDirect(QStringLiteral("UPDATE T SET Name = 'z' WHERE ROWID = 1"));
+        q.RefreshIfStale();
+        QCOMPARE(reruns.count(), 1);
+        q.First();
+        QCOMPARE(q.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("z"));
+        FDb->ExecuteScript(QStringLiteral("CREATE TABLE U (x)"));
+        q.RefreshIfStale();
+        QCOMPARE(reruns.count(), 2);
+    }
+
     void savepointRollsBackOnException() {
         FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('before')"));
         try {

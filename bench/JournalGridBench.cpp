@@ -1,0 +1,85 @@
+// The journal grid on a large library: opening, sorting, selecting all and re-querying after a filter change.
+#include "BenchTools.h"
+#include "DBGrid.h"
+#include "DBOperations.h"
+#include "DM.h"
+#include "GridQuery.h"
+#include "JournalColumns.h"
+#include "JournalQuery.h"
+#include "SQLGen.h"
+
+#include <QApplication>
+#include <cstdio>
+
+namespace {
+void Settle() {
+    QApplication::processEvents();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s LIBRARY.sqlite [runs]\n", argv[0]);
+        return 2;
+    }
+    const int runs = args.size() > 2 ? args[2].toInt() : 5;
+    TDM dm;
+    dm.DB.SetDatabaseName(args[1]);
+    DBOperations::OpenDatabase();
+    TSQLGen builder(JournalBaseSQL());
+    TDataSet listQr(dm.DB, QStringLiteral("MainFm"));
+    TDBGrid grid;
+    grid.SetColumns(JournalColumns());
+    grid.SetDataSet(&listQr);
+    grid.resize(900, 450);
+    grid.show();
+    TGridQuery query(grid, listQr, builder);
+
+    const double open = BenchTools::MedianMs(runs, [&] {
+        query.Requery();
+        Settle();
+    });
+    const double sort = BenchTools::MedianMs(runs, [&] {
+        query.TitleClick(0);
+        Settle();
+    });
+    const double selectAll = BenchTools::MedianMs(runs, [&] {
+        grid.ClearRowSelection();
+        query.SelectAll();
+        Settle();
+    });
+    const int selected = grid.SelectedCount();
+    const double scroll = BenchTools::MedianMs(runs, [&] {
+        listQr.Last();
+        Settle();
+        listQr.First();
+        Settle();
+    });
+    builder.ClearConditions();
+    builder.AddCondition(QStringLiteral("Title LIKE \"%ор%\""));
+    const double filtered = BenchTools::MedianMs(runs, [&] {
+        query.Requery();
+        Settle();
+    });
+    const int filteredRows = listQr.RecordCount();
+    TDataSet plain(dm.DB);
+    plain.SetSQL(builder.GetSQL());
+    const double bare = BenchTools::MedianMs(runs, [&] {
+        plain.Close();
+        plain.Open();
+    });
+    builder.ClearConditions();
+    query.Requery();
+    std::printf("journal grid on %d rows (median of %d runs)\n", listQr.RecordCount(), runs);
+    std::printf("  open and paint:               %.1f ms\n", open);
+    std::printf("  sort click (re-query, paint): %.1f ms\n", sort);
+    std::printf("  select all:                   %.1f ms (%d rows selected)\n", selectAll, selected);
+    std::printf("  jump to last row and back:    %.1f ms\n", scroll);
+    std::printf("  filter re-query and paint:    %.1f ms for %d rows; the same SELECT alone: %.1f ms\n", filtered,
+                filteredRows, bare);
+    std::printf("  peak resident memory:         %.1f MiB\n", BenchTools::PeakResidentMiB());
+    return 0;
+}

@@ -1,0 +1,137 @@
+#include "StatFm.h"
+
+#include "AppFont.h"
+#include "DM.h"
+#include "ErrorHandler.h"
+#include "Icons.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor CountColor(120, 118, 220);
+constexpr int RowFontPx = 16;
+
+// A count the query could not give (NULL) is shown as none.
+QString CountText(const TField& field) {
+    const QString text = field.AsString();
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+QString TStatFm::StatSQL() {
+    // Each part counts one table; the NULLs keep the four counts in their own columns.
+    return QStringLiteral("SELECT\n"
+                          "\tSUM(b) AS Book,\n"
+                          "\tSUM(a) AS Author,\n"
+                          "\tSUM(r) AS ReadList,\n"
+                          "\tSUM(w) AS WishList\n"
+                          "FROM (\n"
+                          "\tSELECT\n"
+                          "\t\tCOUNT(*) AS b,\n"
+                          "\t\tNULL AS a,\n"
+                          "\t\tNULL AS r,\n"
+                          "\t\tNULL AS w\n"
+                          "\tFROM Books\n"
+                          "\tUNION\n"
+                          "\tSELECT\n"
+                          "\t\tNULL,\n"
+                          "\t\tCOUNT(*),\n"
+                          "\t\tNULL,\n"
+                          "\t\tNULL\n"
+                          "\tFROM Authors\n"
+                          "\tUNION\n"
+                          "\tSELECT\n"
+                          "\t\tNULL,\n"
+                          "\t\tNULL,\n"
+                          "\t\tCOUNT(*),\n"
+                          "\t\tNULL\n"
+                          "\tFROM ReadList\n"
+                          "\tUNION\n"
+                          "\tSELECT\n"
+                          "\t\tNULL,\n"
+                          "\t\tNULL,\n"
+                          "\t\tNULL,\n"
+                          "\t\tCOUNT(*)\n"
+                          "\tFROM WishList\n"
+                          ")");
+}
+
+TStatFm::TStatFm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("StatFm"));
+    setWindowTitle(QStringLiteral("Статистика"));
+    setFont(AppFont::Font(13));
+    setFixedSize(248, 151);
+    StatQr = new TDataSet(TDM::Instance().DB, QStringLiteral("StatFm"), this);
+    StatQr->SetSQL(StatSQL());
+    BuildLayout();
+    connect(CloseBtn, &QToolButton::clicked, this, &QWidget::close);
+    auto* closeKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+W")), this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+}
+
+void TStatFm::BuildLayout() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 6);
+    auto* grid = new QGridLayout();
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    BookCnt = AddCountRow(grid, QStringLiteral("Всего книг:"), "BookCnt");
+    AuthorCnt = AddCountRow(grid, QStringLiteral("Всего авторов:"), "AuthorCnt");
+    ReadCnt = AddCountRow(grid, QStringLiteral("Прочитано:"), "ReadCnt");
+    WishCnt = AddCountRow(grid, QStringLiteral("В планах:"), "WishCnt");
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+    column->addStretch(1);
+
+    CloseBtn = new QToolButton(this);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    CloseBtn->setAutoRaise(true);
+    CloseBtn->setIcon(Icons::Get(QStringLiteral("cancel")));
+    CloseBtn->setIconSize(QSize(20, 20));
+    CloseBtn->setToolTip(QStringLiteral("Закрыть"));
+    column->addWidget(CloseBtn, 0, Qt::AlignRight);
+}
+
+QLabel* TStatFm::AddCountRow(QGridLayout* grid, const QString& caption, const char* name) {
+    const int row = grid->rowCount();
+    auto* label = new QLabel(caption, this);
+    label->setFont(AppFont::Font(RowFontPx));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* count = new QLabel(this);
+    count->setObjectName(QString::fromLatin1(name));
+    count->setFont(AppFont::Font(RowFontPx));
+    QPalette palette = count->palette();
+    palette.setColor(QPalette::WindowText, CountColor);
+    count->setPalette(palette);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(count, row, 1);
+    return count;
+}
+
+void TStatFm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ErrorHandler::Guard([this] { FormShow(); });
+}
+
+void TStatFm::FormShow() {
+    // Reopened at every showing: the query may still hold the counts of an earlier one. A failed read must
+    // not leave those on screen either.
+    for (QLabel* count : {BookCnt, AuthorCnt, ReadCnt, WishCnt})
+        count->clear();
+    StatQr->Close();
+    StatQr->Open();
+    ShowCounts();
+}
+
+void TStatFm::ShowCounts() {
+    BookCnt->setText(CountText(StatQr->FieldByName(QStringLiteral("Book"))));
+    AuthorCnt->setText(CountText(StatQr->FieldByName(QStringLiteral("Author"))));
+    ReadCnt->setText(CountText(StatQr->FieldByName(QStringLiteral("ReadList"))));
+    WishCnt->setText(CountText(StatQr->FieldByName(QStringLiteral("WishList"))));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QGridLayout;
+class QLabel;
+class QToolButton;
+class TDataSet;
+
+// The statistics window: how many books, authors, journal entries and plans the database holds. The counts
+// are read afresh every time it is shown. Shown modally with exec().
+class TStatFm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TStatFm(QWidget* parent = nullptr);
+
+    // The query's text, as the counts are read.
+    static QString StatSQL();
+
+    TDataSet* StatQr;
+    QLabel* BookCnt;
+    QLabel* AuthorCnt;
+    QLabel* ReadCnt;
+    QLabel* WishCnt;
+    QToolButton* CloseBtn;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    QLabel* AddCountRow(QGridLayout* grid, const QString& caption, const char* name);
+    void FormShow();
+    void ShowCounts();
+};

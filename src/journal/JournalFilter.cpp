@@ -1,0 +1,343 @@
+#include "JournalFilter.h"
+
+#include "DateEdit.h"
+#include "ErrorHandler.h"
+#include "GridHelpers.h"
+#include "SQLGen.h"
+#include "SQLText.h"
+#include "TomeDate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+constexpr int PanelHeight = 60;
+constexpr int RatingButtonWidth = 24;
+constexpr int HideButtonSize = 18;
+
+// The Julian day of the field's date at midnight, or empty when the field sets no bound. A text that reads as
+// no date sets no bound either: the field shows it in red, and filtering on a guessed date would hide rows.
+QString DayBound(const TDateEdit* edit) {
+    const QDate date = edit->Date();
+    if (!date.isValid())
+        return {};
+    return TTomeDate::DateToSQL(TTomeDate::FromQDate(date));
+}
+
+// A substring match on a column; user text goes inside double quotes, so its double quotes are doubled.
+QString LikeCondition(const QString& column, const QString& text) {
+    return column + QStringLiteral(" LIKE \"%") + SQLText::EscapeQuotes(text, QStringLiteral("\"\"")) +
+           QStringLiteral("%\"");
+}
+
+bool IsMiddleButton(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    default:
+        return false;
+    }
+}
+
+bool OpensDropDown(const QKeyEvent* key) {
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    return key->key() == Qt::Key_F4 || (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
+}
+
+bool IsPlainDown(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+const QString TJournalFilter::AllAuthors = QStringLiteral("(все)");
+
+TJournalFilter::TJournalFilter(TSQLGen& builder, QWidget* parent) : QFrame(parent), FBuilder(builder) {
+    setObjectName(QStringLiteral("FilterPl"));
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setFixedHeight(PanelHeight);
+
+    AuthorCmb = new QComboBox(this);
+    AuthorCmb->setObjectName(QStringLiteral("AuthorCmb"));
+    AuthorCmb->setEditable(true);
+    // Enter applies the filter; it must not add the typed text to the list.
+    AuthorCmb->setInsertPolicy(QComboBox::NoInsert);
+    AuthorCmb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    AuthorCmb->setToolTip(QStringLiteral("Чувствительно к регистру!"));
+    AuthorCmb->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    AuthorCmb->completer()->setModelSorting(QCompleter::UnsortedModel);
+
+    TitleEd = new QLineEdit(this);
+    TitleEd->setObjectName(QStringLiteral("TitleEd"));
+    TitleEd->setMinimumWidth(120);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 3, 4, 3);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(Label(QStringLiteral("Дата:")), 0, 0);
+    grid->addWidget(DateRow(), 0, 1);
+    grid->addWidget(SwitchRow(), 0, 2, 1, 4);
+    grid->addWidget(Label(QStringLiteral("Автор:")), 1, 0);
+    grid->addWidget(AuthorCmb, 1, 1);
+    grid->addWidget(Label(QStringLiteral("Книга:")), 1, 2);
+    grid->addWidget(TitleEd, 1, 3);
+    grid->addWidget(Label(QStringLiteral("Рейтинг:")), 1, 4);
+    grid->addWidget(RatingRow(), 1, 5);
+    grid->setColumnStretch(3, 1);
+
+    Bind();
+}
+
+void TJournalFilter::SetAuthorNames(const QStringList& names) {
+    const QString text = AuthorCmb->currentText();
+    // Refilling is not a change of the filter.
+    const QSignalBlocker quiet(AuthorCmb);
+    AuthorCmb->clear();
+    AuthorCmb->addItems(names);
+    AuthorCmb->setCurrentIndex(AuthorCmb->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    AuthorCmb->setEditText(text);
+    GridHelpers::FitDropDownWidth(AuthorCmb);
+}
+
+void TJournalFilter::ApplyFilter() {
+    FBuilder.ClearConditions();
+    if (ToggleFilterBtn->isChecked()) {
+        // The order the builder joins them in: date from, date to, author, title, rating.
+        AddDateConditions();
+        AddTextConditions();
+        const QString rating = RatingCondition();
+        if (!rating.isEmpty())
+            FBuilder.AddCondition(rating);
+    }
+    emit Requery();
+}
+
+bool TJournalFilter::eventFilter(QObject* watched, QEvent* event) {
+    const bool authorBox = watched == AuthorCmb || watched == AuthorCmb->lineEdit();
+    if (IsMiddleButton(event)) {
+        // Release is eaten too, or the line edit would paste the X11 selection into the field just cleared.
+        if (event->type() != QEvent::MouseButtonRelease)
+            ClearAndApply(authorBox ? static_cast<QWidget*>(AuthorCmb) : TitleEd);
+        return true;
+    }
+    if (!authorBox)
+        return QFrame::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return AuthorBoxKey(static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+        // The arrow is about to open the list.
+        if (watched == AuthorCmb)
+            GridHelpers::FitDropDownWidth(AuthorCmb);
+        return false;
+    case QEvent::FocusOut: {
+        // Leaving the box, not opening its list or switching to another program.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == AuthorCmb && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            !FocusInAuthorList())
+            FilterChanged();
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+QLabel* TJournalFilter::Label(const QString& caption) {
+    auto* label = new QLabel(caption, this);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QToolButton* TJournalFilter::RatingButton(const char* name, const QString& caption) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setCheckable(true);
+    button->setFixedSize(RatingButtonWidth, TitleEd->sizeHint().height());
+    return button;
+}
+
+QWidget* TJournalFilter::DateRow() {
+    auto* row = new QWidget(this);
+    DateMin = new TDateEdit(row);
+    DateMin->setObjectName(QStringLiteral("DateMin"));
+    DateMax = new TDateEdit(row);
+    DateMax->setObjectName(QStringLiteral("DateMax"));
+    auto* between = new QLabel(QStringLiteral("..."), row);
+    between->setAlignment(Qt::AlignCenter);
+
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(DateMin, 1);
+    layout->addWidget(between);
+    layout->addWidget(DateMax, 1);
+    return row;
+}
+
+QWidget* TJournalFilter::RatingRow() {
+    rt0 = RatingButton("rt0", QString());
+    rt0->setToolTip(QStringLiteral("Без рейтинга"));
+    rt1 = RatingButton("rt1", QStringLiteral("1"));
+    rt2 = RatingButton("rt2", QStringLiteral("2"));
+    rt3 = RatingButton("rt3", QStringLiteral("3"));
+    rt4 = RatingButton("rt4", QStringLiteral("4"));
+    rt5 = RatingButton("rt5", QStringLiteral("5"));
+
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (QToolButton* button : RatingButtons()) {
+        button->setParent(row);
+        layout->addWidget(button);
+    }
+    return row;
+}
+
+QWidget* TJournalFilter::SwitchRow() {
+    auto* row = new QWidget(this);
+    ToggleFilterBtn = new QToolButton(row);
+    ToggleFilterBtn->setObjectName(QStringLiteral("ToggleFilterBtn"));
+    ToggleFilterBtn->setText(QStringLiteral("Фильтр включен"));
+    ToggleFilterBtn->setCheckable(true);
+    ToggleFilterBtn->setChecked(true);
+    ToggleFilterBtn->setAutoRaise(true);
+
+    HideBtn = new QToolButton(row);
+    HideBtn->setObjectName(QStringLiteral("HideBtn"));
+    HideBtn->setText(QStringLiteral("^"));
+    HideBtn->setAutoRaise(true);
+    HideBtn->setFixedSize(HideButtonSize, HideButtonSize);
+    HideBtn->setToolTip(QStringLiteral("Скрыть панель фильтров"));
+
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addStretch(1);
+    layout->addWidget(ToggleFilterBtn);
+    layout->addWidget(HideBtn, 0, Qt::AlignTop);
+    return row;
+}
+
+void TJournalFilter::Bind() {
+    BindAuthorBox();
+    connect(TitleEd, &QLineEdit::textChanged, this, &TJournalFilter::FilterChanged);
+    connect(TitleEd, &QLineEdit::editingFinished, this, &TJournalFilter::FilterChanged);
+    WatchMiddleButton(TitleEd);
+    for (QToolButton* button : RatingButtons())
+        connect(button, &QToolButton::clicked, this, &TJournalFilter::FilterChanged);
+    connect(ToggleFilterBtn, &QToolButton::clicked, this, &TJournalFilter::FilterChanged);
+    for (TDateEdit* edit : {DateMin, DateMax}) {
+        connect(edit, &TDateEdit::DateAccepted, this, &TJournalFilter::FilterChanged);
+        connect(edit, &TDateEdit::MiddleCleared, this, &TJournalFilter::FilterChanged);
+    }
+    connect(HideBtn, &QToolButton::clicked, this, &TJournalFilter::HideRequested);
+}
+
+void TJournalFilter::BindAuthorBox() {
+    connect(AuthorCmb, &QComboBox::editTextChanged, this, &TJournalFilter::FilterChanged);
+    AuthorCmb->installEventFilter(this);
+    WatchMiddleButton(AuthorCmb->lineEdit());
+}
+
+void TJournalFilter::WatchMiddleButton(QWidget* widget) {
+    widget->installEventFilter(this);
+}
+
+std::array<QToolButton*, 6> TJournalFilter::RatingButtons() const {
+    return {rt0, rt1, rt2, rt3, rt4, rt5};
+}
+
+void TJournalFilter::AddDateConditions() {
+    // Entries without a start date count from their end date.
+    if (const QString from = DayBound(DateMin); !from.isEmpty())
+        FBuilder.AddCondition(QStringLiteral("( (EndDate >= ") + from +
+                              QStringLiteral(" AND StartDate IS NULL) OR  (StartDate >=") + from +
+                              QStringLiteral("))"));
+    if (const QString to = DayBound(DateMax); !to.isEmpty())
+        FBuilder.AddCondition(QStringLiteral(" EndDate <= ") + to + QStringLiteral(" "));
+}
+
+void TJournalFilter::AddTextConditions() {
+    const QString author = AuthorCmb->currentText();
+    if (!author.isEmpty() && author != AllAuthors)
+        FBuilder.AddCondition(LikeCondition(QStringLiteral("Name"), author));
+    const QString title = TitleEd->text();
+    if (!title.isEmpty())
+        FBuilder.AddCondition(LikeCondition(QStringLiteral("Title"), title));
+}
+
+QString TJournalFilter::RatingCondition() const {
+    const auto buttons = RatingButtons();
+    QString rating;
+    for (int k = 1; k <= 5; ++k) {
+        if (buttons[k]->isChecked())
+            rating += (rating.isEmpty() ? QStringLiteral("(rating in (") : QStringLiteral(",")) + QString::number(k);
+    }
+    if (!rating.isEmpty())
+        rating += QLatin1Char(')');
+    if (rt0->isChecked())
+        rating += (rating.isEmpty() ? QStringLiteral("(") : QStringLiteral(" OR ")) + QStringLiteral("rating IS NULL)");
+    else if (!rating.isEmpty())
+        rating += QLatin1Char(')');
+    return rating;
+}
+
+void TJournalFilter::FilterChanged() {
+    ErrorHandler::Guard([this] { ApplyFilter(); });
+}
+
+void TJournalFilter::ClearAndApply(QWidget* control) {
+    ErrorHandler::Guard([this, control] {
+        // Cleared quietly, so that the change handler does not apply the filter a second time.
+        if (control == TitleEd) {
+            TitleEd->setFocus(Qt::MouseFocusReason);
+            const QSignalBlocker quiet(TitleEd);
+            TitleEd->clear();
+        } else {
+            const QSignalBlocker quiet(AuthorCmb);
+            AuthorCmb->setEditText(QString());
+        }
+        ApplyFilter();
+    });
+}
+
+bool TJournalFilter::FocusInAuthorList() const {
+    // The open list takes the focus from the box without the box being left.
+    const QWidget* focused = QApplication::focusWidget();
+    const QWidget* list = AuthorCmb->view()->window();
+    return focused && (focused == list || list->isAncestorOf(focused));
+}
+
+bool TJournalFilter::AuthorBoxKey(QKeyEvent* key) {
+    if (IsPlainDown(key)) {
+        GridHelpers::FitDropDownWidth(AuthorCmb);
+        AuthorCmb->showPopup();
+        return true;
+    }
+    if (OpensDropDown(key))
+        GridHelpers::FitDropDownWidth(AuthorCmb);
+    else if (IsEnter(key))
+        FilterChanged();
+    return false;
+}

@@ -1,0 +1,54 @@
+#include "MainToolBar.h"
+
+#include "Icons.h"
+#include "MainFmActions.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QToolButton>
+
+TMainToolBar::TMainToolBar(TMainFmActions& actions, QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("ToolBar"));
+    setFixedHeight(34);
+    setToolTip(QStringLiteral("Двойной щелчок для отображения скрытого главного меню"));
+    AuthorsBtn = Button("AuthorsBtn", actions.showAuthors, QStringLiteral("Авторы... [CTRL+U]"));
+    WishListBtn = Button("WishListBtn", actions.showWishList, QStringLiteral("Планы... [CTRL+H]"));
+    LibraryBtn = Button("LibraryBtn", actions.showLibrary, QStringLiteral("Библиотека... [CTRL+L]"));
+    ListsBtn = Button("ListsBtn", actions.showLists, QStringLiteral("Списки... [CTRL+I]"));
+    FilterBtn = Button("FilterBtn", actions.tgFilters, QStringLiteral("Фильтры [CTRL+F]"));
+    PrintBtn = Button("PrintBtn", actions.Print, QStringLiteral("Печать... [CTRL+P]"));
+    SettingsBtn = Button("SettingsBtn", actions.showSettings, QStringLiteral("Настройки... [CTRL+O]"));
+    AboutBtn = Button("AboutBtn", nullptr, QStringLiteral("Справка"));
+    AboutBtn->setIcon(Icons::Get(QStringLiteral("about")));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(0);
+    for (QToolButton* button : {AuthorsBtn, WishListBtn, LibraryBtn, ListsBtn})
+        row->addWidget(button);
+    row->addStretch(1);
+    for (QToolButton* button : {FilterBtn, PrintBtn, SettingsBtn, AboutBtn})
+        row->addWidget(button);
+}
+
+QToolButton* TMainToolBar::Button(const char* name, QAction* action, const QString& hint) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    // The button copies its action's tool tip whenever the action changes, so the hint lives on the action.
+    if (action) {
+        action->setToolTip(hint);
+        button->setDefaultAction(action);
+    }
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFixedSize(34, 34);
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return button;
+}
+
+void TMainToolBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    QFrame::mouseDoubleClickEvent(event);
+    emit DoubleClicked();
+}

@@ -1,0 +1,76 @@
+#include "GridHelpers.h"
+
+#include "DBGrid.h"
+#include "DataSet.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+namespace {
+
+constexpr int DropDownMargin = 10;
+constexpr int LookupRowHeight = 17;
+constexpr int LookupFrame = 4;
+
+QMenu* ColumnsSubmenu(QMenu* popup) {
+    if (!popup)
+        return nullptr;
+    const QList<QAction*> items = popup->actions();
+    for (QAction* item : items) {
+        if (item->menu() && item->text() == GridHelpers::ColumnsCaption)
+            return item->menu();
+    }
+    return nullptr;
+}
+
+// The first of the longest, longest by bytes: the measure the box's users have always seen.
+QString LongestItem(const QComboBox* box) {
+    QString longest;
+    qsizetype longestBytes = -1;
+    for (int i = 0; i < box->count(); ++i) {
+        const QString text = box->itemText(i);
+        const qsizetype bytes = text.toUtf8().size();
+        if (bytes > longestBytes) {
+            longest = text;
+            longestBytes = bytes;
+        }
+    }
+    return longest;
+}
+
+} // namespace
+
+namespace GridHelpers {
+
+QAction* FindColumnMenuItem(QMenu* popup, const QString& caption) {
+    QMenu* columns = ColumnsSubmenu(popup);
+    if (!columns)
+        return nullptr;
+    const QList<QAction*> items = columns->actions();
+    for (QAction* item : items) {
+        if (item->text() == caption)
+            return item;
+    }
+    return nullptr;
+}
+
+void FitDropDownWidth(QComboBox* box) {
+    int width = box->width();
+    if (box->count() > 0) {
+        const int textWidth = box->fontMetrics().horizontalAdvance(LongestItem(box)) + DropDownMargin;
+        width = qMax(width, textWidth);
+    }
+    box->view()->setMinimumWidth(width);
+}
+
+void FitLookupHeight(TDBGrid* grid, int maxRows) {
+    const TDataSet* rows = grid->DataSet();
+    if (!grid->isVisible() || !rows || !rows->Active() || rows->IsEmpty())
+        return;
+    // Fixed, so that a layout holding the look-up list does not stretch it again.
+    grid->setFixedHeight(qMin(maxRows, rows->RecordCount()) * LookupRowHeight + LookupFrame);
+}
+
+} // namespace GridHelpers

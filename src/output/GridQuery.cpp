@@ -1,0 +1,49 @@
+#include "GridQuery.h"
+
+#include "DBGrid.h"
+#include "DataSet.h"
+#include "SQLGen.h"
+
+TGridQuery::TGridQuery(TDBGrid& grid, TDataSet& query, TSQLGen& builder)
+    : FGrid(grid), FQuery(query), FBuilder(builder) {}
+
+void TGridQuery::Requery() {
+    FQuery.Close();
+    FQuery.SetSQL(FBuilder.GetSQL());
+    FQuery.Open();
+}
+
+void TGridQuery::TitleClick(int column) {
+    FGrid.ClearSortImages();
+    FBuilder.ToggleSort(FGrid.Column(column).FieldName);
+    const QString direction = FBuilder.GetSortDir();
+    FGrid.SetTitleImage(column, direction == QLatin1String("ASC") ? 0 : direction == QLatin1String("DESC") ? 1 : -1);
+    Requery();
+}
+
+QList<int> TGridQuery::RowsToAct() {
+    if (FGrid.SelectedCount() >= 2)
+        return FGrid.SelectedRows();
+    const int current = FGrid.CurrentRow();
+    if (current < 0)
+        return {};
+    // One row is acted on: the current one, whatever else a single click left selected.
+    FGrid.ClearRowSelection();
+    FGrid.SelectRow(current);
+    return {current};
+}
+
+void TGridQuery::SelectAll() {
+    FGrid.ClearRowSelection();
+    FQuery.First();
+    FGrid.SelectAllRows();
+}
+
+QList<int> TGridQuery::RowIds(const QList<int>& rows) const {
+    const int column = FQuery.FieldIndex(QStringLiteral("ROWID"));
+    QList<int> ids;
+    ids.reserve(rows.size());
+    for (int row : rows)
+        ids << FQuery.Value(row, column).toInt();
+    return ids;
+}

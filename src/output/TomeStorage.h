@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DataFolder.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+class TDBGrid;
+class TIniFile;
+
+// The remembered column layout of a list window: order, width and visibility of its grid's columns, kept in
+// config.ini in a section named after the window, three keys per column named after the column's title
+// ("Книга_index", "Книга_width", "Книга_visible"). Applying also sets the grid colours from the settings.
+class TTomeStorage {
+public:
+    // The window must already hold its grid with its columns and column menus: the layout is applied at once.
+    // Throws ETomeError when the window has no TDBGrid.
+    explicit TTomeStorage(QWidget* form, QString iniPath = DataFolder::ConfigPath());
+
+    // Order, widths, visibility as far as Settings().Remember allows, then the colours. Without RememberWidth
+    // the grid sizes its columns itself and the stored widths become -1.
+    void ApplyLayout();
+    // Writes all three keys of every column in design order, whatever the remember settings.
+    void SaveLayout() const;
+
+    const QString& FormName() const { return FFormName; }
+    TDBGrid* Grid() const { return FGrid; }
+
+private:
+    void RestoreOrder();
+    void RestoreWidths();
+    void ResetWidths();
+    void RestoreVisibility();
+    void ApplyColors();
+
+    QList<int> StoredOrder(const TIniFile& ini) const;
+    QString Key(int column, const QString& suffix) const;
+
+    QWidget* FForm;
+    QString FFormName;
+    TDBGrid* FGrid;
+    // Design indexes of the grid's columns; a column keeps its index when the user moves it.
+    QList<int> FColumns;
+    QString FIniPath;
+};

@@ -1,0 +1,261 @@
+#include "DBGrid.h"
+#include "DBOperations.h"
+#include "DM.h"
+#include "DataFolder.h"
+#include "DataSetModel.h"
+#include "JournalFilter.h"
+#include "MainFm.h"
+#include "MainFmActions.h"
+#include "MainToolBar.h"
+#include "SQLGen.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "TestRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+// The journal window driven as a user meets it: keys, clicks and the answers to its questions.
+class TestMainFm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString FOldFolder;
+    std::unique_ptr<TDM> FDM;
+    std::unique_ptr<TMainFm> FMain;
+    std::unique_ptr<TScriptedDialogs> FDialogs;
+
+    // Writes a journal of the given titles (one entry each) before the window opens the database.
+    void Prepare(const QStringList& titles) {
+        FDM->DB.SetDatabaseName(DataFolder::DatabasePath());
+        DBOperations::OpenDatabase();
+        const int author = DBOperations::AddAuthor({"Толстой", "Лев", ""});
+        for (int i = 0; i < titles.size(); ++i) {
+            const int book = DBOperations::AddBook({titles[i], QString(), QString::number(i % 5 + 1), author});
+            DBOperations::AddJournalEntry(book, QStringLiteral("%1.5").arg(2460310 + i), QStringLiteral("NULL"));
+        }
+        FDM->DB.Commit();
+        FDM->DB.Close();
+    }
+
+    void Start(const QStringList& titles) {
+        Prepare(titles);
+        FMain = std::make_unique<TMainFm>();
+        FMain->show();
+        QApplication::setActiveWindow(FMain.get());
+        QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
+    }
+
+    QStringList Titles() const {
+        QStringList titles;
+        const int column = FMain->ListQr->FieldIndex(QStringLiteral("Title"));
+        for (int row = 0; row < FMain->ListQr->RecordCount(); ++row)
+            titles << FMain->ListQr->Value(row, column).toString();
+        return titles;
+    }
+
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        TDBGrid* grid = FMain->ListGd;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                          grid->visualRect(grid->Model()->index(row, 0)).center());
+    }
+
+    int Count(const QString& table) {
+        TDataSet q(FDM->DB);
+        q.SetSQL(QStringLiteral("SELECT count(*) FROM ") + table);
+        q.Open();
+        return q.Value(0, 0).toInt();
+    }
+
+private slots:
+    void init() {
+        FDir = std::make_unique<QTemporaryDir>();
+        FOldFolder = QDir::currentPath();
+        QDir(FDir->path()).mkdir(QStringLiteral("Data"));
+        DataFolder::SetExecutableFolderForTests(FDir->path());
+        QDir::setCurrent(FDir->filePath(QStringLiteral("Data")));
+        Settings() = TSettings();
+        FDM = std::make_unique<TDM>();
+        FDialogs = std::make_unique<TScriptedDialogs>();
+    }
+
+    void cleanup() {
+        FMain.reset();
+        FDM.reset();
+        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
+        FDialogs.reset();
+        DataFolder::SetExecutableFolderForTests(QString());
+        QDir::setCurrent(FOldFolder);
+        FDir.reset();
+    }
+
+    void emptyJournalShowsPanelAndDeletesNothing() {
+        Start({});
+        QVERIFY(FMain->EmptyPl->isVisible());
+        QCOMPARE(FMain->EmptyPl->text(), QStringLiteral("Список прочитанных книг"));
+        QTest::keyClick(FMain->ListGd, Qt::Key_Delete);
+        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        QCOMPARE(FMain->windowTitle(), QStringLiteral("Tomelog - cписок прочитанных книг"));
+    }
+
+    void journalShowsRowsAndPosition() {
+        Start({"Война и мир", "Анна Каренина", "Воскресение"});
+        QVERIFY(!FMain->EmptyPl->isVisible());
+        QCOMPARE(FMain->PositionPanel->text(), QStringLiteral("1:3"));
+        ClickRow(2);
+        QCOMPARE(FMain->PositionPanel->text(), QStringLiteral("3:3"));
+        QCOMPARE(FMain->ListGd->Model()->DisplayText(0, 1), QStringLiteral("Толстой Лев"));
+        QCOMPARE(FMain->ListGd->Model()->DisplayText(0, 2), QStringLiteral("01.01.2024"));
+        QCOMPARE(FMain->ListGd->Model()->DisplayText(0, 3), QString());
+    }
+
+    void titleClicksSortAscendingDescendingThenNot() {
+        Start({"Б", "В", "А"});
+        QHeaderView* titles = FMain->ListGd->horizontalHeader();
+        const QPoint onTitle(titles->sectionViewportPosition(0) + 5, 8);
+        const QStringList expected[] = {{"А", "Б", "В"}, {"В", "Б", "А"}, {"Б", "В", "А"}};
+        const int images[] = {0, 1, -1};
+        for (int click = 0; click < 3; ++click) {
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
+            QCOMPARE(Titles(), expected[click]);
+            QCOMPARE(FMain->ListGd->Column(0).TitleImage, images[click]);
+        }
+    }
+
+    void sortSurvivesFilterAndFilterSurvivesHiding() {
+        Start({"B", "Cb", "A"});
+        QHeaderView* titles = FMain->ListGd->horizontalHeader();
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(0) + 5, 8));
+        QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(FMain->FilterPl->isVisible());
+        QVERIFY(FMain->ToolBar->FilterBtn->isChecked());
+        auto* title = FMain->FilterPl->findChild<QLineEdit*>(QStringLiteral("TitleEd"));
+        QVERIFY(title);
+        QTest::keyClicks(title, QStringLiteral("b"));
+        QCOMPARE(Titles(), QStringList({"B", "Cb"}));
+        QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!FMain->FilterPl->isVisible());
+        QCOMPARE(Titles(), QStringList({"B", "Cb"}));
+    }
+
+    void deleteQuestionNamesOneRowOrCounts_data() {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one") << QList<int>{1} << "Удалить выбранную запись (Вторая) из списка прочитанного?";
+        QTest::newRow("three") << QList<int>{0, 1, 2} << "Удалить выбранные записи (3) из списка прочитанного?";
+    }
+
+    void deleteQuestionNamesOneRowOrCounts() {
+        QFETCH(QList<int>, clicks);
+        QFETCH(QString, question);
+        Start({"Первая", "Вторая", "Третья", "Четвёртая"});
+        for (int i = 0; i < clicks.size(); ++i)
+            ClickRow(clicks[i], i ? Qt::ControlModifier : Qt::NoModifier);
+        FDialogs->AnswerQuestion(1); // "Нет"
+        QTest::keyClick(FMain->ListGd, Qt::Key_Delete);
+        const auto shown = FDialogs->ShownDialogs();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].Caption, QStringLiteral("Удаление"));
+        QCOMPARE(shown[0].Text, question);
+        QCOMPARE(shown[0].Buttons, QStringList({"Да", "Нет"}));
+        QCOMPARE(shown[0].DefaultButton, 0);
+        QCOMPARE(Count(QStringLiteral("ReadList")), 4);
+        QCOMPARE(FMain->MessagePanel->text(), QString());
+    }
+
+    void deleteYesRemovesEntriesOnlyAndCommits() {
+        Start({"Первая", "Вторая", "Третья"});
+        ClickRow(0);
+        ClickRow(2, Qt::ControlModifier);
+        FDialogs->AnswerQuestion(0); // "Да"
+        FMain->DelBtn->click();
+        QCOMPARE(Titles(), QStringList({"Вторая"}));
+        QCOMPARE(FMain->MessagePanel->text(), QStringLiteral("Удаление прошло успешно"));
+        FDM->DB.Rollback(); // nothing uncommitted may remain to undo the delete
+        QCOMPARE(Count(QStringLiteral("ReadList")), 1);
+        QCOMPARE(Count(QStringLiteral("Books")), 3);
+        QCOMPARE(Count(QStringLiteral("Authors")), 1);
+    }
+
+    void failedDeleteLeavesEveryRow() {
+        Start({"Первая", "Вторая", "Третья"});
+        FDM->DB.ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON ReadList "
+                                             "WHEN old.ROWID = 3 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        FMain->Actions->tbSelectAll->trigger();
+        FDialogs->AnswerQuestion(0);
+        FMain->Actions->tbDelete->trigger();
+        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
+        QVERIFY(FDialogs->ShownDialogs()[1].Text.contains(QStringLiteral("refused")));
+        FDM->DB.Commit();
+        QCOMPARE(Count(QStringLiteral("ReadList")), 3);
+        QVERIFY(QFile::exists(FDir->filePath(QStringLiteral("log.txt"))));
+    }
+
+    void selectAllMarksEveryRow() {
+        Start({"a", "b", "c", "d"});
+        ClickRow(2);
+        QTest::keyClick(FMain->ListGd, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(FMain->ListGd->SelectedCount(), 4);
+        QCOMPARE(FMain->ListQr->RecNo(), 1);
+    }
+
+    void menuAndToolBarToggles() {
+        Start({});
+        TMainFmActions& a = *FMain->Actions;
+        a.tgMenu->trigger();
+        QVERIFY(!FMain->menuBar()->isVisible());
+        QTest::mouseDClick(FMain->ToolBar, Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(FMain->menuBar()->isVisible());
+        a.tgToolbar->trigger();
+        QVERIFY(!FMain->ToolBar->isVisible());
+        QVERIFY(!a.tgToolbar->isChecked());
+        a.tgMenu->trigger();
+        QVERIFY(FMain->ToolBar->isVisible());
+        QVERIFY(a.tgToolbar->isChecked());
+    }
+
+    void menusHoldTheActionsInOrder() {
+        Start({});
+        QStringList captions;
+        for (QAction* menu : FMain->menuBar()->actions())
+            captions << menu->text();
+        QCOMPARE(captions, QStringList({"Tomelog", "Вид", "Книги", "Справка"}));
+        QStringList file;
+        for (QAction* item : FMain->Actions->FileMenu->actions())
+            file << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        QCOMPARE(file, QStringList({"Импорт...", "Экспорт...", "Печать...", "Настройки...", "-", "Выход"}));
+        QCOMPARE(FMain->Actions->Quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
+        for (QToolButton* button : FMain->ToolBar->findChildren<QToolButton*>())
+            QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+    }
+
+    void layoutIsSavedWhenTheWindowIsLeft() {
+        Start({"a"});
+        FMain->close();
+        QFile ini(FDir->filePath(QStringLiteral("Data/config.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(ini.readAll());
+        QVERIFY(text.contains(QStringLiteral("[MainFm]")));
+        QVERIFY(text.contains(QStringLiteral("Книга_index=0")));
+        QVERIFY(text.contains(QStringLiteral("Рейтинг_visible=1")));
+    }
+
+    void quitClosesTheWindow() {
+        Start({});
+        QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!FMain->isVisible());
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestMainFm)
+#include "TestMainFm.moc"
