@@ -1,5 +1,6 @@
 #include "MainFm.h"
 
+#include "AboutFm.h"
 #include "ColumnMenus.h"
 #include "DBGrid.h"
 #include "DBOperations.h"
@@ -15,7 +16,10 @@
 #include "MainFmActions.h"
 #include "MainToolBar.h"
 #include "SQLGen.h"
+#include "SQLfm.h"
 #include "Savepoint.h"
+#include "SettingsFm.h"
+#include "StatFm.h"
 #include "TomeStorage.h"
 
 #include <QAction>
@@ -26,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -49,6 +54,36 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
     ConnectActions();
     ConnectGrid();
     ErrorHandler::Guard([this] { FormCreate(); });
+    CreateAuxiliaryWindows();
+}
+
+void TMainFm::CreateAuxiliaryWindows() {
+    SettingsFm = new TSettingsFm(this);
+    SQLfm = new TSQLfm(this);
+    AboutFm = new TAboutFm(this);
+    StatFm = new TStatFm(this);
+    for (QWidget* window : {static_cast<QWidget*>(SettingsFm), static_cast<QWidget*>(SQLfm)})
+        window->setWindowFlag(Qt::Window);
+    connect(Actions->showSettings, &QAction::triggered, this, [this] { ShowWindow(SettingsFm); });
+    connect(Actions->showStats, &QAction::triggered, this, [this] { ErrorHandler::Guard([this] { StatFm->exec(); }); });
+    connect(Actions->showAbout, &QAction::triggered, this, [this] { AboutFm->exec(); });
+    CloseBtn->installEventFilter(this);
+}
+
+void TMainFm::ShowWindow(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
+    // Releasing the right button over the quit button is the way into the SQL console.
+    if (watched == CloseBtn && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        ShowWindow(SQLfm);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 TMainFm::~TMainFm() {
@@ -148,8 +183,8 @@ QWidget* TMainFm::BuildBottomPanel() {
 void TMainFm::ConnectActions() {
     TMainFmActions& a = *Actions;
     // Windows and editors that are not part of the program yet stay disabled.
-    for (QAction* later : {a.Import, a.Export, a.Print, a.showSettings, a.showAuthors, a.showLibrary, a.showWishList,
-                           a.showLists, a.showAbout, a.showStats, a.tbAdd, a.aFindAuthor, a.aFindBooks, a.aFindBook})
+    for (QAction* later : {a.Import, a.Export, a.Print, a.showAuthors, a.showLibrary, a.showWishList, a.showLists,
+                           a.tbAdd, a.aFindAuthor, a.aFindBooks, a.aFindBook})
         later->setEnabled(false);
     const auto guarded = [this](QAction* action, void (TMainFm::*handler)()) {
         connect(action, &QAction::triggered, this,
@@ -211,6 +246,8 @@ void TMainFm::showEvent(QShowEvent* event) {
 void TMainFm::FormActivate() {
     if (FStorage)
         FStorage->ApplyLayout();
+    // The date style may have changed in the settings window.
+    ListGd->viewport()->update();
     if (!TDM::Instance().DB.Connected())
         return;
     FilterPl->SetAuthorNames(DBOperations::GetAuthorNames());

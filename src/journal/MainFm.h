@@ -12,7 +12,11 @@ class TDataSet;
 class TGridQuery;
 class TJournalFilter;
 class TMainToolBar;
+class TAboutFm;
 class TSQLGen;
+class TSQLfm;
+class TSettingsFm;
+class TStatFm;
 class TTomeStorage;
 struct TMainFmActions;
 
@@ -36,12 +40,19 @@ public:
     QLabel* PositionPanel;
     QLabel* MessagePanel;
 
+    // The auxiliary windows, created with the main window and hidden between uses.
+    TSettingsFm* SettingsFm = nullptr;
+    TSQLfm* SQLfm = nullptr;
+    TAboutFm* AboutFm = nullptr;
+    TStatFm* StatFm = nullptr;
+
     TSQLGen& Builder() const { return *FBuilder; }
     TTomeStorage& Storage() const { return *FStorage; }
 
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -50,6 +61,8 @@ private:
     QWidget* BuildBottomPanel();
     void BuildGrid();
     void ConnectActions();
+    void CreateAuxiliaryWindows();
+    void ShowWindow(QWidget* window);
     void ConnectGrid();
 
     void FormCreate();

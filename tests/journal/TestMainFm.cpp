@@ -8,8 +8,10 @@
 #include "MainFmActions.h"
 #include "MainToolBar.h"
 #include "SQLGen.h"
+#include "SQLfm.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
+#include "SettingsFm.h"
 #include "TestRegistry.h"
 
 #include <QAction>
@@ -248,6 +250,17 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("[MainFm]")));
         QVERIFY(text.contains(QStringLiteral("Книга_index=0")));
         QVERIFY(text.contains(QStringLiteral("Рейтинг_visible=1")));
+    }
+
+    void auxiliaryWindowsOpenFromTheMainWindow() {
+        Start({});
+        QVERIFY(!FMain->SQLfm->isVisible());
+        // A right click on the quit button opens the console instead of quitting.
+        QTest::mouseClick(FMain->CloseBtn, Qt::RightButton);
+        QVERIFY(FMain->SQLfm->isVisible());
+        QVERIFY(FMain->isVisible());
+        QTest::keyClick(FMain.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(FMain->SettingsFm->isVisible());
     }
 
     void quitClosesTheWindow() {

@@ -19,9 +19,19 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program's users run a Russian desktop; dates and numbers are checked in that locale.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // "test_x TestClass [testlib options]" runs one class of the executable.
+    QString only;
+    if (argc > 1 && argv[1][0] != '-') {
+        only = QString::fromLocal8Bit(argv[1]);
+        for (int i = 1; i + 1 < argc; ++i)
+            argv[i] = argv[i + 1];
+        --argc;
+    }
     int failed = 0;
     for (const auto& make : TestRegistry::factories()) {
         auto test = make();
+        if (!only.isEmpty() && only != QLatin1String(test->metaObject()->className()))
+            continue;
         failed += QTest::qExec(test.get(), argc, argv);
     }
     return failed == 0 ? 0 : 1;
