@@ -70,12 +70,12 @@ int ShelfWidth() {
     return width;
 }
 
-// The leaning book: its height, width, angle and how far its foot stands off the last upright one.
+// The leaning book: its height, width and angle, and how far right of the upright ones its foot stands so
+// that its top rests on the last of them.
 constexpr int LeanHeight = 66;
 constexpr int LeanWidth = 15;
 constexpr qreal LeanAngle = -18;
-constexpr int LeanFoot = 22;
-constexpr int LeanExtent = LeanFoot + LeanWidth;
+constexpr int LeanExtent = 33;
 
 void PaintShelf(QPainter& p, const QRect& area) {
     const int shelfTop = area.bottom() - 18;
@@ -87,9 +87,9 @@ void PaintShelf(QPainter& p, const QRect& area) {
     }
     // The last book leans against the others.
     p.save();
-    p.translate(x + LeanFoot - 2, shelfTop);
+    p.translate(x + LeanExtent - 2, shelfTop);
     p.rotate(LeanAngle);
-    PaintSpine(p, QRect(0, -LeanHeight, LeanWidth, LeanHeight), QColor(120, 118, 220));
+    PaintSpine(p, QRect(-LeanWidth, -LeanHeight, LeanWidth, LeanHeight), QColor(120, 118, 220));
     p.restore();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(86, 84, 180));

@@ -118,9 +118,13 @@ void TSettingsFm::BuildTree() {
     Tree->setCurrentItem(Tree->topLevelItem(0));
 }
 
-QWidget* TSettingsFm::BuildDatePage() {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("DatePl"));
+QScrollArea* TSettingsFm::BuildDatePage() {
+    // Scrolls rather than cuts its texts off when the window is made as narrow as it allows.
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("DatePl"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* page = new QWidget(area);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(6, 0, 0, 0);
 
@@ -142,7 +146,8 @@ QWidget* TSettingsFm::BuildDatePage() {
     column->addWidget(styleGroup);
     column->addWidget(rememberGroup);
     column->addStretch(1);
-    return page;
+    area->setWidget(page);
+    return area;
 }
 
 QScrollArea* TSettingsFm::BuildColorsPage() {

@@ -21,7 +21,7 @@ public:
 
     QTreeWidget* Tree;
     QStackedWidget* Pages;
-    QWidget* DatePl;
+    QScrollArea* DatePl;
     QScrollArea* ColorsPl;
     QComboBox* DateStyleCmb;
     QCheckBox* RememberPosChk;
@@ -45,7 +45,7 @@ protected:
 private:
     void BuildLayout();
     void BuildTree();
-    QWidget* BuildDatePage();
+    QScrollArea* BuildDatePage();
     QScrollArea* BuildColorsPage();
     QWidget* BuildBottomBar();
     void ConnectControls();

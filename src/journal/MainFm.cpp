@@ -11,10 +11,12 @@
 #include "GridQuery.h"
 #include "HelpLauncher.h"
 #include "JournalColumns.h"
+#include "JournalEditFm.h"
 #include "JournalFilter.h"
 #include "JournalQuery.h"
 #include "MainFmActions.h"
 #include "MainToolBar.h"
+#include "RowMemory.h"
 #include "SQLGen.h"
 #include "SQLfm.h"
 #include "Savepoint.h"
@@ -184,7 +186,7 @@ void TMainFm::ConnectActions() {
     TMainFmActions& a = *Actions;
     // Windows and editors that are not part of the program yet stay disabled.
     for (QAction* later : {a.Import, a.Export, a.Print, a.showAuthors, a.showLibrary, a.showWishList, a.showLists,
-                           a.tbAdd, a.aFindAuthor, a.aFindBooks, a.aFindBook})
+                           a.aFindAuthor, a.aFindBooks, a.aFindBook})
         later->setEnabled(false);
     const auto guarded = [this](QAction* action, void (TMainFm::*handler)()) {
         connect(action, &QAction::triggered, this,
@@ -194,6 +196,7 @@ void TMainFm::ConnectActions() {
     guarded(a.tgMenu, &TMainFm::tgMenuExecute);
     guarded(a.tgToolbar, &TMainFm::tgToolbarExecute);
     guarded(a.tgFilters, &TMainFm::tgFiltersExecute);
+    guarded(a.tbAdd, &TMainFm::tbAddExecute);
     guarded(a.tbDelete, &TMainFm::tbDeleteExecute);
     guarded(a.tbSelectAll, &TMainFm::tbSelectAllExecute);
     connect(a.Help, &QAction::triggered, this, [] { HelpLauncher::OpenHelp(); });
@@ -214,6 +217,9 @@ void TMainFm::ConnectGrid() {
     connect(ListGd, &TDBGrid::TitleClick, this,
             [this](int column) { ErrorHandler::Guard([&] { ListGdTitleClick(column); }); });
     connect(ListGd, &TDBGrid::DeletePressed, Actions->tbDelete, &QAction::trigger);
+    const auto edit = [this] { ErrorHandler::Guard([this] { ListGdDblClick(); }); };
+    connect(ListGd, &TDBGrid::RowDoubleClicked, this, edit);
+    connect(ListGd, &TDBGrid::EnterPressed, this, edit);
     connect(ListQr, &TDataSet::AfterOpen, this, [this] { ListQrAfterOpen(); });
     connect(ListQr, &TDataSet::AfterClose, this, [this] { ListQrAfterOpen(); });
     connect(ListQr, &TDataSet::AfterScroll, this, [this] { ListQrAfterScroll(); });
@@ -302,6 +308,50 @@ void TMainFm::ListQrAfterScroll() {
 
 void TMainFm::ListGdTitleClick(int column) {
     FGridQuery->TitleClick(column);
+}
+
+void TMainFm::tbAddExecute() {
+    if (!TDM::Instance().DB.Connected())
+        return;
+    if (ListQr->Active() && !ListQr->IsEmpty())
+        RowMemory::RememberRow(*ListQr);
+    std::unique_ptr<TJournalEditFm> editor = std::make_unique<TJournalEditFm>(this);
+    editor->setWindowTitle(QStringLiteral("Добавление записи"));
+    editor->SetAddMode();
+    if (editor->exec() == QDialog::Accepted && editor->LastSavedId() >= 0)
+        RowMemory::GotoRow(*ListQr, editor->LastSavedId());
+    else
+        RowMemory::RestoreRow(*ListQr);
+    editor.reset();
+    if (!ListQr->Active())
+        RowMemory::RestoreRow(*ListQr);
+    OpenJournal();
+}
+
+void TMainFm::ListGdDblClick() {
+    // Nothing to edit in an empty journal.
+    if (!ListQr->Active() || ListQr->IsEmpty())
+        return;
+    const int id = ListQr->FieldByName(QStringLiteral("ROWID")).AsInteger();
+    const TField authorId = ListQr->FieldByName(QStringLiteral("AuthorID"));
+    BookRec book;
+    AuthorRec author;
+    DBOperations::LoadBook(ListQr->FieldByName(QStringLiteral("BookID")).AsInteger(), book, author);
+    book.AuthorID = authorId.IsNull() ? -1 : authorId.AsInteger();
+    const TField start = ListQr->FieldByName(QStringLiteral("StartDate"));
+    const TField end = ListQr->FieldByName(QStringLiteral("EndDate"));
+    std::unique_ptr<TJournalEditFm> editor = std::make_unique<TJournalEditFm>(this);
+    editor->SetEditMode();
+    editor->FillEditor(book, author);
+    editor->SetEditId(id);
+    if (!start.IsNull())
+        editor->SetStartJulian(start.AsFloat());
+    if (!end.IsNull())
+        editor->SetEndJulian(end.AsFloat());
+    editor->exec();
+    editor.reset();
+    RowMemory::GotoRow(*ListQr, id);
+    OpenJournal();
 }
 
 void TMainFm::tbDeleteExecute() {

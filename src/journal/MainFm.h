@@ -72,6 +72,8 @@ private:
     void ListQrAfterOpen();
     void ListQrAfterScroll();
     void ListGdTitleClick(int column);
+    void tbAddExecute();
+    void ListGdDblClick();
     void tbDeleteExecute();
     void DeleteRows(const QList<int>& ids);
     void tbSelectAllExecute();

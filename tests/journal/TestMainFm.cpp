@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "DataFolder.h"
 #include "DataSetModel.h"
+#include "JournalEditFm.h"
 #include "JournalFilter.h"
 #include "MainFm.h"
 #include "MainFmActions.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 // The journal window driven as a user meets it: keys, clicks and the answers to its questions.
@@ -261,6 +263,22 @@ private slots:
         QVERIFY(FMain->isVisible());
         QTest::keyClick(FMain.get(), Qt::Key_O, Qt::ControlModifier);
         QVERIFY(FMain->SettingsFm->isVisible());
+    }
+
+    void addedEntryBecomesTheCurrentRow() {
+        Start({"a", "b"});
+        QTimer::singleShot(0, [] {
+            auto* editor = qobject_cast<TJournalEditFm*>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            QCOMPARE(editor->windowTitle(), QStringLiteral("Добавление записи"));
+            editor->BookEd->setText(QStringLiteral("Новая книга"));
+            editor->ApplyBtn->click();
+        });
+        QTest::keyClick(FMain.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(FMain->ListQr->RecordCount(), 3);
+        QCOMPARE(FMain->ListQr->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Новая книга"));
+        FDM->DB.Rollback();
+        QCOMPARE(Count(QStringLiteral("ReadList")), 3);
     }
 
     void quitClosesTheWindow() {

@@ -1,0 +1,237 @@
+#include "JournalEditFm.h"
+
+#include "DBGrid.h"
+#include "DBOperations.h"
+#include "DM.h"
+#include "DialogService.h"
+#include "ErrorHandler.h"
+#include "LookupList.h"
+#include "MonthPanel.h"
+#include "TomeDate.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+const char* const BookAuthQrSQL = "SELECT\n"
+                                  "\tCASE\n"
+                                  "\t\tWHEN\n"
+                                  "\t\t\tAuthorID IS NOT NULL\n"
+                                  "\t\tTHEN\n"
+                                  "\t\t\tTitle||' ('||RTRIM(Lname||' '||\n"
+                                  "\t\t\tCOALESCE(Fname,'')||' '||COALESCE(Pname,''))||')'\n"
+                                  "\t\tELSE\n"
+                                  "\t\t\tTitle||' (без автора) '\n"
+                                  "\t\tEND AS Title,\n"
+                                  "\tTitle AS OrigTitle,\n"
+                                  "\tRating,\n"
+                                  "\tComment,\n"
+                                  "\tLName,\n"
+                                  "\tFName,\n"
+                                  "\tPName\n"
+                                  "FROM Books\n"
+                                  "LEFT JOIN Authors\n"
+                                  "ON AuthorID = Authors.ROWID\n"
+                                  "WHERE Title LIKE :T";
+
+constexpr int DatesTop = 188;
+constexpr int PanelsTop = 236;
+constexpr int EndColumn = 270;
+constexpr QSize PanelSize(162, 160);
+
+QLineEdit* MakeDateEdit(QWidget* parent, const QString& name, int x) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setBackgroundRole(QPalette::Button);
+    edit->setGeometry(x, DatesTop + 18, 139, 23);
+    return edit;
+}
+} // namespace
+
+TJournalEditFm::TJournalEditFm(QWidget* parent) : TReadEditFm(parent) {
+    setWindowTitle(QStringLiteral("Редактирование записи"));
+    setFixedSize(440, 456);
+    BuildBookLookup();
+    BuildDates();
+    ConnectDates();
+    // Only a click picks from the author list here.
+    AuthorLookup()->SetEnterInListPicks(false);
+    for (QPushButton* button : {ApplyBtn, AddBtn, CancelBtn})
+        button->move(button->x(), 416);
+}
+
+void TJournalEditFm::BuildBookLookup() {
+    BookAuthQr = new TDataSet(TDM::Instance().DB, QStringLiteral("BookAuthQr"), this);
+    BookAuthQr->setObjectName(QStringLiteral("BookAuthQr"));
+    BookAuthQr->SetSQL(QString::fromUtf8(BookAuthQrSQL));
+    BooksLb = new TDBGrid(this);
+    BooksLb->setObjectName(QStringLiteral("BooksLb"));
+    BooksLb->setGeometry(BookEd->x(), BookEd->geometry().bottom() + 1, 345, 100);
+    TLookupList::Style(BooksLb, QStringLiteral("Title"), true);
+    FBookLookup = new TLookupList(BookEd, BooksLb, BookAuthQr, this);
+    connect(BookEd, &QLineEdit::textChanged, this, [this] {
+        if (!Silent())
+            ErrorHandler::Guard([this] { FBookLookup->Search(); });
+    });
+    connect(FBookLookup, &TLookupList::Picked, this, [this] { ErrorHandler::Guard([this] { BookSelect(); }); });
+}
+
+QToolButton* TJournalEditFm::MakeClearButton(const QString& name, TMonthPanel* panel) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setText(QStringLiteral("×"));
+    button->setToolTip(QStringLiteral("Очистить дату"));
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, panel, &TMonthPanel::Clear);
+    return button;
+}
+
+void TJournalEditFm::BuildDates() {
+    (new QLabel(QStringLiteral("Дата начала:"), this))->move(8, DatesTop);
+    (new QLabel(QStringLiteral("Дата конца:"), this))->move(EndColumn, DatesTop);
+    StartDateEd = MakeDateEdit(this, QStringLiteral("StartDateEd"), 8);
+    EndDateEd = MakeDateEdit(this, QStringLiteral("EndDateEd"), EndColumn);
+    SMonthPanel = new TMonthPanel(this);
+    SMonthPanel->setObjectName(QStringLiteral("SMonthPanel"));
+    EMonthPanel = new TMonthPanel(this);
+    EMonthPanel->setObjectName(QStringLiteral("EMonthPanel"));
+    ClrBtn1 = MakeClearButton(QStringLiteral("ClrBtn1"), SMonthPanel);
+    ClrBtn1->setGeometry(149, DatesTop + 18, 23, 23);
+    ClrBtn2 = MakeClearButton(QStringLiteral("ClrBtn2"), EMonthPanel);
+    ClrBtn2->setGeometry(EndColumn + 141, DatesTop + 18, 23, 23);
+    Picture = new QLabel(QStringLiteral("→"), this);
+    Picture->setAlignment(Qt::AlignCenter);
+    testCal = new QCalendarWidget(this);
+    testCal->setObjectName(QStringLiteral("testCal"));
+    testCal->move(0, 2000); // measured, never seen
+    SMonthPanel->setGeometry(QRect(QPoint(8, PanelsTop), PanelSize));
+    EMonthPanel->setGeometry(QRect(QPoint(EndColumn, PanelsTop), PanelSize));
+    Picture->setGeometry(208, PanelsTop + 68, 24, 24);
+    // The look-up lists lie over the date fields when they open.
+    AuthorsLb->raise();
+    BooksLb->raise();
+}
+
+void TJournalEditFm::ConnectDates() {
+    connect(SMonthPanel, &TMonthPanel::Changed, this, [this] { StartDateEd->setText(SMonthPanel->AsText()); });
+    connect(EMonthPanel, &TMonthPanel::Changed, this, [this] { EndDateEd->setText(EMonthPanel->AsText()); });
+}
+
+void TJournalEditFm::SetStartJulian(double julian) {
+    if (julian > 0)
+        SMonthPanel->SetJulian(julian);
+}
+
+void TJournalEditFm::SetEndJulian(double julian) {
+    if (julian > 0)
+        EMonthPanel->SetJulian(julian);
+}
+
+void TJournalEditFm::PlaceDatePanels() {
+    if (SMonthPanel->Mode() != TMonthPanel::mFull)
+        return;
+    const int frame = 2 * SMonthPanel->frameWidth();
+    const QSize calendar = testCal->sizeHint() + QSize(frame, frame);
+    const QSize panel = calendar.expandedTo(PanelSize);
+    if (panel == PanelSize)
+        return;
+    SMonthPanel->resize(panel);
+    EMonthPanel->setGeometry(QRect(QPoint(EndColumn, PanelsTop), panel));
+    int width = this->width();
+    if (EMonthPanel->geometry().right() >= width) {
+        Picture->hide();
+        EMonthPanel->move(SMonthPanel->geometry().right() + 1 + 10, PanelsTop);
+        width = EMonthPanel->geometry().right() + 1 + 7;
+    }
+    const int buttonsTop = PanelsTop + panel.height() + 20;
+    for (QPushButton* button : {ApplyBtn, AddBtn, CancelBtn})
+        button->move(width - (440 - button->x()), buttonsTop);
+    setFixedSize(width, buttonsTop + 40);
+}
+
+void TJournalEditFm::showEvent(QShowEvent* event) {
+    if (!FPlaced) {
+        FPlaced = true;
+        PlaceDatePanels();
+    }
+    TReadEditFm::showEvent(event);
+}
+
+void TJournalEditFm::HideLookups() {
+    TReadEditFm::HideLookups();
+    FBookLookup->Hide();
+}
+
+void TJournalEditFm::BookSelect() {
+    if (FBookLookup->HasRows()) {
+        SetTextSilently(BookEd, BookAuthQr->FieldByName(QStringLiteral("OrigTitle")).AsString());
+        SetTextSilently(LNameEd, BookAuthQr->FieldByName(QStringLiteral("LName")).AsString());
+        SetRatingText(BookAuthQr->FieldByName(QStringLiteral("Rating")).AsString());
+        CommentMm->setPlainText(BookAuthQr->FieldByName(QStringLiteral("Comment")).AsString());
+        FNameEd->setText(BookAuthQr->FieldByName(QStringLiteral("FName")).AsString());
+        PNameEd->setText(BookAuthQr->FieldByName(QStringLiteral("PName")).AsString());
+    }
+    FBookLookup->Hide();
+    LNameEd->setFocus();
+}
+
+bool TJournalEditFm::ClearByMiddleButton(QObject* watched) {
+    if (watched == StartDateEd || watched == EndDateEd) {
+        (watched == StartDateEd ? SMonthPanel : EMonthPanel)->Clear();
+        return true;
+    }
+    return TReadEditFm::ClearByMiddleButton(watched);
+}
+
+bool TJournalEditFm::ValidateFields() {
+    bool valid = TReadEditFm::ValidateFields();
+    // Whole days are compared: a panel's value may carry the time of day it was created at.
+    if (SMonthPanel->HasDate() && EMonthPanel->HasDate() && EMonthPanel->Julian() < SMonthPanel->Julian()) {
+        TDialogService::Instance().Message(windowTitle(),
+                                           QStringLiteral("Дата начала больше, чем дата окончания. Попробуйте еще раз"),
+                                           TDialogService::Icon::Warning);
+        valid = false;
+    }
+    return valid;
+}
+
+void TJournalEditFm::ClearFields() {
+    TReadEditFm::ClearFields();
+    SMonthPanel->Clear();
+    EMonthPanel->Clear();
+}
+
+int TJournalEditFm::SaveBook() {
+    const BookRec book = CollectBook();
+    const int found = DBOperations::FindBook(book);
+    if (found == -1)
+        return DBOperations::AddBook(book);
+    // The rating and comment typed here become the book's.
+    DBOperations::UpdateBook(found, book);
+    return found;
+}
+
+void TJournalEditFm::SaveData() {
+    const QString start = SMonthPanel->AsSQL();
+    const QString end = EMonthPanel->AsSQL();
+    const int bookId = SaveBook();
+    if (EditMode() == ModeEdit)
+        DBOperations::UpdateJournalEntry(LastSavedId(), bookId, start, end);
+    else
+        AddSavedId(DBOperations::AddJournalEntry(bookId, start, end));
+}
+
+bool TJournalEditFm::AddBtnClick() {
+    if (!TReadEditFm::AddBtnClick())
+        return false;
+    SMonthPanel->Reset();
+    EMonthPanel->Reset();
+    return true;
+}

@@ -1,0 +1,194 @@
+#include "DBGrid.h"
+#include "DBOperations.h"
+#include "DataSetModel.h"
+#include "SQLfm.h"
+#include "ScriptedDialogs.h"
+#include "TempDatabase.h"
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The SQL console: what each button runs, what the grid shows, and that failures leave the console as it was.
+class TestSQLfm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTempDatabase> FDb;
+    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TSQLfm> FForm;
+
+    void Open() {
+        FForm->show();
+        QApplication::setActiveWindow(FForm.get());
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    }
+
+    // Key clicks cannot carry Cyrillic letters, and the texts hold names; what matters is the text.
+    void Type(const QString& text) { FForm->SQLmm->setPlainText(text); }
+
+    void AddAuthors(const QStringList& surnames) {
+        for (const QString& surname : surnames)
+            DBOperations::AddAuthor({surname, QString(), QString()});
+        FDb->DB().Commit();
+    }
+
+    QStringList Titles() const {
+        QStringList titles;
+        for (int i = 0; i < FForm->DBGrid1->ColumnCount(); ++i)
+            titles << FForm->DBGrid1->Column(i).Title;
+        return titles;
+    }
+
+    QList<QStringList> Cells() const {
+        const TDataSetModel* model = FForm->DBGrid1->Model();
+        QList<QStringList> rows;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->DisplayText(row, column);
+            rows << cells;
+        }
+        return rows;
+    }
+
+private slots:
+    void init() {
+        FDb = std::make_unique<TTempDatabase>();
+        FDialogs = std::make_unique<TScriptedDialogs>();
+        FForm = std::make_unique<TSQLfm>();
+    }
+
+    void cleanup() {
+        FForm.reset();
+        FDb.reset();
+        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
+        FDialogs.reset();
+    }
+
+    void startsWithItsStoredText() {
+        Open();
+        QCOMPARE(FForm->windowTitle(), QStringLiteral("Секретная форма"));
+        QCOMPARE(FForm->SQLmm->toPlainText(), QStringLiteral("pragma foreign_keys = ON;\npragma foreign_keys;"));
+        QCOMPARE(FForm->SQLmm->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(FForm->DBGrid1->ColumnCount(), 0);
+    }
+
+    // Every statement runs and the work is committed: a rollback afterwards takes none of it back.
+    void commitRunsEveryStatementDurably() {
+        Open();
+        Type("INSERT INTO Authors(LName) VALUES ('Гоголь');\n"
+             "INSERT INTO Authors(LName) VALUES ('Чехов');\n"
+             "UPDATE Authors SET FName = 'Антон' WHERE LName = 'Чехов';\n"
+             "CREATE TABLE Notes (Text CHAR)");
+        QTest::mouseClick(FForm->CommitBtn, Qt::LeftButton);
+        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        FDb->DB().Rollback();
+        TDataSet check(FDb->DB());
+        check.SetSQL(QStringLiteral("SELECT LName, FName FROM Authors ORDER BY LName"));
+        check.Open();
+        QCOMPARE(check.RecordCount(), 2);
+        check.Last();
+        QCOMPARE(check.FieldByName(QStringLiteral("FName")).AsString(), QStringLiteral("Антон"));
+        QCOMPARE(FDb->Count(QStringLiteral("Notes")), 0);
+    }
+
+    // The grid's query stays open through the commit, which keeps the transaction.
+    void commitKeepsTheResultOpen() {
+        AddAuthors({"Гоголь"});
+        Open();
+        Type("SELECT LName FROM Authors");
+        FForm->DisplayBtn->click();
+        Type("INSERT INTO Authors(LName) VALUES ('Чехов')");
+        FForm->CommitBtn->click();
+        QVERIFY(FForm->Query->Active());
+        QCOMPARE(Cells(), QList<QStringList>({{"Гоголь"}}));
+    }
+
+    // A failing statement takes back the ones before it, so no later commit can make them durable.
+    void failingScriptLeavesNothing() {
+        Open();
+        const QString text = "INSERT INTO Authors(LName) VALUES ('Гоголь');\nINSERT INTO Nowhere VALUES (1);";
+        Type(text);
+        FForm->CommitBtn->click();
+        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
+        QVERIFY(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("no such table: Nowhere")));
+        FDb->DB().Commit();
+        QCOMPARE(FDb->Count(QStringLiteral("Authors")), 0);
+        QCOMPARE(FForm->SQLmm->toPlainText(), text);
+        QVERIFY(FForm->isVisible());
+    }
+
+    void selectShowsOnlyThroughDisplay_data() {
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QList<QStringList>>("cells");
+        QTest::newRow("DisplayBtn") << true << QStringList{"LName", "Имя", "n"}
+                                    << QList<QStringList>{{"Гоголь", "", "2"}, {"Чехов", "Антон", "1"}};
+        QTest::newRow("CommitBtn") << false << QStringList{} << QList<QStringList>{};
+    }
+
+    void selectShowsOnlyThroughDisplay() {
+        QFETCH(bool, display);
+        QFETCH(QStringList, titles);
+        QFETCH(QList<QStringList>, cells);
+        DBOperations::AddAuthor({"Чехов", "Антон", ""});
+        DBOperations::AddAuthor({"Гоголь", "", ""});
+        FDb->DB().Commit();
+        Open();
+        Type("SELECT LName, FName AS Имя, ROWID AS n\nFROM Authors ORDER BY LName");
+        QTest::mouseClick(display ? FForm->DisplayBtn : FForm->CommitBtn, Qt::LeftButton);
+        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        QCOMPARE(Titles(), titles);
+        QCOMPARE(Cells(), cells);
+        QCOMPARE(FDb->Count(QStringLiteral("Authors")), 2);
+    }
+
+    void failedDisplayIsReported_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("statement without rows") << "DELETE FROM Authors"
+                                                << "Cannot open a non-select statement";
+        QTest::newRow("stored text") << "pragma foreign_keys = ON;\npragma foreign_keys;"
+                                     << "Cannot open a non-select statement";
+        QTest::newRow("syntax error") << "SELEC LName FROM Authors"
+                                      << "near \"SELEC\": syntax error";
+    }
+
+    // The handler shows the data layer's error; the console keeps its text, drops the old result and
+    // runs nothing of a statement that was not a query.
+    void failedDisplayIsReported() {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        AddAuthors({"Гоголь", "Чехов"});
+        Open();
+        Type("SELECT LName FROM Authors");
+        FForm->DisplayBtn->click();
+        QCOMPARE(Cells().size(), 2);
+        Type(text);
+        FForm->DisplayBtn->click();
+        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
+        QVERIFY2(FDialogs->ShownDialogs()[0].Text.contains(message), qPrintable(FDialogs->ShownDialogs()[0].Text));
+        QCOMPARE(FForm->SQLmm->toPlainText(), text);
+        QVERIFY(FForm->isVisible());
+        QCOMPARE(FForm->DBGrid1->ColumnCount(), 0);
+        QCOMPARE(FForm->DBGrid1->Model()->rowCount(), 0);
+        QCOMPARE(FDb->Count(QStringLiteral("Authors")), 2);
+    }
+
+    void keepsTextAndResultWhileHidden() {
+        AddAuthors({"Гоголь"});
+        Open();
+        Type("SELECT LName FROM Authors");
+        FForm->DisplayBtn->click();
+        QTest::keyClick(FForm->SQLmm, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!FForm->isVisible());
+        Open();
+        QCOMPARE(FForm->SQLmm->toPlainText(), QStringLiteral("SELECT LName FROM Authors"));
+        QCOMPARE(Cells(), QList<QStringList>({{"Гоголь"}}));
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestSQLfm)
+#include "TestSQLfm.moc"

@@ -1,0 +1,140 @@
+#include "DBOperations.h"
+#include "ScriptedDialogs.h"
+#include "StatFm.h"
+#include "TempDatabase.h"
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+// The statistics window over a fresh database: what it counts, and that every showing counts again.
+class TestStatFm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTempDatabase> FDb;
+    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TStatFm> FForm;
+
+    void Open() {
+        FForm->show();
+        QApplication::setActiveWindow(FForm.get());
+        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
+    }
+
+    QStringList Shown() const {
+        return {FForm->BookCnt->text(), FForm->AuthorCnt->text(), FForm->ReadCnt->text(), FForm->WishCnt->text()};
+    }
+
+    // Two authors with books, one without; four books, one without an author and two never read; two journal
+    // entries; three plans on two wish lists, one book on both. Authors and plans both count 3, so a
+    // query that merged equal rows would show.
+    void FillLibrary() {
+        const int tolstoy = DBOperations::AddAuthor({"Толстой", "Лев", ""});
+        const int chekhov = DBOperations::AddAuthor({"Чехов", "Антон", ""});
+        DBOperations::AddAuthor({"Гоголь", "", ""});
+        const int war = DBOperations::AddBook({"Война и мир", "", "5", tolstoy});
+        const int anna = DBOperations::AddBook({"Анна Каренина", "", "", tolstoy});
+        const int seagull = DBOperations::AddBook({"Чайка", "", "", chekhov});
+        DBOperations::AddBook({"Слово о полку Игореве", "", "", -1});
+        DBOperations::AddJournalEntry(war, "2460310.5", "2460340.5");
+        DBOperations::AddJournalEntry(war, "2460400.5", "NULL");
+        DBOperations::AddPlan(anna, "Лето");
+        DBOperations::AddPlan(seagull, "Лето");
+        DBOperations::AddPlan(anna, "Отпуск");
+        FDb->DB().Commit();
+    }
+
+private slots:
+    void init() {
+        FDb = std::make_unique<TTempDatabase>();
+        FDialogs = std::make_unique<TScriptedDialogs>();
+        FForm = std::make_unique<TStatFm>();
+    }
+
+    void cleanup() {
+        FForm.reset();
+        FDb.reset();
+        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
+        FDialogs.reset();
+    }
+
+    void countsEveryRow_data() {
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<QStringList>("counts");
+        QTest::newRow("empty database") << false << QStringList{"0", "0", "0", "0"};
+        QTest::newRow("library") << true << QStringList{"4", "3", "2", "3"};
+    }
+
+    void countsEveryRow() {
+        QFETCH(bool, filled);
+        QFETCH(QStringList, counts);
+        if (filled)
+            FillLibrary();
+        Open();
+        QCOMPARE(Shown(), counts);
+        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+    }
+
+    // The query stays open between showings unless a commit closed it; a new showing still counts afresh.
+    void everyShowingCountsAgain() {
+        Open();
+        QCOMPARE(FForm->BookCnt->text(), QStringLiteral("0"));
+        FForm->CloseBtn->click();
+        QVERIFY(FForm->StatQr->Active());
+        DBOperations::AddAuthor({"Пушкин", "", ""});
+        DBOperations::AddBook({"Евгений Онегин", "", "", -1});
+        Open();
+        QCOMPARE(Shown(), QStringList({"1", "1", "0", "0"}));
+    }
+
+    void closes_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("CloseBtn") << false;
+        QTest::newRow("Ctrl+W") << true;
+    }
+
+    void closes() {
+        QFETCH(bool, byKey);
+        Open();
+        if (byKey)
+            QTest::keyClick(FForm.get(), Qt::Key_W, Qt::ControlModifier);
+        else
+            QTest::mouseClick(FForm->CloseBtn, Qt::LeftButton);
+        QVERIFY(!FForm->isVisible());
+    }
+
+    // The captions end at one column and every count starts after it, none cut off.
+    void captionsEndInOneColumn() {
+        Open();
+        QList<QLabel*> captions;
+        for (QLabel* label : FForm->findChildren<QLabel*>()) {
+            if (label->text().endsWith(QLatin1Char(':')))
+                captions << label;
+        }
+        QCOMPARE(captions.size(), 4);
+        for (QLabel* caption : captions) {
+            QCOMPARE(caption->geometry().right(), captions[0]->geometry().right());
+            QVERIFY(caption->alignment() & Qt::AlignRight);
+            QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(caption->text()));
+        }
+        for (QLabel* count : {FForm->BookCnt, FForm->AuthorCnt, FForm->ReadCnt, FForm->WishCnt})
+            QVERIFY(count->geometry().left() > captions[0]->geometry().right());
+        QVERIFY(FForm->rect().contains(FForm->CloseBtn->geometry()));
+    }
+
+    // A database without the tables cannot be counted: the handler reports it, no stale counts remain.
+    void failureIsReported() {
+        Open();
+        FForm->close();
+        FDb->DB().ExecuteScript(QStringLiteral("DROP TABLE WishList"));
+        Open();
+        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
+        QVERIFY(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("no such table: WishList")));
+        QCOMPARE(Shown(), QStringList({"", "", "", ""}));
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestStatFm)
+#include "TestStatFm.moc"

@@ -1,0 +1,333 @@
+#include "DBGrid.h"
+#include "DBOperations.h"
+#include "DataFolder.h"
+#include "DataSet.h"
+#include "DataSetModel.h"
+#include "JournalEditFm.h"
+#include "MonthPanel.h"
+#include "ScriptedDialogs.h"
+#include "TempDatabase.h"
+#include "TestRegistry.h"
+#include "TomeDate.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+constexpr double Jan1 = 2460310.5; // 1 Jan 2024
+constexpr double Jan11 = 2460320.5;
+const QString DateMessage = QStringLiteral("Дата начала больше, чем дата окончания. Попробуйте еще раз");
+} // namespace
+
+// The journal entry editor driven as a user meets it: the book look-up, the dates and what a save writes.
+class TestJournalEditFm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTempDatabase> FDb;
+    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TJournalEditFm> FFm;
+    int FHerbert = -1;
+    int FDune = -1;
+
+    bool Show(bool addMode = true) {
+        if (addMode)
+            FFm->SetAddMode();
+        FFm->show();
+        QApplication::setActiveWindow(FFm.get());
+        return QTest::qWaitForWindowActive(FFm.get());
+    }
+
+    void Save(QWidget* target, bool another = false) {
+        QTest::keyClick(target, Qt::Key_Return,
+                        another ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    }
+
+    int CommittedCount(const QString& table) {
+        FDb->DB().Rollback();
+        return FDb->Count(table);
+    }
+
+    QString Entry(const QString& where = QStringLiteral("1")) {
+        return FDb
+            ->Scalar(QStringLiteral("SELECT b.Title || '|' || Coalesce(r.StartDate, 'null') || '|' || "
+                                    "Coalesce(r.EndDate, 'null') FROM ReadList r JOIN Books b ON b.ROWID = r.BookID "
+                                    "WHERE ") +
+                     where)
+            .toString();
+    }
+
+private slots:
+    void init() {
+        FDb = std::make_unique<TTempDatabase>();
+        FDialogs = std::make_unique<TScriptedDialogs>();
+        FHerbert = DBOperations::AddAuthor({"Herbert", "Frank", ""});
+        FDune = DBOperations::AddBook({"Dune", "classic", "5", FHerbert});
+        DBOperations::AddBook({"Dune Messiah", "", "", -1});
+        FDb->DB().Commit();
+        FFm = std::make_unique<TJournalEditFm>();
+    }
+
+    void cleanup() {
+        FFm.reset();
+        FDb.reset();
+        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
+        FDialogs.reset();
+    }
+
+    void captionsAndStartState() {
+        QCOMPARE(FFm->windowTitle(), QStringLiteral("Редактирование записи"));
+        QVERIFY(Show());
+        QCOMPARE(FFm->windowTitle(), QStringLiteral("Добавление записи"));
+        QVERIFY(FFm->StartDateEd->text().isEmpty() && FFm->EndDateEd->text().isEmpty());
+        QVERIFY(FFm->BookEd->hasFocus());
+        QVERIFY(!FFm->BooksLb->isVisible());
+        // The buttons stay inside the window whatever size the calendar face asked for.
+        QVERIFY(FFm->rect().contains(FFm->CancelBtn->geometry()));
+        QVERIFY(FFm->rect().contains(FFm->EMonthPanel->geometry()));
+        QVERIFY(!FFm->EMonthPanel->geometry().intersects(FFm->SMonthPanel->geometry()));
+    }
+
+    void bookLookupShowsAuthorsAndPickFillsEveryField() {
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->BookEd, "dun");
+        QVERIFY(FFm->BooksLb->isVisible());
+        TDataSetModel* model = FFm->BooksLb->Model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->DisplayText(0, 0), QStringLiteral("Dune (Herbert Frank)"));
+        QCOMPARE(model->DisplayText(1, 0), QStringLiteral("Dune Messiah (без автора) "));
+        QCOMPARE(FFm->BooksLb->height(), 2 * 17 + 4);
+        QTest::keyClick(FFm->BookEd, Qt::Key_Down);
+        QTest::keyClick(FFm->BookEd, Qt::Key_Up);
+        QVERIFY(FFm->BookEd->hasFocus());
+        QTest::keyClick(FFm->BookEd, Qt::Key_Return);
+        QCOMPARE(FFm->BookEd->text(), QStringLiteral("Dune"));
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Herbert"));
+        QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Frank"));
+        QCOMPARE(FFm->RatingCmb->currentText(), QStringLiteral("5"));
+        QCOMPARE(FFm->CommentMm->toPlainText(), QStringLiteral("classic"));
+        QVERIFY(!FFm->BooksLb->isVisible());
+        QVERIFY(FFm->LNameEd->hasFocus());
+        // The picked texts started no look-up of their own.
+        QVERIFY(!FFm->AuthorsLb->isVisible());
+        QCOMPARE(FFm->BookAuthQr->RecordCount(), 2);
+
+        // A click picks too; a book without author empties the author fields.
+        QTest::mouseClick(FFm->BookEd, Qt::LeftButton);
+        QVERIFY(FFm->BooksLb->isVisible());
+        QTest::mouseClick(FFm->BooksLb->viewport(), Qt::LeftButton, {},
+                          FFm->BooksLb->visualRect(model->index(1, 0)).center());
+        QCOMPARE(FFm->BookEd->text(), QStringLiteral("Dune Messiah"));
+        QVERIFY(FFm->LNameEd->text().isEmpty() && FFm->FNameEd->text().isEmpty());
+        QCOMPARE(FFm->RatingCmb->currentIndex(), 0);
+        QTest::keyClicks(FFm->BookEd, "zz");
+        QVERIFY(!FFm->BooksLb->isVisible());
+    }
+
+    void enterInAuthorListDoesNothingHere() {
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->LNameEd, "her");
+        QVERIFY(FFm->AuthorsLb->isVisible());
+        QTest::keyClick(FFm->AuthorsLb, Qt::Key_Return);
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("her"));
+        // Enter in the surname field still picks.
+        QTest::keyClick(FFm->LNameEd, Qt::Key_Return);
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Herbert"));
+    }
+
+    void newEntryWritesAuthorBookAndDates() {
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->BookEd, "Solaris");
+        QTest::keyClicks(FFm->LNameEd, "Lem");
+        FFm->SetStartJulian(Jan1);
+        FFm->SetEndJulian(Jan11);
+        QCOMPARE(FFm->StartDateEd->text(), TTomeDate::JulianToText(Jan1));
+        QCOMPARE(FFm->EndDateEd->text(), TTomeDate::JulianToText(Jan11));
+        QVERIFY(!FFm->StartDateEd->text().isEmpty());
+        Save(FFm->BookEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(CommittedCount("ReadList"), 1);
+        QCOMPARE(Entry(), QStringLiteral("Solaris|2460310.5|2460320.5"));
+        QCOMPARE(FDb->Scalar("SELECT a.LName FROM Books b JOIN Authors a ON a.ROWID = b.AuthorID "
+                             "WHERE b.Title = 'Solaris'")
+                     .toString(),
+                 QStringLiteral("Lem"));
+        QCOMPARE(FFm->LastSavedId(), FDb->Scalar("SELECT ROWID FROM ReadList").toInt());
+    }
+
+    void knownBookIsReusedAndOverwrittenOtherAuthorMakesNewBook() {
+        QVERIFY(Show());
+        FFm->BookEd->setText("Dune");
+        FFm->LNameEd->setText("Herbert");
+        FFm->FNameEd->setText("Frank");
+        FFm->RatingCmb->setCurrentIndex(2);
+        FFm->CommentMm->setPlainText("again");
+        Save(FFm->CommentMm, true);
+        QCOMPARE(FDb->Count("Books"), 2);
+        QCOMPARE(
+            FDb->Scalar(QStringLiteral("SELECT Rating || Comment FROM Books WHERE ROWID = %1").arg(FDune)).toString(),
+            QStringLiteral("2again"));
+        QCOMPARE(FDb->Scalar("SELECT BookID FROM ReadList").toInt(), FDune);
+        // No dates: both stored as NULL.
+        QCOMPARE(Entry(), QStringLiteral("Dune|null|null"));
+
+        FFm->BookEd->setText("Dune");
+        FFm->LNameEd->setText("Anderson");
+        Save(FFm->BookEd);
+        QCOMPARE(CommittedCount("Books"), 3);
+        QCOMPARE(FDb->Count("ReadList"), 2);
+    }
+
+    void clearedDatesAreStoredAsNull() {
+        QVERIFY(Show());
+        FFm->BookEd->setText("Dune");
+        FFm->SetStartJulian(Jan1);
+        FFm->SetEndJulian(Jan11);
+        FFm->ClrBtn1->click();
+        QVERIFY(FFm->StartDateEd->text().isEmpty());
+        QTest::mousePress(FFm->EndDateEd, Qt::MiddleButton);
+        QVERIFY(FFm->EndDateEd->text().isEmpty());
+        Save(FFm->BookEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(Entry(), QStringLiteral("Dune|null|null"));
+
+        // Only the end cleared: the start stays.
+        FFm = std::make_unique<TJournalEditFm>();
+        QVERIFY(Show());
+        FFm->BookEd->setText("Dune Messiah");
+        FFm->SetStartJulian(Jan1);
+        FFm->SetEndJulian(Jan11);
+        FFm->ClrBtn2->click();
+        FFm->ApplyBtn->click();
+        QCOMPARE(Entry("b.Title = 'Dune Messiah'"), QStringLiteral("Dune Messiah|2460310.5|null"));
+    }
+
+    void endBeforeStartIsRefusedEqualDatesAccepted() {
+        QVERIFY(Show());
+        FFm->BookEd->setText("Dune");
+        FFm->SetStartJulian(Jan11);
+        FFm->SetEndJulian(Jan1);
+        Save(FFm->BookEd);
+        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
+        QCOMPARE(FDialogs->ShownDialogs()[0].Text, DateMessage);
+        QVERIFY(FFm->isVisible());
+        QCOMPARE(FDb->Count("ReadList"), 0);
+
+        // With an empty title as well, the title message comes first.
+        FDialogs->Reset();
+        FFm->BookEd->clear();
+        Save(FFm->BookEd);
+        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
+        QCOMPARE(FDialogs->ShownDialogs()[0].Text, QStringLiteral("Введите название книги"));
+        QCOMPARE(FDialogs->ShownDialogs()[1].Text, DateMessage);
+        FDialogs->Reset();
+
+        // A cleared end date is no end date: nothing to compare.
+        FFm->BookEd->setText("Dune");
+        FFm->ClrBtn2->click();
+        FFm->AddBtn->click();
+        QCOMPARE(FDb->Count("ReadList"), 1);
+
+        FFm->BookEd->setText("Dune");
+        FFm->SetStartJulian(Jan11);
+        FFm->SetEndJulian(Jan11);
+        Save(FFm->BookEd);
+        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(CommittedCount("ReadList"), 2);
+        QCOMPARE(FDb->Scalar("SELECT count(*) FROM ReadList WHERE StartDate = EndDate").toInt(), 1);
+    }
+
+    void addAnotherTwiceThenCancelKeepsBothEntries() {
+        QVERIFY(Show());
+        FFm->BookEd->setText("First");
+        FFm->SetStartJulian(Jan1);
+        Save(FFm->BookEd, true);
+        QVERIFY(FFm->isVisible());
+        QVERIFY(FFm->StartDateEd->text().isEmpty());
+        QVERIFY(FFm->BookEd->text().isEmpty());
+        QVERIFY(FFm->BookEd->hasFocus());
+        // The panel keeps its value but no month is pressed any more; the next save without a date stores NULL.
+        QVERIFY(!FFm->SMonthPanel->HasDate());
+        FFm->BookEd->setText("Second");
+        FFm->AddBtn->click();
+        QCOMPARE(FFm->SavedIds().size(), 2);
+        FFm->CancelBtn->click();
+        QCOMPARE(FFm->result(), int(QDialog::Rejected));
+        QCOMPARE(CommittedCount("ReadList"), 2);
+        QCOMPARE(Entry("b.Title = 'First'"), QStringLiteral("First|2460310.5|null"));
+        QCOMPARE(Entry("b.Title = 'Second'"), QStringLiteral("Second|null|null"));
+        QCOMPARE(FFm->SavedIds(), QList<int>({FDb->Scalar("SELECT min(ROWID) FROM ReadList").toInt(),
+                                              FDb->Scalar("SELECT max(ROWID) FROM ReadList").toInt()}));
+    }
+
+    void editMovesEntryToAnotherBookAndKeepsTheOld() {
+        const int messiah = FDb->Scalar("SELECT ROWID FROM Books WHERE Title = 'Dune Messiah'").toInt();
+        const int entry = DBOperations::AddJournalEntry(messiah, "2460310.5", "NULL");
+        FDb->DB().Commit();
+        BookRec book;
+        AuthorRec author;
+        DBOperations::LoadBook(messiah, book, author);
+        FFm->SetEditMode();
+        FFm->FillEditor(book, author);
+        FFm->SetEditId(entry);
+        FFm->SetStartJulian(Jan1);
+        FFm->SetEndJulian(0); // a NULL end read as a number
+        QVERIFY(Show(false));
+        QCOMPARE(FFm->windowTitle(), QStringLiteral("Редактирование записи"));
+        QVERIFY(!FFm->AddBtn->isVisible());
+        QVERIFY(!FFm->BooksLb->isVisible());
+        QVERIFY(FFm->EndDateEd->text().isEmpty());
+        QTest::mousePress(FFm->BookEd, Qt::MiddleButton);
+        QTest::keyClicks(FFm->BookEd, "Dune");
+        FFm->LNameEd->setText("Herbert");
+        FFm->FNameEd->setText("Frank");
+        FFm->SetEndJulian(Jan11);
+        Save(FFm->BookEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(CommittedCount("ReadList"), 1);
+        QCOMPARE(FDb->Scalar("SELECT BookID FROM ReadList").toInt(), FDune);
+        QCOMPARE(Entry(), QStringLiteral("Dune|2460310.5|2460320.5"));
+        QCOMPARE(FDb->Count("Books"), 2);
+        QCOMPARE(FFm->SavedIds(), QList<int>({entry}));
+    }
+
+    void failedSaveLeavesNoAuthorOrBookAndKeepsTheDialog() {
+        QTemporaryDir logDir;
+        DataFolder::SetExecutableFolderForTests(logDir.path());
+        QVERIFY(Show());
+        FDb->DB().ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON ReadList "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        FFm->BookEd->setText("Solaris");
+        FFm->LNameEd->setText("Lem");
+        FFm->SetStartJulian(Jan1);
+        Save(FFm->BookEd);
+        QVERIFY(FFm->isVisible());
+        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
+        QVERIFY(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("refused")));
+        QCOMPARE(FDb->Count("Authors"), 1);
+        QCOMPARE(FDb->Count("Books"), 2);
+        QVERIFY(FFm->SavedIds().isEmpty());
+        QCOMPARE(FFm->BookEd->text(), QStringLiteral("Solaris"));
+        QCOMPARE(FFm->StartDateEd->text(), TTomeDate::JulianToText(Jan1));
+
+        // Overwriting a known book is taken back as well.
+        FFm->BookEd->setText("Dune");
+        FFm->LNameEd->setText("Herbert");
+        FFm->FNameEd->setText("Frank");
+        FFm->RatingCmb->setCurrentIndex(1);
+        FFm->AddBtn->click();
+        QCOMPARE(FDb->Scalar(QStringLiteral("SELECT Rating FROM Books WHERE ROWID = %1").arg(FDune)).toString(),
+                 QStringLiteral("5"));
+        DataFolder::SetExecutableFolderForTests(QString());
+        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
+        FDialogs->Reset();
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestJournalEditFm)
+#include "TestJournalEditFm.moc"

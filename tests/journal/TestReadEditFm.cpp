@@ -1,0 +1,352 @@
+#include "DBGrid.h"
+#include "DBOperations.h"
+#include "DataFolder.h"
+#include "DataSet.h"
+#include "DataSetModel.h"
+#include "ReadEditFm.h"
+#include "ScriptedDialogs.h"
+#include "TempDatabase.h"
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString SurnameMessage = QStringLiteral("Поле \"Фамилия\" является обязательным. Если вы не хотите добавлять "
+                                              "автора к книжке, оставьте все поля автора пустыми");
+const QString TitleMessage = QStringLiteral("Введите название книги");
+} // namespace
+
+// The book editor driven as a user meets it: typed fields, keys, the author look-up and its database effects.
+class TestReadEditFm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTempDatabase> FDb;
+    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TReadEditFm> FFm;
+
+    TReadEditFm* Open(bool addMode = true) {
+        FFm = std::make_unique<TReadEditFm>();
+        if (addMode)
+            FFm->SetAddMode();
+        return FFm.get();
+    }
+
+    bool Show() {
+        FFm->show();
+        QApplication::setActiveWindow(FFm.get());
+        return QTest::qWaitForWindowActive(FFm.get());
+    }
+
+    void CtrlEnter(QWidget* target, bool shift = false) {
+        QTest::keyClick(target, Qt::Key_Return, shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    }
+
+    // What a later rollback cannot take away is what was committed.
+    int CommittedCount(const QString& table) {
+        FDb->DB().Rollback();
+        return FDb->Count(table);
+    }
+
+    QStringList LookupNames() {
+        QStringList names;
+        TDataSetModel* model = FFm->AuthorsLb->Model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->DisplayText(row, 0);
+        return names;
+    }
+
+private slots:
+    void init() {
+        FDb = std::make_unique<TTempDatabase>();
+        FDialogs = std::make_unique<TScriptedDialogs>();
+    }
+
+    void cleanup() {
+        FFm.reset();
+        FDb.reset();
+        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
+        FDialogs.reset();
+    }
+
+    void layoutAndModes() {
+        Open();
+        QCOMPARE(FFm->windowTitle(), QStringLiteral("Добавление записи"));
+        QCOMPARE(FFm->size(), QSize(440, 239));
+        QCOMPARE(FFm->EditMode(), int(TReadEditFm::ModeAdd));
+        QVERIFY(Show());
+        QVERIFY(FFm->BookEd->hasFocus());
+        QVERIFY(!FFm->AuthorsLb->isVisible());
+        QVERIFY(FFm->AddBtn->isVisible());
+        QCOMPARE(FFm->RatingCmb->itemText(0), QStringLiteral("(нет)"));
+        QCOMPARE(FFm->RatingCmb->count(), 6);
+
+        auto edit = std::make_unique<TReadEditFm>();
+        QCOMPARE(edit->windowTitle(), QStringLiteral("Редактирование книги"));
+        edit->SetEditMode();
+        edit->show();
+        QVERIFY(!edit->AddBtn->isVisible());
+        QCOMPARE(edit->EditMode(), int(TReadEditFm::ModeEdit));
+        QCOMPARE(edit->LastSavedId(), -1);
+        edit->SetEditId(7);
+        edit->AddSavedId(9);
+        QCOMPARE(edit->SavedIds(), QList<int>({7, 9}));
+        QCOMPARE(edit->LastSavedId(), 9);
+    }
+
+    void titleOnlySavesBookWithoutAuthorAndCommits() {
+        Open();
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->BookEd, "Dune");
+        CtrlEnter(FFm->BookEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QVERIFY(!FFm->isVisible());
+        QCOMPARE(CommittedCount("Books"), 1);
+        QCOMPARE(FDb->Count("Authors"), 0);
+        QCOMPARE(FDb->Scalar("SELECT AuthorID IS NULL AND Rating IS NULL AND Comment IS NULL FROM Books").toInt(), 1);
+        QCOMPARE(FFm->SavedIds(), QList<int>({FDb->Scalar("SELECT ROWID FROM Books").toInt()}));
+    }
+
+    void validationShowsBothMessagesSurnameFirst() {
+        Open();
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->FNameEd, "Lev");
+        CtrlEnter(FFm->FNameEd);
+        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
+        QCOMPARE(FDialogs->ShownDialogs()[0].Text, SurnameMessage);
+        QCOMPARE(FDialogs->ShownDialogs()[1].Text, TitleMessage);
+        QVERIFY(FFm->isVisible());
+        QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Lev"));
+
+        // Only the patronymic without a surname fails alone; the title is there now.
+        FDialogs->Reset();
+        FFm->FNameEd->clear();
+        QTest::keyClicks(FFm->PNameEd, "Nikolaevich");
+        QTest::keyClicks(FFm->BookEd, "War");
+        FFm->ApplyBtn->click();
+        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
+        QCOMPARE(FDialogs->ShownDialogs()[0].Text, SurnameMessage);
+        QVERIFY(FFm->isVisible());
+        QCOMPARE(FDb->Count("Books"), 0);
+        QCOMPARE(FDb->Count("Authors"), 0);
+        FDialogs->Reset();
+    }
+
+    void authorLookupMatchesDisplayNameMovesAndPicksByKeys() {
+        for (const AuthorRec& a : QList<AuthorRec>{{"Tolstoy", "Lev", "Nikolaevich"},
+                                                   {"Tolstaya", "Tatyana", ""},
+                                                   {"Pushkin", "Aleksandr", ""},
+                                                   {"Толстой", "Алексей", ""}})
+            DBOperations::AddAuthor(a);
+        Open();
+        QVERIFY(Show());
+        QTest::mouseClick(FFm->LNameEd, Qt::LeftButton);
+        QTest::keyClicks(FFm->LNameEd, "tolst");
+        QVERIFY(FFm->AuthorsLb->isVisible());
+        QCOMPARE(LookupNames(), QStringList({"Tolstaya Tatyana", "Tolstoy Lev Nikolaevich"}));
+        QCOMPARE(FFm->AuthorsLb->height(), 2 * 17 + 4);
+        QTest::keyClick(FFm->LNameEd, Qt::Key_Down);
+        QCOMPARE(FFm->AuthQr->RecNo(), 2);
+        QVERIFY(FFm->LNameEd->hasFocus());
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("tolst"));
+        QTest::keyClick(FFm->LNameEd, Qt::Key_Up);
+        QCOMPARE(FFm->AuthQr->RecNo(), 1);
+        QTest::keyClick(FFm->LNameEd, Qt::Key_Down);
+        QTest::keyClick(FFm->LNameEd, Qt::Key_Return);
+        QVERIFY(FFm->isVisible());
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Tolstoy"));
+        QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Lev"));
+        QCOMPARE(FFm->PNameEd->text(), QStringLiteral("Nikolaevich"));
+        QVERIFY(!FFm->AuthorsLb->isVisible());
+
+        // The given name is part of the name that is matched.
+        FFm->LNameEd->setText("Lev Nik");
+        QCOMPARE(LookupNames(), QStringList({"Tolstoy Lev Nikolaevich"}));
+        QCOMPARE(FFm->AuthorsLb->height(), 17 + 4);
+        FFm->LNameEd->clear();
+        FFm->LNameEd->insert(QStringLiteral("Толст"));
+        QCOMPARE(LookupNames(), QStringList({QStringLiteral("Толстой Алексей")}));
+        QTest::keyClicks(FFm->LNameEd, "q");
+        QVERIFY(!FFm->AuthorsLb->isVisible());
+    }
+
+    void lookupQuotesAndPercentAreTextAndClickPicks() {
+        DBOperations::AddAuthor({"O'Brien", "Flann", ""});
+        DBOperations::AddAuthor({"Orwell", "George", ""});
+        DBOperations::AddAuthor({"Oates", "Joyce", "Carol"});
+        Open();
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->LNameEd, "O'");
+        QCOMPARE(LookupNames(), QStringList({"O'Brien Flann"}));
+        FFm->LNameEd->setText("o");
+        QCOMPARE(LookupNames().size(), 3);
+        QCOMPARE(FFm->AuthorsLb->height(), 3 * 17 + 4);
+        const QRect cell = FFm->AuthorsLb->visualRect(FFm->AuthorsLb->Model()->index(2, 0));
+        QTest::mouseClick(FFm->AuthorsLb->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Orwell"));
+        QCOMPARE(FFm->FNameEd->text(), QStringLiteral("George"));
+        QVERIFY(!FFm->AuthorsLb->isVisible());
+        // The surname was set silently, so the last look-up still has its rows and a click shows them again.
+        QCOMPARE(FFm->AuthQr->RecordCount(), 3);
+        QTest::mouseClick(FFm->LNameEd, Qt::LeftButton);
+        QVERIFY(FFm->AuthorsLb->isVisible());
+        QTest::mouseClick(FFm->BookEd, Qt::LeftButton);
+        QVERIFY(!FFm->AuthorsLb->isVisible());
+    }
+
+    void lookupShowsAtMostFiveRows() {
+        for (int i = 0; i < 8; ++i)
+            DBOperations::AddAuthor({QStringLiteral("Smith%1").arg(i), "", ""});
+        Open();
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->LNameEd, "smi");
+        QCOMPARE(FFm->AuthQr->RecordCount(), 8);
+        QCOMPARE(FFm->AuthorsLb->height(), 5 * 17 + 4);
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(FFm->LNameEd, Qt::Key_Down);
+        QCOMPARE(FFm->AuthQr->RecNo(), 8);
+        QTest::keyClick(FFm->LNameEd, Qt::Key_Enter);
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Smith7"));
+    }
+
+    void sameAuthorReusedAnyDifferenceAddsOne() {
+        const int tolstoy = DBOperations::AddAuthor({"Tolstoy", "Lev", "Nikolaevich"});
+        FDb->DB().Commit();
+        Open();
+        QVERIFY(Show());
+        FFm->BookEd->setText("War and Peace");
+        FFm->LNameEd->setText("Tolstoy");
+        FFm->FNameEd->setText("Lev");
+        FFm->PNameEd->setText("Nikolaevich");
+        FFm->RatingCmb->setCurrentIndex(5);
+        FFm->CommentMm->setPlainText("long");
+        CtrlEnter(FFm->CommentMm, true);
+        QVERIFY(FFm->isVisible());
+        QCOMPARE(FDb->Scalar("SELECT AuthorID FROM Books WHERE Title = 'War and Peace'").toInt(), tolstoy);
+        QCOMPARE(FDb->Scalar("SELECT Rating || Comment FROM Books").toString(), QStringLiteral("5long"));
+
+        FFm->BookEd->setText("Childhood");
+        FFm->LNameEd->setText("Tolstoy");
+        FFm->FNameEd->setText("Lev");
+        FFm->PNameEd->setText("Nikolaevich ");
+        FFm->ApplyBtn->click();
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(CommittedCount("Authors"), 2);
+        QVERIFY(FDb->Scalar("SELECT AuthorID FROM Books WHERE Title = 'Childhood'").toInt() != tolstoy);
+    }
+
+    void addAnotherTwiceThenCancelKeepsBoth() {
+        Open();
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->BookEd, "First");
+        QTest::keyClicks(FFm->LNameEd, "Author");
+        FFm->RatingCmb->setCurrentIndex(3);
+        CtrlEnter(FFm->BookEd, true);
+        QVERIFY(FFm->isVisible());
+        QVERIFY(FFm->BookEd->hasFocus());
+        QVERIFY(FFm->BookEd->text().isEmpty() && FFm->LNameEd->text().isEmpty());
+        QCOMPARE(FFm->RatingCmb->currentIndex(), 0);
+        QVERIFY(!FFm->AuthorsLb->isVisible());
+        QTest::keyClicks(FFm->BookEd, "Second");
+        FFm->AddBtn->click();
+        QCOMPARE(FFm->SavedIds().size(), 2);
+        FFm->CancelBtn->click();
+        QCOMPARE(FFm->result(), int(QDialog::Rejected));
+        QVERIFY(!FFm->isVisible());
+        QCOMPARE(CommittedCount("Books"), 2);
+        QCOMPARE(FFm->SavedIds(), QList<int>({FDb->Scalar("SELECT ROWID FROM Books WHERE Title='First'").toInt(),
+                                              FDb->Scalar("SELECT ROWID FROM Books WHERE Title='Second'").toInt()}));
+        QCOMPARE(FDb->Scalar("SELECT Rating FROM Books WHERE Title='First'").toString(), QStringLiteral("3"));
+    }
+
+    void escapeAndCtrlWCloseWithoutSaving_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("shift+escape") << int(Qt::Key_Escape) << int(Qt::ShiftModifier);
+        QTest::newRow("ctrl+w") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+
+    void escapeAndCtrlWCloseWithoutSaving() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Open();
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->CommentMm, "typed");
+        QTest::keyClick(FFm->CommentMm, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!FFm->isVisible());
+        QCOMPARE(FFm->result(), int(QDialog::Rejected));
+        QCOMPARE(FDb->Count("Books"), 0);
+    }
+
+    void editModeUpdatesTheBookAndMiddleButtonClears() {
+        const int author = DBOperations::AddAuthor({"Herbert", "Frank", ""});
+        const int book = DBOperations::AddBook({"Dune", "sand", "4", author});
+        FDb->DB().Commit();
+        BookRec b;
+        AuthorRec a;
+        DBOperations::LoadBook(book, b, a);
+        Open(false);
+        FFm->SetEditMode();
+        FFm->FillEditor(b, a);
+        FFm->SetEditId(book);
+        QVERIFY(Show());
+        QCOMPARE(FFm->BookEd->text(), QStringLiteral("Dune"));
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Herbert"));
+        QCOMPARE(FFm->RatingCmb->currentText(), QStringLiteral("4"));
+        QCOMPARE(FFm->CommentMm->toPlainText(), QStringLiteral("sand"));
+        // Filling starts no look-up.
+        QVERIFY(!FFm->AuthorsLb->isVisible());
+
+        QTest::mousePress(FFm->RatingCmb, Qt::MiddleButton);
+        QCOMPARE(FFm->RatingCmb->currentIndex(), 0);
+        QTest::mousePress(FFm->BookEd, Qt::MiddleButton);
+        QVERIFY(FFm->BookEd->text().isEmpty());
+        QVERIFY(FFm->BookEd->hasFocus());
+        QTest::mousePress(FFm->FNameEd, Qt::MiddleButton);
+        QVERIFY(FFm->FNameEd->text().isEmpty());
+        QTest::keyClicks(FFm->BookEd, "Dune Messiah");
+        CtrlEnter(FFm->BookEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(CommittedCount("Books"), 1);
+        QCOMPARE(FDb->Scalar("SELECT Title || '|' || Coalesce(Rating, 'null') FROM Books").toString(),
+                 QStringLiteral("Dune Messiah|null"));
+        // The edited author row stays; a new author "Herbert" without given name is made for the book.
+        QCOMPARE(FDb->Count("Authors"), 2);
+        QCOMPARE(FFm->SavedIds(), QList<int>({book}));
+    }
+
+    void failedSaveLeavesNothingAndKeepsTheDialog() {
+        QTemporaryDir logDir;
+        DataFolder::SetExecutableFolderForTests(logDir.path());
+        Open();
+        QVERIFY(Show());
+        FDb->DB().ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Books "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QTest::keyClicks(FFm->BookEd, "Dune");
+        QTest::keyClicks(FFm->LNameEd, "Herbert");
+        CtrlEnter(FFm->BookEd);
+        DataFolder::SetExecutableFolderForTests(QString());
+        QVERIFY(FFm->isVisible());
+        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
+        QVERIFY(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("refused")));
+        QCOMPARE(FDb->Count("Authors"), 0);
+        QVERIFY(FFm->SavedIds().isEmpty());
+        QCOMPARE(FFm->BookEd->text(), QStringLiteral("Dune"));
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Herbert"));
+
+        FDb->DB().ExecuteDirect(QStringLiteral("DROP TRIGGER refuse"));
+        CtrlEnter(FFm->BookEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(CommittedCount("Authors"), 1);
+        QCOMPARE(FDb->Count("Books"), 1);
+        FDialogs->Reset();
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestReadEditFm)
+#include "TestReadEditFm.moc"
