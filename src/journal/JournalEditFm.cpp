@@ -148,7 +148,7 @@ void TJournalEditFm::PlaceDatePanels() {
     if (EMonthPanel->geometry().right() >= width) {
         Picture->hide();
         EMonthPanel->move(SMonthPanel->geometry().right() + 1 + 10, PanelsTop);
-        width = EMonthPanel->geometry().right() + 1 + 7;
+        width = qMax(width, EMonthPanel->geometry().right() + 1 + 7);
     }
     const int buttonsTop = PanelsTop + panel.height() + 20;
     for (QPushButton* button : {ApplyBtn, AddBtn, CancelBtn})
