@@ -16,26 +16,17 @@ QString DateFieldGetText(const QVariant& value) {
     }
 }
 
-TGridColumn Make(const char* field, const QString& title, int width, Qt::Alignment cells, Qt::Alignment titleAlign) {
-    TGridColumn column;
-    column.FieldName = QString::fromLatin1(field);
-    column.Title = title;
-    column.Width = width;
-    column.Alignment = cells;
-    column.TitleAlignment = titleAlign;
-    return column;
-}
 } // namespace
 
 QList<TGridColumn> JournalColumns() {
-    TGridColumn start = Make("StartDate", QStringLiteral("Начато"), 62, Qt::AlignHCenter, Qt::AlignHCenter);
-    TGridColumn end = Make("EndDate", QStringLiteral("Закончено"), 87, Qt::AlignHCenter, Qt::AlignHCenter);
+    TGridColumn start = TGridColumn::Make(QStringLiteral("StartDate"), QStringLiteral("Начато"), 62, Qt::AlignHCenter);
+    TGridColumn end = TGridColumn::Make(QStringLiteral("EndDate"), QStringLiteral("Закончено"), 87, Qt::AlignHCenter);
     start.GetText = DateFieldGetText;
     end.GetText = DateFieldGetText;
-    return {Make("Title", QStringLiteral("Книга"), 53, Qt::AlignLeft, Qt::AlignLeft),
-            Make("Name", QStringLiteral("Автор"), 53, Qt::AlignLeft, Qt::AlignLeft),
+    return {TGridColumn::Make(QStringLiteral("Title"), QStringLiteral("Книга"), 53),
+            TGridColumn::Make(QStringLiteral("Name"), QStringLiteral("Автор"), 53),
             start,
             end,
-            Make("Comment", QStringLiteral("Комментарий"), 109, Qt::AlignLeft, Qt::AlignLeft),
-            Make("Rating", QStringLiteral("Рейтинг"), 65, Qt::AlignHCenter, Qt::AlignHCenter)};
+            TGridColumn::Make(QStringLiteral("Comment"), QStringLiteral("Комментарий"), 109),
+            TGridColumn::Make(QStringLiteral("Rating"), QStringLiteral("Рейтинг"), 65, Qt::AlignHCenter)};
 }

@@ -1,19 +1,15 @@
 #include "JournalFilter.h"
 
+#include "AuthorBox.h"
 #include "DateEdit.h"
 #include "ErrorHandler.h"
-#include "GridHelpers.h"
 #include "SQLGen.h"
 #include "SQLText.h"
 #include "TomeDate.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -52,19 +48,6 @@ bool IsMiddleButton(const QEvent* event) {
     }
 }
 
-bool OpensDropDown(const QKeyEvent* key) {
-    const bool alt = key->modifiers() & Qt::AltModifier;
-    return key->key() == Qt::Key_F4 || (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
-}
-
-bool IsPlainDown(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-bool IsEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 } // namespace
 
 const QString TJournalFilter::AllAuthors = QStringLiteral("(все)");
@@ -74,15 +57,9 @@ TJournalFilter::TJournalFilter(TSQLGen& builder, QWidget* parent) : QFrame(paren
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setFixedHeight(PanelHeight);
 
-    AuthorCmb = new QComboBox(this);
+    AuthorCmb = new TAuthorBox(this);
     AuthorCmb->setObjectName(QStringLiteral("AuthorCmb"));
-    AuthorCmb->setEditable(true);
-    // Enter applies the filter; it must not add the typed text to the list.
-    AuthorCmb->setInsertPolicy(QComboBox::NoInsert);
-    AuthorCmb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     AuthorCmb->setToolTip(QStringLiteral("Чувствительно к регистру!"));
-    AuthorCmb->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    AuthorCmb->completer()->setModelSorting(QCompleter::UnsortedModel);
 
     TitleEd = new QLineEdit(this);
     TitleEd->setObjectName(QStringLiteral("TitleEd"));
@@ -107,14 +84,7 @@ TJournalFilter::TJournalFilter(TSQLGen& builder, QWidget* parent) : QFrame(paren
 }
 
 void TJournalFilter::SetAuthorNames(const QStringList& names) {
-    const QString text = AuthorCmb->currentText();
-    // Refilling is not a change of the filter.
-    const QSignalBlocker quiet(AuthorCmb);
-    AuthorCmb->clear();
-    AuthorCmb->addItems(names);
-    AuthorCmb->setCurrentIndex(AuthorCmb->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    AuthorCmb->setEditText(text);
-    GridHelpers::FitDropDownWidth(AuthorCmb);
+    AuthorCmb->SetNames(names);
 }
 
 void TJournalFilter::ApplyFilter() {
@@ -131,34 +101,13 @@ void TJournalFilter::ApplyFilter() {
 }
 
 bool TJournalFilter::eventFilter(QObject* watched, QEvent* event) {
-    const bool authorBox = watched == AuthorCmb || watched == AuthorCmb->lineEdit();
-    if (IsMiddleButton(event)) {
+    if (watched == TitleEd && IsMiddleButton(event)) {
         // Release is eaten too, or the line edit would paste the X11 selection into the field just cleared.
         if (event->type() != QEvent::MouseButtonRelease)
-            ClearAndApply(authorBox ? static_cast<QWidget*>(AuthorCmb) : TitleEd);
+            ClearAndApply(TitleEd);
         return true;
     }
-    if (!authorBox)
-        return QFrame::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        return AuthorBoxKey(static_cast<QKeyEvent*>(event));
-    case QEvent::MouseButtonPress:
-        // The arrow is about to open the list.
-        if (watched == AuthorCmb)
-            GridHelpers::FitDropDownWidth(AuthorCmb);
-        return false;
-    case QEvent::FocusOut: {
-        // Leaving the box, not opening its list or switching to another program.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (watched == AuthorCmb && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-            !FocusInAuthorList())
-            FilterChanged();
-        return false;
-    }
-    default:
-        return false;
-    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QLabel* TJournalFilter::Label(const QString& caption) {
@@ -240,7 +189,10 @@ QWidget* TJournalFilter::SwitchRow() {
 }
 
 void TJournalFilter::Bind() {
-    BindAuthorBox();
+    connect(AuthorCmb, &QComboBox::editTextChanged, this, &TJournalFilter::FilterChanged);
+    connect(AuthorCmb, &TAuthorBox::EnterPressed, this, &TJournalFilter::FilterChanged);
+    connect(AuthorCmb, &TAuthorBox::Left, this, &TJournalFilter::FilterChanged);
+    connect(AuthorCmb, &TAuthorBox::MiddleClicked, this, [this] { ClearAndApply(AuthorCmb); });
     connect(TitleEd, &QLineEdit::textChanged, this, &TJournalFilter::FilterChanged);
     connect(TitleEd, &QLineEdit::editingFinished, this, &TJournalFilter::FilterChanged);
     WatchMiddleButton(TitleEd);
@@ -252,12 +204,6 @@ void TJournalFilter::Bind() {
         connect(edit, &TDateEdit::MiddleCleared, this, &TJournalFilter::FilterChanged);
     }
     connect(HideBtn, &QToolButton::clicked, this, &TJournalFilter::HideRequested);
-}
-
-void TJournalFilter::BindAuthorBox() {
-    connect(AuthorCmb, &QComboBox::editTextChanged, this, &TJournalFilter::FilterChanged);
-    AuthorCmb->installEventFilter(this);
-    WatchMiddleButton(AuthorCmb->lineEdit());
 }
 
 void TJournalFilter::WatchMiddleButton(QWidget* widget) {
@@ -320,24 +266,4 @@ void TJournalFilter::ClearAndApply(QWidget* control) {
         }
         ApplyFilter();
     });
-}
-
-bool TJournalFilter::FocusInAuthorList() const {
-    // The open list takes the focus from the box without the box being left.
-    const QWidget* focused = QApplication::focusWidget();
-    const QWidget* list = AuthorCmb->view()->window();
-    return focused && (focused == list || list->isAncestorOf(focused));
-}
-
-bool TJournalFilter::AuthorBoxKey(QKeyEvent* key) {
-    if (IsPlainDown(key)) {
-        GridHelpers::FitDropDownWidth(AuthorCmb);
-        AuthorCmb->showPopup();
-        return true;
-    }
-    if (OpensDropDown(key))
-        GridHelpers::FitDropDownWidth(AuthorCmb);
-    else if (IsEnter(key))
-        FilterChanged();
-    return false;
 }

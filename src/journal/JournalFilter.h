@@ -1,9 +1,10 @@
 #pragma once
 
+#include "AuthorBox.h"
+
 #include <QFrame>
 #include <array>
 
-class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,7 @@ public:
 
     TDateEdit* DateMin;
     TDateEdit* DateMax;
-    QComboBox* AuthorCmb;
+    TAuthorBox* AuthorCmb;
     QLineEdit* TitleEd;
     QToolButton* rt0;
     QToolButton* rt1;
@@ -55,7 +56,6 @@ private:
     QWidget* RatingRow();
     QWidget* SwitchRow();
     void Bind();
-    void BindAuthorBox();
     void WatchMiddleButton(QWidget* widget);
 
     // Buttons by rating: index 0 is the button for entries without a rating.
@@ -67,8 +67,6 @@ private:
     // Slot bodies, run through the application's error guard.
     void FilterChanged();
     void ClearAndApply(QWidget* control);
-    bool AuthorBoxKey(QKeyEvent* key);
-    bool FocusInAuthorList() const;
 
     TSQLGen& FBuilder;
 };

@@ -1,13 +1,15 @@
 #include "MainFm.h"
 
 #include "AboutFm.h"
+#include "AuthorsFm.h"
+#include "BooksFm.h"
 #include "ColumnMenus.h"
 #include "DBGrid.h"
 #include "DBOperations.h"
 #include "DM.h"
 #include "DataFolder.h"
-#include "DialogService.h"
 #include "ErrorHandler.h"
+#include "FindHelpers.h"
 #include "GridQuery.h"
 #include "HelpLauncher.h"
 #include "JournalColumns.h"
@@ -19,7 +21,6 @@
 #include "RowMemory.h"
 #include "SQLGen.h"
 #include "SQLfm.h"
-#include "Savepoint.h"
 #include "SettingsFm.h"
 #include "StatFm.h"
 #include "TomeStorage.h"
@@ -61,28 +62,45 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
 
 void TMainFm::CreateAuxiliaryWindows() {
     SettingsFm = new TSettingsFm(this);
+    AuthorsFm = new TAuthorsFm(this);
+    BooksFm = new TBooksFm(this);
+    BooksFm->SetAuthorsWindow(AuthorsFm);
     SQLfm = new TSQLfm(this);
     AboutFm = new TAboutFm(this);
     StatFm = new TStatFm(this);
     for (QWidget* window : {static_cast<QWidget*>(SettingsFm), static_cast<QWidget*>(SQLfm)})
         window->setWindowFlag(Qt::Window);
-    connect(Actions->showSettings, &QAction::triggered, this, [this] { ShowWindow(SettingsFm); });
+    connect(Actions->showSettings, &QAction::triggered, this, [this] { FindHelpers::ShowWindow(SettingsFm); });
+    connect(Actions->showAuthors, &QAction::triggered, this, [this] { FindHelpers::ShowWindow(AuthorsFm); });
+    connect(Actions->showLibrary, &QAction::triggered, this, [this] { FindHelpers::ShowWindow(BooksFm); });
+    ConnectFindActions();
     connect(Actions->showStats, &QAction::triggered, this, [this] { ErrorHandler::Guard([this] { StatFm->exec(); }); });
     connect(Actions->showAbout, &QAction::triggered, this, [this] { AboutFm->exec(); });
     CloseBtn->installEventFilter(this);
 }
 
-void TMainFm::ShowWindow(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
+void TMainFm::ConnectFindActions() {
+    const auto find = [this](QAction* action, auto body) {
+        connect(action, &QAction::triggered, this, [body] { ErrorHandler::Guard(body); });
+    };
+    find(Actions->aFindAuthor,
+         [this] { FindHelpers::FindAuthorInAuthors(*AuthorsFm, CurrentText(QStringLiteral("Name"))); });
+    find(Actions->aFindBooks, [this] { FindHelpers::FindAuthorBooks(*BooksFm, CurrentText(QStringLiteral("Name"))); });
+    find(Actions->aFindBook,
+         [this] { FindHelpers::FindBookInLibrary(*BooksFm, CurrentText(QStringLiteral("Title"))); });
+}
+
+QString TMainFm::CurrentText(const QString& field) const {
+    if (!ListQr->Active() || ListQr->IsEmpty())
+        return {};
+    return ListQr->FieldByName(field).AsString();
 }
 
 bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
     // Releasing the right button over the quit button is the way into the SQL console.
     if (watched == CloseBtn && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        ShowWindow(SQLfm);
+        FindHelpers::ShowWindow(SQLfm);
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -185,8 +203,7 @@ QWidget* TMainFm::BuildBottomPanel() {
 void TMainFm::ConnectActions() {
     TMainFmActions& a = *Actions;
     // Windows and editors that are not part of the program yet stay disabled.
-    for (QAction* later : {a.Import, a.Export, a.Print, a.showAuthors, a.showLibrary, a.showWishList, a.showLists,
-                           a.aFindAuthor, a.aFindBooks, a.aFindBook})
+    for (QAction* later : {a.Import, a.Export, a.Print, a.showWishList, a.showLists})
         later->setEnabled(false);
     const auto guarded = [this](QAction* action, void (TMainFm::*handler)()) {
         connect(action, &QAction::triggered, this,
@@ -355,35 +372,14 @@ void TMainFm::ListGdDblClick() {
 }
 
 void TMainFm::tbDeleteExecute() {
-    if (!ListQr->Active() || ListQr->RecordCount() == 0)
+    const QList<int> ids =
+        FGridQuery->AskRowsToDelete(QStringLiteral("Удалить выбранную запись (%1) из списка прочитанного?"),
+                                    QStringLiteral("Удалить выбранные записи (%1) из списка прочитанного?"));
+    if (ids.isEmpty())
         return;
-    const int selected = ListGd->SelectedCount();
-    const QList<int> rows = FGridQuery->RowsToAct();
-    if (rows.isEmpty())
-        return;
-    const QString text =
-        selected < 2 ? QStringLiteral("Удалить выбранную запись (%1) из списка прочитанного?")
-                           .arg(ListQr->Value(rows.first(), ListQr->FieldIndex(QStringLiteral("Title"))).toString())
-                     : QStringLiteral("Удалить выбранные записи (%1) из списка прочитанного?").arg(rows.size());
-    const int answer = TDialogService::Instance().Question(QStringLiteral("Удаление"), text,
-                                                           {QStringLiteral("Да"), QStringLiteral("Нет")}, 0, 1);
-    if (answer != 0)
-        return;
-    DeleteRows(FGridQuery->RowIds(rows));
-    ShowMessage(QStringLiteral("Удаление прошло успешно"));
-}
-
-void TMainFm::DeleteRows(const QList<int>& ids) {
-    TConnection& db = TDM::Instance().DB;
-    {
-        // All the chosen entries go, or none: a failure leaves nothing half-deleted for a later commit.
-        TSavepoint savepoint(db);
-        for (int id : ids)
-            DBOperations::DeleteRow(QStringLiteral("ReadList"), id, false);
-        savepoint.Release();
-    }
-    db.Commit();
+    DBOperations::DeleteRows(QStringLiteral("ReadList"), ids);
     OpenJournal();
+    ShowMessage(QStringLiteral("Удаление прошло успешно"));
 }
 
 void TMainFm::tbSelectAllExecute() {

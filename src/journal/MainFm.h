@@ -13,6 +13,8 @@ class TGridQuery;
 class TJournalFilter;
 class TMainToolBar;
 class TAboutFm;
+class TAuthorsFm;
+class TBooksFm;
 class TSQLGen;
 class TSQLfm;
 class TSettingsFm;
@@ -42,6 +44,8 @@ public:
 
     // The auxiliary windows, created with the main window and hidden between uses.
     TSettingsFm* SettingsFm = nullptr;
+    TAuthorsFm* AuthorsFm = nullptr;
+    TBooksFm* BooksFm = nullptr;
     TSQLfm* SQLfm = nullptr;
     TAboutFm* AboutFm = nullptr;
     TStatFm* StatFm = nullptr;
@@ -62,7 +66,8 @@ private:
     void BuildGrid();
     void ConnectActions();
     void CreateAuxiliaryWindows();
-    void ShowWindow(QWidget* window);
+    void ConnectFindActions();
+    QString CurrentText(const QString& field) const;
     void ConnectGrid();
 
     void FormCreate();
@@ -75,7 +80,6 @@ private:
     void tbAddExecute();
     void ListGdDblClick();
     void tbDeleteExecute();
-    void DeleteRows(const QList<int>& ids);
     void tbSelectAllExecute();
     void tgMenuExecute();
     void tgToolbarExecute();

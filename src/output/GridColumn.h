@@ -16,4 +16,16 @@ struct TGridColumn {
     int TitleImage = -1;
     // The field's display text; empty means the value's own text (NULL shows nothing).
     std::function<QString(const QVariant&)> GetText;
+
+    // A designed column whose title is aligned like its cells.
+    static TGridColumn Make(const QString& field, const QString& title, int width,
+                            Qt::Alignment alignment = Qt::AlignLeft) {
+        TGridColumn column;
+        column.FieldName = field;
+        column.Title = title;
+        column.Width = width;
+        column.Alignment = alignment;
+        column.TitleAlignment = alignment;
+        return column;
+    }
 };

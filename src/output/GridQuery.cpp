@@ -2,6 +2,7 @@
 
 #include "DBGrid.h"
 #include "DataSet.h"
+#include "DialogService.h"
 #include "SQLGen.h"
 
 TGridQuery::TGridQuery(TDBGrid& grid, TDataSet& query, TSQLGen& builder)
@@ -46,4 +47,18 @@ QList<int> TGridQuery::RowIds(const QList<int>& rows) const {
     for (int row : rows)
         ids << FQuery.Value(row, column).toInt();
     return ids;
+}
+
+QList<int> TGridQuery::AskRowsToDelete(const QString& oneRow, const QString& manyRows) {
+    if (!FQuery.Active() || FQuery.IsEmpty())
+        return {};
+    const QList<int> rows = RowsToAct();
+    if (rows.isEmpty())
+        return {};
+    const QString text =
+        rows.size() < 2 ? oneRow.arg(FQuery.Value(rows.first(), FQuery.FieldIndex(QStringLiteral("Title"))).toString())
+                        : manyRows.arg(rows.size());
+    const int answer = TDialogService::Instance().Question(QStringLiteral("Удаление"), text,
+                                                           {QStringLiteral("Да"), QStringLiteral("Нет")}, 0, 1);
+    return answer == 0 ? RowIds(rows) : QList<int>();
 }

@@ -22,6 +22,9 @@ public:
     void SelectAll();
     // The ids of the given rows, read from the query's ROWID field.
     QList<int> RowIds(const QList<int>& rows) const;
+    // Asks "Удаление" about the rows to act on: oneRow gets the current row's title as %1, manyRows the count.
+    // The ids of the rows in selection order when the answer is "Да", otherwise none.
+    QList<int> AskRowsToDelete(const QString& oneRow, const QString& manyRows);
 
 private:
     TDBGrid& FGrid;

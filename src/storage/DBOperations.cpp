@@ -293,6 +293,16 @@ void DeleteRow(const QString& table, int rowId, bool commit) {
         DB().CommitRetaining();
 }
 
+void DeleteRows(const QString& table, const QList<int>& rowIds) {
+    {
+        TSavepoint savepoint(DB());
+        for (int id : rowIds)
+            DeleteRow(table, id, false);
+        savepoint.Release();
+    }
+    DB().Commit();
+}
+
 void MoveNewAuthors() {
     TDataSet& query = LookUp(QString::fromUtf8(NewAuthorsSQL));
     if (query.RecordCount() == 0)

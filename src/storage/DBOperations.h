@@ -41,6 +41,8 @@ QStringList GetWishListNames();
 
 // Table is one of the program's own tables.
 void DeleteRow(const QString& table, int rowId, bool commit);
+// Every row or none: a refused row undoes the others, so nothing half-deleted waits for a later commit. Commits.
+void DeleteRows(const QString& table, const QList<int>& rowIds);
 
 void MoveNewAuthors();
 void MoveNewBooks();

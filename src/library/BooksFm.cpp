@@ -1,0 +1,275 @@
+#include "BooksFm.h"
+
+#include "AuthorBox.h"
+#include "AuthorsFm.h"
+#include "ColumnMenus.h"
+#include "DBGrid.h"
+#include "DBOperations.h"
+#include "DM.h"
+#include "ErrorHandler.h"
+#include "FindHelpers.h"
+#include "GridQuery.h"
+#include "Icons.h"
+#include "LibraryColumns.h"
+#include "LibraryFilter.h"
+#include "LibraryQueries.h"
+#include "ReadEditFm.h"
+#include "RowMemory.h"
+#include "SQLGen.h"
+#include "TomeStorage.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ButtonSize = 34;
+constexpr int BottomHeight = 37;
+
+QToolButton* FlatButton(QWidget* parent, const char* name, const QString& icon, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setIcon(Icons::Get(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(ButtonSize, ButtonSize);
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+TBooksFm::TBooksFm(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("BooksFm"));
+    setWindowTitle(QStringLiteral("Библиотека"));
+    setMinimumSize(500, 135);
+    resize(938, 573);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    LibraryQr = new TDataSet(TDM::Instance().DB, objectName(), this);
+    FBuilder = std::make_unique<TSQLGen>(LibraryBaseSQL());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    FilterPl = new TLibraryFilter(*FBuilder, this);
+    column->addWidget(FilterPl);
+    BuildPopup();
+    BuildGrid();
+    column->addWidget(LibraryGd, 1);
+    column->addWidget(BuildBottomPanel());
+    BindKeys();
+    BindSlots();
+    ErrorHandler::Guard([this] { FormCreate(); });
+}
+
+TBooksFm::~TBooksFm() = default;
+
+void TBooksFm::BuildPopup() {
+    LibraryPopup = new QMenu(this);
+    LibraryPopup->setObjectName(QStringLiteral("LibraryPopup"));
+    DelItm = LibraryPopup->addAction(Icons::Get(QStringLiteral("delete")), QStringLiteral("Удалить"));
+    DelItm->setShortcut(QKeySequence(QKeySequence::Delete));
+    QMenu* find = LibraryPopup->addMenu(Icons::Get(QStringLiteral("find")), QStringLiteral("Найти"));
+    FindAuthorItm = find->addAction(Icons::Get(QStringLiteral("authors")), QStringLiteral("Найти автора..."));
+    MenuItem2 = find->addAction(Icons::Get(QStringLiteral("library")), QStringLiteral("Найти все книги автора..."));
+    MenuItem1 = LibraryPopup->addAction(Icons::Get(QStringLiteral("selectall")), QStringLiteral("Выделить все"));
+    MenuItem1->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    LibraryPopup->addSeparator();
+    ExportItm = LibraryPopup->addAction(Icons::Get(QStringLiteral("export")), QStringLiteral("Экспорт..."));
+    ExportItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    PrintItm = LibraryPopup->addAction(Icons::Get(QStringLiteral("print")), QStringLiteral("Печать..."));
+    PrintItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    // Export and print arrive with the export formats.
+    ExportItm->setEnabled(false);
+    PrintItm->setEnabled(false);
+    for (QAction* item : LibraryPopup->actions())
+        item->setShortcutVisibleInContextMenu(true);
+}
+
+void TBooksFm::BuildGrid() {
+    LibraryGd = new TDBGrid(this);
+    LibraryGd->setObjectName(QStringLiteral("LibraryGd"));
+    LibraryGd->SetColumns(LibraryColumns());
+    LibraryGd->SetDataSet(LibraryQr);
+    FColumnMenus = new TColumnMenus(LibraryGd, LibraryPopup, this);
+    FGridQuery = std::make_unique<TGridQuery>(*LibraryGd, *LibraryQr, *FBuilder);
+}
+
+QWidget* TBooksFm::BuildBottomPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("BottomPl"));
+    panel->setFixedHeight(BottomHeight + 4);
+    AddBtn = FlatButton(panel, "AddBtn", QStringLiteral("add"), QStringLiteral("Добавить книгу... [CTRL+N]"));
+    DelBtn = FlatButton(panel, "DelBtn", QStringLiteral("delete"), QStringLiteral("Удалить книги... [Del]"));
+    SelectAllBtn =
+        FlatButton(panel, "SelectAllBtn", QStringLiteral("selectall"), QStringLiteral("Выделить все [CTRL+A]"));
+    CloseBtn = FlatButton(panel, "CloseBtn", QStringLiteral("quit"), QStringLiteral("Закрыть"));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    row->addWidget(AddBtn);
+    row->addWidget(DelBtn);
+    row->addWidget(SelectAllBtn);
+    row->addStretch(1);
+    row->addWidget(CloseBtn);
+    return panel;
+}
+
+void TBooksFm::BindKeys() {
+    const auto bind = [this](const char* keys, void (TBooksFm::*handler)()) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, handler] { ErrorHandler::Guard([&] { (this->*handler)(); }); });
+    };
+    bind("Ctrl+A", &TBooksFm::SelectAllBtnClick);
+    bind("Ctrl+N", &TBooksFm::AddBtnClick);
+    for (const char* keys : {"Esc", "Ctrl+W"}) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+}
+
+void TBooksFm::BindSlots() {
+    const auto guarded = [this](auto* sender, auto signal, void (TBooksFm::*handler)()) {
+        connect(sender, signal, this, [this, handler] { ErrorHandler::Guard([&] { (this->*handler)(); }); });
+    };
+    guarded(AddBtn, &QToolButton::clicked, &TBooksFm::AddBtnClick);
+    guarded(DelBtn, &QToolButton::clicked, &TBooksFm::DelBtnClick);
+    guarded(SelectAllBtn, &QToolButton::clicked, &TBooksFm::SelectAllBtnClick);
+    guarded(DelItm, &QAction::triggered, &TBooksFm::DelBtnClick);
+    guarded(MenuItem1, &QAction::triggered, &TBooksFm::SelectAllBtnClick);
+    guarded(FindAuthorItm, &QAction::triggered, &TBooksFm::FindAuthorItmClick);
+    guarded(MenuItem2, &QAction::triggered, &TBooksFm::MenuItem2Click);
+    guarded(LibraryGd, &TDBGrid::DeletePressed, &TBooksFm::DelBtnClick);
+    guarded(LibraryGd, &TDBGrid::RowDoubleClicked, &TBooksFm::LibraryGdDblClick);
+    guarded(FilterPl, &TLibraryFilter::Requery, &TBooksFm::Requery);
+    connect(LibraryGd, &TDBGrid::TitleClick, this,
+            [this](int column) { ErrorHandler::Guard([&] { LibraryGdTitleClick(column); }); });
+    connect(CloseBtn, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void TBooksFm::FormCreate() {
+    LibraryQr->SetSQL(FBuilder->GetSQL());
+    FStorage = std::make_unique<TTomeStorage>(this);
+}
+
+void TBooksFm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ErrorHandler::Guard([this] { FormActivate(); });
+}
+
+void TBooksFm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Without a window manager the window may never be told it is active; the library still has to show.
+    if (!LibraryQr->Active() && !isActiveWindow())
+        ErrorHandler::Guard([this] { FormActivate(); });
+}
+
+void TBooksFm::closeEvent(QCloseEvent* event) {
+    if (FStorage)
+        ErrorHandler::Guard([this] { FStorage->SaveLayout(); });
+    QWidget::closeEvent(event);
+}
+
+void TBooksFm::FormActivate() {
+    if (!TDM::Instance().DB.Connected())
+        return;
+    OpenLibrary();
+    FilterPl->SetAuthorNames(DBOperations::GetAuthorNames());
+    if (FStorage)
+        FStorage->ApplyLayout();
+}
+
+void TBooksFm::OpenLibrary() {
+    // Changes made in other windows show; an unchanged library is not read again.
+    if (LibraryQr->Active()) {
+        LibraryQr->RefreshIfStale();
+        return;
+    }
+    LibraryQr->SetSQL(FBuilder->GetSQL());
+    LibraryQr->Open();
+}
+
+void TBooksFm::Requery() {
+    FGridQuery->Requery();
+}
+
+void TBooksFm::LibraryGdTitleClick(int column) {
+    FGridQuery->TitleClick(column);
+}
+
+void TBooksFm::LibraryGdDblClick() {
+    // An empty grid has no book to edit.
+    if (!LibraryQr->Active() || LibraryQr->IsEmpty())
+        return;
+    const int id = LibraryQr->FieldByName(QStringLiteral("ROWID")).AsInteger();
+    const TField authorId = LibraryQr->FieldByName(QStringLiteral("AuthorID"));
+    BookRec book;
+    AuthorRec author;
+    DBOperations::LoadBook(id, book, author);
+    book.AuthorID = authorId.IsNull() ? -1 : authorId.AsInteger();
+    {
+        TReadEditFm editor(this);
+        editor.SetEditMode();
+        editor.FillEditor(book, author);
+        editor.SetEditId(id);
+        editor.exec();
+    }
+    RowMemory::GotoRow(*LibraryQr, id);
+}
+
+void TBooksFm::AddBtnClick() {
+    if (!TDM::Instance().DB.Connected())
+        return;
+    if (LibraryQr->Active() && !LibraryQr->IsEmpty())
+        RowMemory::RememberRow(*LibraryQr);
+    {
+        TReadEditFm editor(this);
+        editor.SetAddMode();
+        if (editor.exec() == QDialog::Accepted && editor.LastSavedId() >= 0)
+            RowMemory::GotoRow(*LibraryQr, editor.LastSavedId());
+        else
+            RowMemory::RestoreRow(*LibraryQr);
+    }
+    if (!LibraryQr->Active())
+        RowMemory::RestoreRow(*LibraryQr);
+    OpenLibrary();
+}
+
+void TBooksFm::DelBtnClick() {
+    const QList<int> ids = FGridQuery->AskRowsToDelete(QStringLiteral("Удалить выбранную книгу (%1) из библиотеки?"),
+                                                       QStringLiteral("Удалить выбранные книги (%1) из библиотеки?"));
+    if (ids.isEmpty())
+        return;
+    DBOperations::DeleteRows(QStringLiteral("Books"), ids);
+    OpenLibrary();
+}
+
+void TBooksFm::SelectAllBtnClick() {
+    if (LibraryQr->Active())
+        FGridQuery->SelectAll();
+}
+
+QString TBooksFm::CurrentName() const {
+    if (!LibraryQr->Active() || LibraryQr->IsEmpty())
+        return {};
+    return LibraryQr->FieldByName(QStringLiteral("Name")).AsString();
+}
+
+void TBooksFm::FindAuthorItmClick() {
+    if (FAuthorsFm)
+        FindHelpers::FindAuthorInAuthors(*FAuthorsFm, CurrentName());
+}
+
+void TBooksFm::MenuItem2Click() {
+    FindHelpers::FindAuthorBooks(*this, CurrentName());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The authors list: every author with the number of their books; the grouping sits in a sub-select so that
+// filter conditions can name the display column Name, which ends with the count in parentheses.
+inline QString AuthorsBaseSQL() {
+    return QStringLiteral(
+        " SELECT * FROM      (SELECT         authors.ROWID AS ROWID,         COUNT(Title) AS cnt,         RTRIM(    "
+        "                Lname||\" \"                    ||COALESCE(Fname,\"\")||\" \"                    "
+        "||COALESCE(Pname,\"\")              )||\" (\"||COUNT(Title)||\")\" AS Name,         LName,         FName, "
+        "        PName      FROM Authors LEFT JOIN books      ON authorID = authors.rowid      GROUP BY         "
+        "LName,         FName,         PName)");
+}
+
+// The library grid: every book with its author's display name (empty without author).
+inline QString LibraryBaseSQL() {
+    return QStringLiteral(" SELECT       Books.ROWID,       Books.Title,       RTRIM(             Lname||\" \"||   "
+                          "          Coalesce(Fname,\"\")||\" \"||             Coalesce(Pname,\"\")       ) AS Name, "
+                          "      AuthorID,       Rating,       Comment FROM Books LEFT JOIN Authors ON Books.AuthorID "
+                          "= Authors.ROWID");
+}

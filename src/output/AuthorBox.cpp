@@ -1,0 +1,111 @@
+#include "AuthorBox.h"
+
+#include "GridHelpers.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace {
+
+bool IsMiddleButton(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    default:
+        return false;
+    }
+}
+
+bool OpensDropDown(const QKeyEvent* key) {
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    return key->key() == Qt::Key_F4 || (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
+}
+
+bool IsPlainDown(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+TAuthorBox::TAuthorBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    // Enter filters; it must not add the typed text to the list.
+    setInsertPolicy(QComboBox::NoInsert);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    completer()->setCompletionMode(QCompleter::InlineCompletion);
+    completer()->setModelSorting(QCompleter::UnsortedModel);
+    installEventFilter(this);
+    lineEdit()->installEventFilter(this);
+}
+
+void TAuthorBox::SetNames(const QStringList& names) {
+    const QString text = currentText();
+    // Refilling is not a change of the filter.
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(names);
+    setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    setEditText(text);
+    GridHelpers::FitDropDownWidth(this);
+}
+
+bool TAuthorBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != this && watched != lineEdit())
+        return QComboBox::eventFilter(watched, event);
+    if (IsMiddleButton(event)) {
+        // Release is eaten too, or the line edit would paste the X11 selection into the box just reset.
+        if (event->type() != QEvent::MouseButtonRelease)
+            emit MiddleClicked();
+        return true;
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return KeyPressed(static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+        // The arrow is about to open the list.
+        if (watched == this)
+            GridHelpers::FitDropDownWidth(this);
+        return false;
+    case QEvent::FocusOut: {
+        // Leaving the box, not opening its list or switching to another program.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == this && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            !FocusInList())
+            emit Left();
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TAuthorBox::FocusInList() const {
+    // The open list takes the focus from the box without the box being left.
+    const QWidget* focused = QApplication::focusWidget();
+    const QWidget* list = view()->window();
+    return focused && (focused == list || list->isAncestorOf(focused));
+}
+
+bool TAuthorBox::KeyPressed(const QKeyEvent* key) {
+    if (IsPlainDown(key)) {
+        GridHelpers::FitDropDownWidth(this);
+        showPopup();
+        return true;
+    }
+    if (OpensDropDown(key))
+        GridHelpers::FitDropDownWidth(this);
+    else if (IsEnter(key))
+        emit EnterPressed();
+    return false;
+}
