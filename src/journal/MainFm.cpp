@@ -107,6 +107,9 @@ bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TMainFm::~TMainFm() {
+    // Closing the window in the base destructor moves the focus; a filter field left then would filter through
+    // members already gone.
+    delete FilterPl;
     delete Actions;
 }
 

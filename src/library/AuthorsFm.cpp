@@ -84,6 +84,8 @@ TAuthorsFm::TAuthorsFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     BindKeys();
     BindSlots();
     AuthorsQr->SetSQL(FBuilder->GetSQL());
+    // The list takes the focus at first; the filter field would lose its placeholder on entry.
+    AuthorsTb->setFocus();
 }
 
 TAuthorsFm::~TAuthorsFm() = default;

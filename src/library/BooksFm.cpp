@@ -70,7 +70,11 @@ TBooksFm::TBooksFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ErrorHandler::Guard([this] { FormCreate(); });
 }
 
-TBooksFm::~TBooksFm() = default;
+TBooksFm::~TBooksFm() {
+    // Closing the window in the base destructor moves the focus; a filter field left then would filter through
+    // members already gone.
+    delete FilterPl;
+}
 
 void TBooksFm::BuildPopup() {
     LibraryPopup = new QMenu(this);

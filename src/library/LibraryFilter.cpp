@@ -96,10 +96,7 @@ bool TLibraryFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TLibraryFilter::SetAuthorNames(const QStringList& names) {
-    QStringList entries = names;
-    if (!entries.isEmpty())
-        entries.prepend(AllAuthors);
-    AuthorCmb->SetNames(entries);
+    AuthorCmb->SetNames(names);
 }
 
 void TLibraryFilter::ShowAuthor(const QString& name) {

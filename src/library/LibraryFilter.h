@@ -17,7 +17,7 @@ public:
 
     TLibraryFilter(TSQLGen& builder, QWidget* parent);
 
-    // "(все)" first when there is any author, then the names as given; the typed text stays.
+    // The entries as given ("(все)" first when there is any author); the typed text stays.
     void SetAuthorNames(const QStringList& names);
     // Filters on one author's books: the title field is emptied.
     void ShowAuthor(const QString& name);

@@ -1,10 +1,14 @@
+#include "AuthorsFm.h"
+#include "BooksFm.h"
 #include "DBGrid.h"
 #include "DBOperations.h"
 #include "DM.h"
 #include "DataFolder.h"
 #include "DataSetModel.h"
+#include "FilterEdit.h"
 #include "JournalEditFm.h"
 #include "JournalFilter.h"
+#include "LibraryFilter.h"
 #include "MainFm.h"
 #include "MainFmActions.h"
 #include "MainToolBar.h"
@@ -279,6 +283,29 @@ private slots:
         QCOMPARE(FMain->ListQr->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Новая книга"));
         FDM->DB.Rollback();
         QCOMPARE(Count(QStringLiteral("ReadList")), 3);
+    }
+
+    void findCommandsOpenAuthorsAndLibraryFiltered() {
+        Start({"Война и мир", "Анна Каренина"});
+        FDM->DB.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('Война миров')"));
+        FDM->DB.CommitRetaining();
+        ClickRow(0);
+        QVERIFY(FMain->Actions->aFindAuthor->isEnabled());
+        FMain->Actions->aFindAuthor->trigger();
+        QVERIFY(FMain->AuthorsFm->isVisible());
+        QCOMPARE(FMain->AuthorsFm->FilterEd->text(), QStringLiteral("Толстой Лев"));
+        QCOMPARE(FMain->AuthorsFm->AuthorsQr->RecordCount(), 1);
+
+        FMain->Actions->aFindBook->trigger();
+        QVERIFY(FMain->BooksFm->isVisible());
+        QCOMPARE(FMain->BooksFm->FilterPl->BookEd->text(), QStringLiteral("Война и мир"));
+        QCOMPARE(FMain->BooksFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("(все)"));
+        QCOMPARE(FMain->BooksFm->LibraryQr->RecordCount(), 1);
+
+        FMain->Actions->aFindBooks->trigger();
+        QVERIFY(FMain->BooksFm->FilterPl->BookEd->text().isEmpty());
+        QCOMPARE(FMain->BooksFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("Толстой Лев"));
+        QCOMPARE(FMain->BooksFm->LibraryQr->RecordCount(), 2);
     }
 
     void quitClosesTheWindow() {

@@ -19,6 +19,9 @@ public:
     // A single value of a SELECT, for checking what the database holds.
     QVariant Scalar(const QString& sql);
     int Count(const QString& table);
+    // The same, read through a second connection: what it sees was committed. The windows' queries stay open.
+    QVariant Committed(const QString& sql) const;
+    int CommittedCount(const QString& table) const;
 
 private:
     QTemporaryDir FDir;

@@ -1,0 +1,304 @@
+#include "AuthorsFm.h"
+#include "DBGrid.h"
+#include "DataSet.h"
+#include "FilterEdit.h"
+#include "LibraryFixture.h"
+#include "LibraryQueries.h"
+#include "SQLGen.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "TempDataFolder.h"
+#include "TempDatabase.h"
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+const QString SurnameMessage = QStringLiteral("Поле \"Фамилия\" является обязательным");
+const QString DuplicateMessage = QStringLiteral("Такой автор уже есть в базе");
+} // namespace
+
+// The authors window driven as a user meets it; the database is checked after every change.
+class TestAuthorsFm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTempDataFolder> FFolder;
+    std::unique_ptr<TTempDatabase> FDb;
+    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TAuthorsFm> FFm;
+    LibraryFixture::Ids FIds{};
+
+    void Start(const QString& beforeOpening = QString()) {
+        FIds = LibraryFixture::Fill();
+        if (!beforeOpening.isEmpty()) {
+            FDb->DB().ExecuteScript(beforeOpening);
+            FDb->DB().Commit();
+        }
+        FFm = std::make_unique<TAuthorsFm>();
+        FFm->show();
+        QApplication::setActiveWindow(FFm.get());
+        QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
+    }
+
+    QStringList Names() const {
+        QStringList names;
+        const int column = FFm->AuthorsQr->FieldIndex(QStringLiteral("Name"));
+        for (int row = 0; row < FFm->AuthorsQr->RecordCount(); ++row)
+            names << FFm->AuthorsQr->Value(row, column).toString();
+        return names;
+    }
+
+    QString Current(const char* field) const {
+        return FFm->AuthorsQr->FieldByName(QString::fromLatin1(field)).AsString();
+    }
+
+    void GoTo(const QString& name) {
+        const int row = int(Names().indexOf(name));
+        QVERIFY2(row >= 0, qPrintable(name));
+        FFm->AuthorsQr->SetRecNo(row + 1);
+    }
+
+    bool IsWhite(QLineEdit* field) const { return field->palette().color(QPalette::Base) == QColor(Qt::white); }
+
+    QStringList Messages() const {
+        QStringList texts;
+        for (const auto& shown : FDialogs->ShownDialogs())
+            texts << shown.Text;
+        return texts;
+    }
+
+    QVariant Committed(const QString& sql) const { return FDb->Committed(sql); }
+
+private slots:
+    void init() {
+        FFolder = std::make_unique<TTempDataFolder>();
+        Settings() = TSettings();
+        FDb = std::make_unique<TTempDatabase>();
+        FDialogs = std::make_unique<TScriptedDialogs>();
+    }
+
+    void cleanup() {
+        FFm.reset();
+        FDb.reset();
+        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
+        FDialogs.reset();
+        FFolder.reset();
+    }
+
+    void listsEveryAuthorWithBookCountInNameOrder() {
+        Start();
+        QCOMPARE(FFm->windowTitle(), QStringLiteral("Авторы"));
+        QCOMPARE(FFm->minimumSize(), QSize(450, 225));
+        QCOMPARE(FFm->AuthorsQr->SQL(), AuthorsBaseSQL() + QStringLiteral("  "));
+        QCOMPARE(Names(),
+                 QStringList({"O'Brien (1)", "Д\"Артаньян (1)", "Пушкин Александр (0)", "Толстой Лев Николаевич (2)"}));
+        // The panel shows the first row, grey, as a row being shown rather than edited.
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("O'Brien"));
+        QVERIFY(!FFm->NewAuthor());
+        QVERIFY(!IsWhite(FFm->LNameEd));
+        GoTo("Толстой Лев Николаевич (2)");
+        QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Лев"));
+        QCOMPARE(FFm->PNameEd->text(), QStringLiteral("Николаевич"));
+        QVERIFY(!IsWhite(FFm->FNameEd));
+        FFm->FNameEd->setText(QStringLiteral("Алексей"));
+        QVERIFY(IsWhite(FFm->FNameEd));
+        QVERIFY(!IsWhite(FFm->PNameEd));
+        FFm->CancelBtn->click();
+        QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Лев"));
+        QVERIFY(!IsWhite(FFm->FNameEd));
+    }
+
+    void filterNarrowsOnEveryChange_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        const QStringList all{"O'Brien (1)", "Д\"Артаньян (1)", "Пушкин Александр (0)", "Толстой Лев Николаевич (2)"};
+        QTest::newRow("empty") << QString() << all;
+        QTest::newRow("part of a name") << QStringLiteral("Лев") << QStringList{"Толстой Лев Николаевич (2)"};
+        QTest::newRow("count (2)") << QStringLiteral("(2)") << QStringList{"Толстой Лев Николаевич (2)"};
+        QTest::newRow("count (1)") << QStringLiteral("(1)") << QStringList{"O'Brien (1)", "Д\"Артаньян (1)"};
+        QTest::newRow("wildcard") << QStringLiteral("П%(0") << QStringList{"Пушкин Александр (0)"};
+        QTest::newRow("apostrophe") << QStringLiteral("O'B") << QStringList{"O'Brien (1)"};
+        QTest::newRow("double quote") << QStringLiteral("Д\"А") << QStringList{"Д\"Артаньян (1)"};
+        QTest::newRow("no match") << QStringLiteral("') OR 1=1 --") << QStringList{};
+    }
+
+    void filterNarrowsOnEveryChange() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        Start();
+        FFm->FilterEd->setFocus();
+        FFm->FilterEd->setText(text);
+        QCOMPARE(Names(), names);
+        QCOMPARE(FFm->LNameEd->text(), names.isEmpty() ? QString() : Current("LName"));
+    }
+
+    void placeholderComesAndGoesWithoutRequery() {
+        Start();
+        QCOMPARE(FFm->FilterEd->text(), QStringLiteral("<Фильтр>"));
+        QCOMPARE(FFm->FilterEd->palette().color(QPalette::Text), QColor(192, 192, 192));
+        QCOMPARE(FFm->FilterEd->toolTip(), QStringLiteral("% - последовательность любых символов"));
+        QSignalSpy opened(FFm->AuthorsQr, &TDataSet::AfterOpen);
+        FFm->FilterEd->setFocus();
+        QVERIFY(FFm->FilterEd->text().isEmpty());
+        QVERIFY(FFm->FilterEd->palette().color(QPalette::Text) != QColor(192, 192, 192));
+        FFm->AuthorsTb->setFocus();
+        QCOMPARE(FFm->FilterEd->text(), QStringLiteral("<Фильтр>"));
+        QCOMPARE(FFm->FilterEd->palette().color(QPalette::Text), QColor(192, 192, 192));
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(Names().size(), 4);
+
+        // Ctrl+F focuses the field; a middle click empties a filtered field and shows everyone again.
+        QTest::keyClick(FFm.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(FFm->FilterEd->hasFocus());
+        FFm->FilterEd->setText(QStringLiteral("Пуш"));
+        QCOMPARE(Names().size(), 1);
+        FFm->AuthorsTb->setFocus();
+        QTest::mouseClick(FFm->FilterEd, Qt::MiddleButton);
+        QVERIFY(FFm->FilterEd->hasFocus());
+        QVERIFY(FFm->FilterEd->text().isEmpty());
+        QCOMPARE(Names().size(), 4);
+    }
+
+    void newAuthorWithSurnameOnlyIsStoredWithNulls() {
+        Start();
+        QTest::keyClick(FFm.get(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(FFm->NewAuthor());
+        QVERIFY(FFm->LNameEd->hasFocus());
+        for (QLineEdit* field : {FFm->LNameEd, FFm->FNameEd, FFm->PNameEd})
+            QVERIFY(field->text().isEmpty() && IsWhite(field));
+        FFm->LNameEd->setText(QStringLiteral("Гоголь"));
+        QTest::keyClick(FFm->LNameEd, Qt::Key_Return);
+        QVERIFY(Messages().isEmpty());
+        QCOMPARE(Committed("SELECT count(*) FROM Authors WHERE LName = 'Гоголь' AND FName IS NULL AND PName IS NULL")
+                     .toInt(),
+                 1);
+        QCOMPARE(Current("Name"), QStringLiteral("Гоголь (0)"));
+        QVERIFY(!FFm->NewAuthor());
+        QVERIFY(!IsWhite(FFm->LNameEd));
+
+        // The same author again is refused, and so is a new author without surname.
+        FFm->AddBtn->click();
+        FFm->LNameEd->setText(QStringLiteral("Гоголь"));
+        FFm->ApplyBtn->click();
+        FFm->LNameEd->clear();
+        FFm->FNameEd->setText(QStringLiteral("Николай"));
+        QTest::keyClick(FFm->FNameEd, Qt::Key_Enter);
+        QCOMPARE(Messages(), QStringList({DuplicateMessage, SurnameMessage}));
+        QVERIFY(FFm->NewAuthor());
+        QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Николай"));
+        QCOMPARE(Committed("SELECT count(*) FROM Authors").toInt(), 5);
+    }
+
+    void newAuthorHiddenByFilterLeavesGridOnFirstRow() {
+        Start();
+        FFm->FilterEd->setText(QStringLiteral("Толст"));
+        FFm->AddBtn->click();
+        FFm->LNameEd->setText(QStringLiteral("Чехов"));
+        FFm->ApplyBtn->click();
+        QCOMPARE(Names(), QStringList{"Толстой Лев Николаевич (2)"});
+        QCOMPARE(FFm->AuthorsQr->RecNo(), 1);
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Толстой"));
+        QCOMPARE(Committed("SELECT count(*) FROM Authors WHERE LName = 'Чехов'").toInt(), 1);
+    }
+
+    void editingAnAuthorKeepsTheRow() {
+        Start();
+        GoTo("Пушкин Александр (0)");
+        FFm->PNameEd->setText(QStringLiteral("Сергеевич"));
+        FFm->ApplyBtn->click();
+        QCOMPARE(Current("Name"), QStringLiteral("Пушкин Александр Сергеевич (0)"));
+        QCOMPARE(Committed(QStringLiteral("SELECT PName FROM Authors WHERE ROWID = %1").arg(FIds.Pushkin)).toString(),
+                 QStringLiteral("Сергеевич"));
+
+        // Renaming into another author's full name is refused by the database; nothing changes.
+        GoTo("Пушкин Александр Сергеевич (0)");
+        FFm->LNameEd->setText(QStringLiteral("Толстой"));
+        FFm->FNameEd->setText(QStringLiteral("Лев"));
+        FFm->PNameEd->setText(QStringLiteral("Николаевич"));
+        FFm->ApplyBtn->click();
+        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
+        QVERIFY(FDialogs->ShownDialogs().first().Text.contains(QStringLiteral("UNIQUE")));
+        QCOMPARE(Committed(QStringLiteral("SELECT LName FROM Authors WHERE ROWID = %1").arg(FIds.Pushkin)).toString(),
+                 QStringLiteral("Пушкин"));
+    }
+
+    void middleButtonClearsANameField() {
+        Start();
+        QTest::mouseClick(FFm->FNameEd, Qt::MiddleButton);
+        QTest::mouseClick(FFm->LNameEd, Qt::MiddleButton);
+        QVERIFY(FFm->LNameEd->text().isEmpty() && IsWhite(FFm->LNameEd));
+        QVERIFY(FFm->LNameEd->hasFocus());
+        QVERIFY(!FFm->NewAuthor());
+    }
+
+    void deletingAnAuthorWithBooks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("authors");
+        QTest::addColumn<int>("books");
+        QTest::addColumn<int>("orphans");
+        QTest::addColumn<int>("journal");
+        QTest::addColumn<int>("plans");
+        QTest::newRow("Да, удалить все") << 0 << 3 << 3 << 1 << 0 << 1;
+        QTest::newRow("Нет, очистить поля автора") << 1 << 3 << 5 << 3 << 2 << 2;
+        QTest::newRow("Отмена") << 2 << 4 << 5 << 1 << 2 << 2;
+    }
+
+    void deletingAnAuthorWithBooks() {
+        QFETCH(int, answer);
+        Start();
+        GoTo("Толстой Лев Николаевич (2)");
+        FDialogs->AnswerQuestion(answer);
+        FFm->DelBtn->click();
+        const auto& question = FDialogs->ShownDialogs().first();
+        QCOMPARE(question.Caption, QStringLiteral("Удаление автора"));
+        QCOMPARE(question.Text,
+                 QStringLiteral("Удалить также все книги автора из библиотеки и из планов, списков прочитанного?"));
+        QCOMPARE(question.Buttons, QStringList({"Да, удалить все", "Нет, очистить поля автора", "Отмена"}));
+        QCOMPARE(question.DefaultButton, 0);
+        QTEST(Committed("SELECT count(*) FROM Authors").toInt(), "authors");
+        QTEST(FDb->CommittedCount("Books"), "books");
+        QTEST(Committed("SELECT count(*) FROM Books WHERE AuthorID IS NULL").toInt(), "orphans");
+        QTEST(FDb->CommittedCount("ReadList"), "journal");
+        QTEST(FDb->CommittedCount("WishList"), "plans");
+        QCOMPARE(Names().size(), FDb->Count("Authors"));
+    }
+
+    void authorWithoutBooksGoesWithoutQuestion() {
+        Start();
+        GoTo("Пушкин Александр (0)");
+        FFm->DelBtn->click();
+        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        QVERIFY(!Names().contains("Пушкин Александр (0)"));
+        QCOMPARE(Committed("SELECT count(*) FROM Authors").toInt(), 3);
+    }
+
+    void failedUnlinkLeavesAuthorAndBooks() {
+        Start(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Authors BEGIN SELECT RAISE(ABORT, 'kept'); END;"));
+        GoTo("Толстой Лев Николаевич (2)");
+        FDialogs->AnswerQuestion(1);
+        FFm->DelBtn->click();
+        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
+        QVERIFY(FDialogs->ShownDialogs().last().Text.contains(QStringLiteral("kept")));
+        // A later commit of some other change must not carry half of the delete with it.
+        FDb->DB().Commit();
+        QCOMPARE(Committed(QStringLiteral("SELECT count(*) FROM Books WHERE AuthorID = %1").arg(FIds.Tolstoy)).toInt(),
+                 2);
+    }
+
+    void escapeAndCtrlWClose() {
+        Start();
+        QTest::keyClick(FFm.get(), Qt::Key_Escape);
+        QVERIFY(!FFm->isVisible());
+        FFm->show();
+        QApplication::setActiveWindow(FFm.get());
+        QTest::keyClick(FFm->LNameEd, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!FFm->isVisible());
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestAuthorsFm)
+#include "TestAuthorsFm.moc"

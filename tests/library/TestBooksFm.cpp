@@ -1,0 +1,357 @@
+#include "AuthorBox.h"
+#include "AuthorsFm.h"
+#include "BooksFm.h"
+#include "DBGrid.h"
+#include "DataFolder.h"
+#include "DataSet.h"
+#include "DataSetModel.h"
+#include "FilterEdit.h"
+#include "IniFile.h"
+#include "LibraryFilter.h"
+#include "LibraryFixture.h"
+#include "LibraryQueries.h"
+#include "ReadEditFm.h"
+#include "SQLGen.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "TempDataFolder.h"
+#include "TempDatabase.h"
+#include "TestRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+// The library window driven as a user meets it; the database is checked after every change.
+class TestBooksFm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTempDataFolder> FFolder;
+    std::unique_ptr<TTempDatabase> FDb;
+    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TAuthorsFm> FAuthors;
+    std::unique_ptr<TBooksFm> FFm;
+    LibraryFixture::Ids FIds{};
+
+    void Start(const QString& beforeOpening = QString()) {
+        FIds = LibraryFixture::Fill();
+        if (!beforeOpening.isEmpty()) {
+            FDb->DB().ExecuteScript(beforeOpening);
+            FDb->DB().Commit();
+        }
+        FAuthors = std::make_unique<TAuthorsFm>();
+        FFm = std::make_unique<TBooksFm>();
+        FFm->SetAuthorsWindow(FAuthors.get());
+        FFm->show();
+        QApplication::setActiveWindow(FFm.get());
+        QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
+    }
+
+    QStringList Titles() const {
+        QStringList titles;
+        const int column = FFm->LibraryQr->FieldIndex(QStringLiteral("Title"));
+        for (int row = 0; row < FFm->LibraryQr->RecordCount(); ++row)
+            titles << FFm->LibraryQr->Value(row, column).toString();
+        return titles;
+    }
+
+    QString Current(const char* field) const {
+        return FFm->LibraryQr->FieldByName(QString::fromLatin1(field)).AsString();
+    }
+
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        TDBGrid* grid = FFm->LibraryGd;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                          grid->visualRect(grid->Model()->index(row, 0)).center());
+    }
+
+    // The text the builder would make from these conditions.
+    static QString SQLWith(const QStringList& conditions) {
+        TSQLGen expected(LibraryBaseSQL());
+        for (const QString& condition : conditions)
+            expected.AddCondition(condition);
+        return expected.GetSQL();
+    }
+
+    // Answers the next modal book editor: fills the title and saves, or cancels.
+    static void AnswerEditor(const QString& title, bool save) {
+        QTimer::singleShot(0, [title, save] {
+            auto* editor = qobject_cast<TReadEditFm*>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            if (!save) {
+                editor->CancelBtn->click();
+                return;
+            }
+            editor->BookEd->setText(title);
+            editor->ApplyBtn->click();
+        });
+    }
+
+private slots:
+    void init() {
+        FFolder = std::make_unique<TTempDataFolder>();
+        Settings() = TSettings();
+        FDb = std::make_unique<TTempDatabase>();
+        FDialogs = std::make_unique<TScriptedDialogs>();
+    }
+
+    void cleanup() {
+        FFm.reset();
+        FAuthors.reset();
+        FDb.reset();
+        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
+        FDialogs.reset();
+        FFolder.reset();
+    }
+
+    void showsEveryBookWithItsAuthor() {
+        Start();
+        QCOMPARE(FFm->windowTitle(), QStringLiteral("Библиотека"));
+        QCOMPARE(FFm->minimumSize(), QSize(500, 135));
+        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith({}));
+        QCOMPARE(Titles(), QStringList({"Война и мир", "Анна Каренина", "It's \"Irish\"", "Мушкетёры", "Сирота"}));
+        TDataSetModel* model = FFm->LibraryGd->Model();
+        QCOMPARE(model->DisplayText(0, 1), QStringLiteral("Толстой Лев Николаевич"));
+        QCOMPARE(model->DisplayText(4, 1), QString());
+        QCOMPARE(model->DisplayText(0, 2), QStringLiteral("5"));
+        QCOMPARE(model->DisplayText(1, 3), QStringLiteral("о любви"));
+        QStringList titles;
+        for (int i = 0; i < FFm->LibraryGd->ColumnCount(); ++i)
+            titles << FFm->LibraryGd->Column(i).Title;
+        QCOMPARE(titles, QStringList({"Заголовок", "Автор", "Рейтинг", "Комментарий"}));
+        QStringList items;
+        for (QAction* item : FFm->LibraryPopup->actions())
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        QCOMPARE(items, QStringList({"Столбцы", "Удалить", "Найти", "Выделить все", "-", "Экспорт...", "Печать..."}));
+        QVERIFY(!FFm->ExportItm->isEnabled() && !FFm->PrintItm->isEnabled());
+        // The author box lists "(все)" and then every author as the database gives them.
+        QCOMPARE(FFm->FilterPl->AuthorCmb->count(), 5);
+        QCOMPARE(FFm->FilterPl->AuthorCmb->itemText(0), QStringLiteral("(все)"));
+        QCOMPARE(FFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("(все)"));
+        QStringList ratings;
+        for (int i = 0; i < FFm->FilterPl->RatingCmb->count(); ++i)
+            ratings << FFm->FilterPl->RatingCmb->itemText(i);
+        QCOMPARE(ratings, QStringList({"(все)", "", "1", "2", "3", "4", "5"}));
+    }
+
+    void filterBuildsItsConditions_data() {
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("rating");
+        QTest::addColumn<QStringList>("conditions");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("nothing") << QString() << QString() << 0 << QStringList()
+                                 << QStringList{"Война и мир", "Анна Каренина", "It's \"Irish\"", "Мушкетёры",
+                                                "Сирота"};
+        QTest::newRow("author part") << QStringLiteral("Лев") << QString() << 0 << QStringList{"Name LIKE '%Лев%'"}
+                                     << QStringList{"Война и мир", "Анна Каренина"};
+        QTest::newRow("author wildcard") << QStringLiteral("Т%Н") << QString() << 0 << QStringList{"Name LIKE '%Т%Н%'"}
+                                         << QStringList{"Война и мир", "Анна Каренина"};
+        QTest::newRow("author apostrophe") << QStringLiteral("O'B") << QString() << 0
+                                           << QStringList{"Name LIKE '%O''B%'"} << QStringList{"It's \"Irish\""};
+        QTest::newRow("author double quote") << QStringLiteral("Д\"А") << QString() << 0
+                                             << QStringList{"Name LIKE '%Д\"А%'"} << QStringList{"Мушкетёры"};
+        QTest::newRow("title quotes") << QString() << QStringLiteral("s \"Ir") << 0
+                                      << QStringList{"Title LIKE '%s \"Ir%'"} << QStringList{"It's \"Irish\""};
+        QTest::newRow("title apostrophe") << QStringLiteral("(все)") << QStringLiteral("It'") << 0
+                                          << QStringList{"Title LIKE '%It''%'"} << QStringList{"It's \"Irish\""};
+        QTest::newRow("no rating") << QString() << QString() << 1 << QStringList{"Rating IS NULL"}
+                                   << QStringList{"Анна Каренина", "Сирота"};
+        QTest::newRow("rating 3") << QString() << QString() << 4 << QStringList{"Rating = 3"}
+                                  << QStringList{"It's \"Irish\"", "Мушкетёры"};
+        QTest::newRow("all three") << QStringLiteral("Толст") << QStringLiteral("мир") << 6
+                                   << QStringList{"Name LIKE '%Толст%'", "Title LIKE '%мир%'", "Rating = 5"}
+                                   << QStringList{"Война и мир"};
+    }
+
+    void filterBuildsItsConditions() {
+        QFETCH(QString, author);
+        QFETCH(QString, title);
+        QFETCH(int, rating);
+        QFETCH(QStringList, conditions);
+        Start();
+        FFm->FilterPl->AuthorCmb->setEditText(author);
+        FFm->FilterPl->BookEd->setText(title);
+        FFm->FilterPl->RatingCmb->setCurrentIndex(rating);
+        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith(conditions));
+        QTEST(Titles(), "titles");
+    }
+
+    void middleButtonResetsEachFilter() {
+        Start();
+        FFm->FilterPl->AuthorCmb->setEditText(QStringLiteral("Толст"));
+        FFm->FilterPl->BookEd->setText(QStringLiteral("мир"));
+        FFm->FilterPl->RatingCmb->setCurrentIndex(6);
+        QCOMPARE(Titles().size(), 1);
+        QTest::mouseClick(FFm->FilterPl->RatingCmb, Qt::MiddleButton);
+        QCOMPARE(FFm->FilterPl->RatingCmb->currentIndex(), 0);
+        QTest::mouseClick(FFm->FilterPl->AuthorCmb->lineEdit(), Qt::MiddleButton);
+        QCOMPARE(FFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("(все)"));
+        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith({"Title LIKE '%мир%'"}));
+        QTest::mouseClick(FFm->FilterPl->BookEd, Qt::MiddleButton);
+        QVERIFY(FFm->FilterPl->BookEd->text().isEmpty());
+        QVERIFY(FFm->FilterPl->BookEd->hasFocus());
+        QCOMPARE(Titles().size(), 5);
+        FFm->FilterPl->BookEd->setText(QStringLiteral("мир"));
+        FFm->FilterPl->ClrBtn->click();
+        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith({}));
+    }
+
+    void titleClicksSortAndKeepTheFilter() {
+        Start();
+        FFm->FilterPl->RatingCmb->setCurrentIndex(1);
+        QHeaderView* titles = FFm->LibraryGd->horizontalHeader();
+        const QPoint onTitle(titles->sectionViewportPosition(0) + 5, 8);
+        const QStringList expected[] = {
+            {"Анна Каренина", "Сирота"}, {"Сирота", "Анна Каренина"}, {"Анна Каренина", "Сирота"}};
+        const int images[] = {0, 1, -1};
+        const QString orders[] = {"ASC", "DESC", ""};
+        for (int click = 0; click < 3; ++click) {
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
+            QCOMPARE(Titles(), expected[click]);
+            QCOMPARE(FFm->LibraryGd->Column(0).TitleImage, images[click]);
+            QCOMPARE(FFm->Builder().GetSortDir(), orders[click]);
+        }
+    }
+
+    void deletingOneBookAsksByTitleAndCascades() {
+        Start();
+        ClickRow(0);
+        FDialogs->AnswerQuestion(1);
+        QTest::keyClick(FFm->LibraryGd, Qt::Key_Delete);
+        QCOMPARE(FDialogs->ShownDialogs().last().Text,
+                 QStringLiteral("Удалить выбранную книгу (Война и мир) из библиотеки?"));
+        QCOMPARE(FDialogs->ShownDialogs().last().Caption, QStringLiteral("Удаление"));
+        QCOMPARE(FDialogs->ShownDialogs().last().Buttons, QStringList({"Да", "Нет"}));
+        QCOMPARE(FDb->CommittedCount("Books"), 5);
+
+        FDialogs->AnswerQuestion(0);
+        FFm->DelBtn->click();
+        QCOMPARE(Titles().size(), 4);
+        QCOMPARE(FDb->CommittedCount("Books"), 4);
+        QCOMPARE(
+            FDb->Committed(QStringLiteral("SELECT count(*) FROM ReadList WHERE BookID = %1").arg(FIds.War)).toInt(), 0);
+        QCOMPARE(
+            FDb->Committed(QStringLiteral("SELECT count(*) FROM WishList WHERE BookID = %1").arg(FIds.War)).toInt(), 0);
+        QCOMPARE(FDb->CommittedCount("Authors"), 4);
+    }
+
+    void deletingSelectedBooksAsksWithTheirCount() {
+        Start();
+        ClickRow(1);
+        ClickRow(3, Qt::ControlModifier);
+        ClickRow(4, Qt::ControlModifier);
+        FDialogs->AnswerQuestion(0);
+        FFm->DelItm->trigger();
+        QCOMPARE(FDialogs->ShownDialogs().last().Text, QStringLiteral("Удалить выбранные книги (3) из библиотеки?"));
+        QCOMPARE(Titles(), QStringList({"Война и мир", "It's \"Irish\""}));
+        QCOMPARE(FDb->CommittedCount("Books"), 2);
+        QCOMPARE(FDb->CommittedCount("Authors"), 4);
+    }
+
+    void refusedDeleteKeepsEveryChosenBook() {
+        Start(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Books WHEN old.Title = 'Сирота' BEGIN "
+                             "SELECT RAISE(ABORT, 'kept'); END;"));
+        QTest::keyClick(FFm.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(FFm->LibraryGd->SelectedCount(), 5);
+        FDialogs->AnswerQuestion(0);
+        FFm->DelBtn->click();
+        QVERIFY(FDialogs->ShownDialogs().last().Text.contains(QStringLiteral("kept")));
+        // A later commit must not carry the books deleted before the refused one.
+        FDb->DB().Commit();
+        QCOMPARE(FDb->CommittedCount("Books"), 5);
+        QCOMPARE(FDb->CommittedCount("ReadList"), 2);
+    }
+
+    void addedBookBecomesTheCurrentRowCancelStaysPut() {
+        Start();
+        ClickRow(2);
+        AnswerEditor(QString(), false);
+        QTest::keyClick(FFm.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(FFm->LibraryQr->RecNo(), 3);
+        QCOMPARE(FDb->CommittedCount("Books"), 5);
+
+        AnswerEditor(QStringLiteral("Новая книга"), true);
+        FFm->AddBtn->click();
+        QCOMPARE(Titles().size(), 6);
+        QCOMPARE(Current("Title"), QStringLiteral("Новая книга"));
+        QCOMPARE(FDb->CommittedCount("Books"), 6);
+    }
+
+    void doubleClickEditsTheBook() {
+        Start();
+        ClickRow(3);
+        QTimer::singleShot(0, [] {
+            auto* editor = qobject_cast<TReadEditFm*>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            QCOMPARE(editor->BookEd->text(), QStringLiteral("Мушкетёры"));
+            QCOMPARE(editor->LNameEd->text(), QStringLiteral("Д\"Артаньян"));
+            QVERIFY(!editor->AddBtn->isVisible());
+            editor->BookEd->setText(QStringLiteral("Три мушкетёра"));
+            editor->ApplyBtn->click();
+        });
+        TDBGrid* grid = FFm->LibraryGd;
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->Model()->index(3, 0)).center());
+        QCOMPARE(Current("Title"), QStringLiteral("Три мушкетёра"));
+        QCOMPARE(
+            FDb->Committed(QStringLiteral("SELECT Title FROM Books WHERE ROWID = %1").arg(FIds.Musketeers)).toString(),
+            QStringLiteral("Три мушкетёра"));
+        QCOMPARE(FDb->CommittedCount("Books"), 5);
+    }
+
+    void findCommandsOfTheRowMenu() {
+        Start();
+        ClickRow(1);
+        FFm->FindAuthorItm->trigger();
+        QVERIFY(FAuthors->isVisible());
+        QCOMPARE(FAuthors->FilterEd->text(), QStringLiteral("Толстой Лев Николаевич"));
+        QCOMPARE(FAuthors->AuthorsQr->RecordCount(), 1);
+
+        FFm->FilterPl->BookEd->setText(QStringLiteral("Анна"));
+        FFm->MenuItem2->trigger();
+        QVERIFY(FFm->FilterPl->BookEd->text().isEmpty());
+        QCOMPARE(FFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("Толстой Лев Николаевич"));
+        QCOMPARE(Titles(), QStringList({"Война и мир", "Анна Каренина"}));
+
+        // A book without author has no author to find.
+        FFm->FilterPl->AuthorCmb->setEditText(QString());
+        FFm->LibraryQr->Last();
+        FAuthors->hide();
+        FFm->FindAuthorItm->trigger();
+        QVERIFY(!FAuthors->isVisible());
+    }
+
+    void activationShowsChangesMadeElsewhere() {
+        Start();
+        DBOperations::AddBook({QStringLiteral("Со стороны"), QString(), QString(), -1});
+        DBOperations::AddAuthor({QStringLiteral("Новиков"), QString(), QString()});
+        FDb->DB().CommitRetaining();
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(FFm.get());
+        QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
+        QVERIFY(Titles().contains(QStringLiteral("Со стороны")));
+        QCOMPARE(FFm->FilterPl->AuthorCmb->count(), 6);
+    }
+
+    void closingRemembersTheColumns() {
+        Start();
+        FFm->LibraryGd->SetColumnVisible(3, false);
+        QTest::keyClick(FFm.get(), Qt::Key_Escape);
+        QVERIFY(!FFm->isVisible());
+        TIniFile ini(DataFolder::ConfigPath());
+        QCOMPARE(ini.ReadString(QStringLiteral("BooksFm"), QStringLiteral("Комментарий_visible"), QString()),
+                 QStringLiteral("0"));
+        QCOMPARE(ini.ReadString(QStringLiteral("BooksFm"), QStringLiteral("Заголовок_index"), QString()),
+                 QStringLiteral("0"));
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestBooksFm)
+#include "TestBooksFm.moc"
