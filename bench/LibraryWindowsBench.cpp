@@ -1,0 +1,142 @@
+// The authors and library windows on a large library: opening them, and the re-query that every keystroke in
+// a filter field runs, beside the sqlite3 shell running the same SELECT.
+#include "AuthorBox.h"
+#include "AuthorsFm.h"
+#include "BenchTools.h"
+#include "BooksFm.h"
+#include "DBOperations.h"
+#include "DM.h"
+#include "DataFolder.h"
+#include "DataSet.h"
+#include "FilterEdit.h"
+#include "LibraryFilter.h"
+#include "SQLGen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void Settle() {
+    QApplication::processEvents();
+}
+
+struct Typing {
+    double Median = 0;
+    double Worst = 0;
+    int Rows = 0;
+    QString WorstSQL;
+};
+
+// Types the word one letter at a time, runs times over, timing each keystroke's re-query and paint.
+Typing TypeInto(int runs, const QString& word, const std::function<void(const QString&)>& setText,
+                const std::function<void()>& clear, const TDataSet& query) {
+    Typing result;
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        clear();
+        Settle();
+        for (int length = 1; length <= word.size(); ++length) {
+            const double ms = BenchTools::MedianMs(1, [&] {
+                setText(word.left(length));
+                Settle();
+            });
+            times << ms;
+            if (ms > result.Worst) {
+                result.Worst = ms;
+                result.WorstSQL = query.SQL();
+                result.Rows = query.RecordCount();
+            }
+        }
+    }
+    std::sort(times.begin(), times.end());
+    result.Median = times.at(times.size() / 2);
+    return result;
+}
+
+double DataLayerMs(int runs, TConnection& db, const QString& sql) {
+    TDataSet plain(db);
+    plain.SetSQL(sql);
+    return BenchTools::MedianMs(runs, [&] {
+        plain.Close();
+        plain.Open();
+    });
+}
+
+void Report(const char* what, const Typing& typing, int runs, TConnection& db, const QString& file) {
+    std::printf("  %s: per keystroke median %.1f ms, worst %.1f ms (%d rows)\n", what, typing.Median, typing.Worst,
+                typing.Rows);
+    std::printf("    that worst SELECT alone: data layer %.1f ms, sqlite3 shell %.1f ms\n",
+                DataLayerMs(runs, db, typing.WorstSQL), BenchTools::ShellMedianMs(runs, file, typing.WorstSQL));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s LIBRARY.sqlite [runs]\n", argv[0]);
+        return 2;
+    }
+    const QString file = args[1];
+    const int runs = args.size() > 2 ? args[2].toInt() : 5;
+    // The windows keep their column layout beside the program; here that is a throwaway folder.
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    DataFolder::SetExecutableFolderForTests(folder.path());
+    QDir::setCurrent(folder.filePath(QStringLiteral("Data")));
+    TDM dm;
+    dm.DB.SetDatabaseName(file);
+    DBOperations::OpenDatabase();
+
+    TAuthorsFm authors;
+    const double authorsOpen = BenchTools::MedianMs(runs, [&] {
+        authors.hide();
+        authors.AuthorsQr->Close();
+        authors.show();
+        Settle();
+    });
+    const int authorCount = authors.AuthorsQr->RecordCount();
+    const QString authorsSQL = authors.AuthorsQr->SQL();
+    const Typing authorsTyping = TypeInto(
+        runs, QStringLiteral("Толстой"), [&](const QString& text) { authors.FilterEd->setText(text); },
+        [&] { authors.FilterEd->clear(); }, *authors.AuthorsQr);
+
+    TBooksFm library;
+    library.resize(938, 573);
+    const double libraryOpen = BenchTools::MedianMs(runs, [&] {
+        library.hide();
+        library.LibraryQr->Close();
+        library.show();
+        Settle();
+    });
+    const int bookCount = library.LibraryQr->RecordCount();
+    const QString librarySQL = library.LibraryQr->SQL();
+    const Typing titleTyping = TypeInto(
+        runs, QStringLiteral("Война"), [&](const QString& text) { library.FilterPl->BookEd->setText(text); },
+        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr);
+    library.FilterPl->BookEd->clear();
+    const Typing authorTyping = TypeInto(
+        runs, QStringLiteral("Толстой"), [&](const QString& text) { library.FilterPl->AuthorCmb->setEditText(text); },
+        [&] { library.FilterPl->AuthorCmb->setEditText(QString()); }, *library.LibraryQr);
+
+    std::printf("authors window on %d authors, library window on %d books (median of %d runs)\n", authorCount,
+                bookCount, runs);
+    std::printf("  authors list opening (query + paint): %.1f ms; the same SELECT: data layer %.1f ms, sqlite3 shell "
+                "%.1f ms\n",
+                authorsOpen, DataLayerMs(runs, dm.DB, authorsSQL), BenchTools::ShellMedianMs(runs, file, authorsSQL));
+    Report("authors filter, typing \"Толстой\"", authorsTyping, runs, dm.DB, file);
+    std::printf("  library opening (query + author box + paint): %.1f ms; the SELECT: data layer %.1f ms, sqlite3 "
+                "shell %.1f ms\n",
+                libraryOpen, DataLayerMs(runs, dm.DB, librarySQL), BenchTools::ShellMedianMs(runs, file, librarySQL));
+    Report("library title filter, typing \"Война\"", titleTyping, runs, dm.DB, file);
+    Report("library author filter, typing \"Толстой\"", authorTyping, runs, dm.DB, file);
+    std::printf("  peak resident memory: %.1f MiB\n", BenchTools::PeakResidentMiB());
+    return 0;
+}
