@@ -3,6 +3,7 @@
 #include "AuthorBox.h"
 #include "DateEdit.h"
 #include "ErrorHandler.h"
+#include "GridHelpers.h"
 #include "SQLGen.h"
 #include "SQLText.h"
 #include "TomeDate.h"
@@ -35,17 +36,6 @@ QString DayBound(const TDateEdit* edit) {
 QString LikeCondition(const QString& column, const QString& text) {
     return column + QStringLiteral(" LIKE \"%") + SQLText::EscapeQuotes(text, QStringLiteral("\"\"")) +
            QStringLiteral("%\"");
-}
-
-bool IsMiddleButton(const QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-        return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -101,7 +91,7 @@ void TJournalFilter::ApplyFilter() {
 }
 
 bool TJournalFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TitleEd && IsMiddleButton(event)) {
+    if (watched == TitleEd && GridHelpers::IsMiddleButton(event)) {
         // Release is eaten too, or the line edit would paste the X11 selection into the field just cleared.
         if (event->type() != QEvent::MouseButtonRelease)
             ClearAndApply(TitleEd);

@@ -6,6 +6,7 @@
 #include "DialogService.h"
 #include "ErrorHandler.h"
 #include "FilterEdit.h"
+#include "GridHelpers.h"
 #include "Icons.h"
 #include "LibraryQueries.h"
 #include "RowMemory.h"
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -32,27 +32,10 @@ constexpr int BigButton = 34;
 constexpr int RowHeight = 17;
 const QString Placeholder = QStringLiteral("<Фильтр>");
 
-QToolButton* FlatButton(QWidget* parent, const char* name, const QString& icon, const QString& hint, int size) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoRaise(true);
-    button->setIcon(Icons::Get(icon));
-    button->setIconSize(QSize(size - 8, size - 8));
-    button->setFixedSize(size, size);
-    button->setToolTip(hint);
-    return button;
-}
-
 void SetBase(QLineEdit* field, const QColor& color) {
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, color);
     field->setPalette(palette);
-}
-
-bool IsMiddleButton(const QEvent* event) {
-    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
-                       event->type() == QEvent::MouseButtonDblClick;
-    return mouse && static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
 }
 
 } // namespace
@@ -77,7 +60,8 @@ TAuthorsFm::TAuthorsFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     right->setSpacing(0);
     right->addWidget(BuildEditPanel());
     right->addStretch(1);
-    CloseBtn = FlatButton(this, "CloseBtn", QStringLiteral("quit"), QStringLiteral("Закрыть"), SmallButton);
+    CloseBtn =
+        GridHelpers::FlatButton(this, "CloseBtn", QStringLiteral("quit"), QStringLiteral("Закрыть"), SmallButton);
     right->addWidget(CloseBtn, 0, Qt::AlignRight);
     row->addLayout(right);
 
@@ -96,8 +80,10 @@ QWidget* TAuthorsFm::BuildListSide() {
     FilterEd->setObjectName(QStringLiteral("FilterEd"));
     FilterEd->setFixedWidth(168);
     FilterEd->setToolTip(QStringLiteral("% - последовательность любых символов"));
-    AddBtn = FlatButton(side, "AddBtn", QStringLiteral("add"), QStringLiteral("Создать автора [CTRL+N]"), SmallButton);
-    DelBtn = FlatButton(side, "DelBtn", QStringLiteral("delete"), QStringLiteral("Удалить автора [Del]"), SmallButton);
+    AddBtn = GridHelpers::FlatButton(side, "AddBtn", QStringLiteral("add"), QStringLiteral("Создать автора [CTRL+N]"),
+                                     SmallButton);
+    DelBtn = GridHelpers::FlatButton(side, "DelBtn", QStringLiteral("delete"), QStringLiteral("Удалить автора [Del]"),
+                                     SmallButton);
 
     AuthorsTb = new TDBGrid(side);
     AuthorsTb->setObjectName(QStringLiteral("AuthorsTb"));
@@ -153,8 +139,10 @@ QWidget* TAuthorsFm::BuildEditPanel() {
     addField(QStringLiteral("Фамилия:"), LNameEd, true);
     addField(QStringLiteral("Имя:"), FNameEd, false);
     addField(QStringLiteral("Отчество:"), PNameEd, false);
-    ApplyBtn = FlatButton(EditPl, "ApplyBtn", QStringLiteral("apply"), QStringLiteral("Применить"), BigButton);
-    CancelBtn = FlatButton(EditPl, "CancelBtn", QStringLiteral("cancel"), QStringLiteral("Отменить"), BigButton);
+    ApplyBtn =
+        GridHelpers::FlatButton(EditPl, "ApplyBtn", QStringLiteral("apply"), QStringLiteral("Применить"), BigButton);
+    CancelBtn =
+        GridHelpers::FlatButton(EditPl, "CancelBtn", QStringLiteral("cancel"), QStringLiteral("Отменить"), BigButton);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ApplyBtn);
@@ -221,7 +209,7 @@ void TAuthorsFm::OpenAuthors() {
 
 bool TAuthorsFm::eventFilter(QObject* watched, QEvent* event) {
     auto* field = qobject_cast<QLineEdit*>(watched);
-    if (!field || !IsMiddleButton(event))
+    if (!field || !GridHelpers::IsMiddleButton(event))
         return QWidget::eventFilter(watched, event);
     // The release is eaten too, or the X11 selection would be pasted into the field just cleared.
     if (event->type() != QEvent::MouseButtonRelease) {

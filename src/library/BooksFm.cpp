@@ -8,6 +8,7 @@
 #include "DM.h"
 #include "ErrorHandler.h"
 #include "FindHelpers.h"
+#include "GridHelpers.h"
 #include "GridQuery.h"
 #include "Icons.h"
 #include "LibraryColumns.h"
@@ -32,17 +33,6 @@ namespace {
 
 constexpr int ButtonSize = 34;
 constexpr int BottomHeight = 37;
-
-QToolButton* FlatButton(QWidget* parent, const char* name, const QString& icon, const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoRaise(true);
-    button->setIcon(Icons::Get(icon));
-    button->setIconSize(QSize(24, 24));
-    button->setFixedSize(ButtonSize, ButtonSize);
-    button->setToolTip(hint);
-    return button;
-}
 
 } // namespace
 
@@ -111,11 +101,14 @@ QWidget* TBooksFm::BuildBottomPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("BottomPl"));
     panel->setFixedHeight(BottomHeight + 4);
-    AddBtn = FlatButton(panel, "AddBtn", QStringLiteral("add"), QStringLiteral("Добавить книгу... [CTRL+N]"));
-    DelBtn = FlatButton(panel, "DelBtn", QStringLiteral("delete"), QStringLiteral("Удалить книги... [Del]"));
-    SelectAllBtn =
-        FlatButton(panel, "SelectAllBtn", QStringLiteral("selectall"), QStringLiteral("Выделить все [CTRL+A]"));
-    CloseBtn = FlatButton(panel, "CloseBtn", QStringLiteral("quit"), QStringLiteral("Закрыть"));
+    AddBtn = GridHelpers::FlatButton(panel, "AddBtn", QStringLiteral("add"),
+                                     QStringLiteral("Добавить книгу... [CTRL+N]"), ButtonSize);
+    DelBtn = GridHelpers::FlatButton(panel, "DelBtn", QStringLiteral("delete"),
+                                     QStringLiteral("Удалить книги... [Del]"), ButtonSize);
+    SelectAllBtn = GridHelpers::FlatButton(panel, "SelectAllBtn", QStringLiteral("selectall"),
+                                           QStringLiteral("Выделить все [CTRL+A]"), ButtonSize);
+    CloseBtn =
+        GridHelpers::FlatButton(panel, "CloseBtn", QStringLiteral("quit"), QStringLiteral("Закрыть"), ButtonSize);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);

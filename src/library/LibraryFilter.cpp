@@ -2,14 +2,15 @@
 
 #include "AuthorBox.h"
 #include "ErrorHandler.h"
+#include "GridHelpers.h"
 #include "Icons.h"
 #include "SQLGen.h"
 #include "SQLText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -17,12 +18,6 @@ namespace {
 
 constexpr int PanelHeight = 42;
 constexpr int NoRatingEntry = 1;
-
-bool IsMiddleButton(const QEvent* event) {
-    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
-                       event->type() == QEvent::MouseButtonDblClick;
-    return mouse && static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
-}
 
 // A substring match; the user's text is a quoted literal, so quotes in it are matched as they are.
 QString LikeCondition(const QString& column, const QString& text) {
@@ -83,7 +78,7 @@ void TLibraryFilter::Bind() {
 }
 
 bool TLibraryFilter::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched != BookEd && watched != RatingCmb) || !IsMiddleButton(event))
+    if ((watched != BookEd && watched != RatingCmb) || !GridHelpers::IsMiddleButton(event))
         return QFrame::eventFilter(watched, event);
     // The release is eaten too, or the X11 selection would be pasted into the field just cleared.
     if (event->type() != QEvent::MouseButtonRelease) {

@@ -12,17 +12,6 @@
 
 namespace {
 
-bool IsMiddleButton(const QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-        return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
-    default:
-        return false;
-    }
-}
-
 bool OpensDropDown(const QKeyEvent* key) {
     const bool alt = key->modifiers() & Qt::AltModifier;
     return key->key() == Qt::Key_F4 || (alt && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
@@ -63,7 +52,7 @@ void TAuthorBox::SetNames(const QStringList& names) {
 bool TAuthorBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched != this && watched != lineEdit())
         return QComboBox::eventFilter(watched, event);
-    if (IsMiddleButton(event)) {
+    if (GridHelpers::IsMiddleButton(event)) {
         // Release is eaten too, or the line edit would paste the X11 selection into the box just reset.
         if (event->type() != QEvent::MouseButtonRelease)
             emit MiddleClicked();

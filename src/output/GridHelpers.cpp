@@ -2,11 +2,14 @@
 
 #include "DBGrid.h"
 #include "DataSet.h"
+#include "Icons.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
 
 namespace {
 
@@ -71,6 +74,28 @@ void FitLookupHeight(TDBGrid* grid, int maxRows) {
         return;
     // Fixed, so that a layout holding the look-up list does not stretch it again.
     grid->setFixedHeight(qMin(maxRows, rows->RecordCount()) * LookupRowHeight + LookupFrame);
+}
+
+bool IsMiddleButton(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    default:
+        return false;
+    }
+}
+
+QToolButton* FlatButton(QWidget* parent, const char* name, const QString& icon, const QString& hint, int size) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setIcon(Icons::Get(icon));
+    button->setIconSize(QSize(size - 10, size - 10));
+    button->setFixedSize(size, size);
+    button->setToolTip(hint);
+    return button;
 }
 
 } // namespace GridHelpers

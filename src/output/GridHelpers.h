@@ -4,6 +4,9 @@
 
 class QAction;
 class QComboBox;
+class QEvent;
+class QToolButton;
+class QWidget;
 class QMenu;
 class TDBGrid;
 
@@ -22,5 +25,11 @@ void FitDropDownWidth(QComboBox* box);
 
 // A shown look-up grid with rows becomes high enough for min(maxRows, rows) rows of 17 pixels plus 4.
 void FitLookupHeight(TDBGrid* grid, int maxRows);
+
+// A press, double click or release of the middle mouse button: the windows' gesture for clearing a field.
+bool IsMiddleButton(const QEvent* event);
+
+// A flat square tool button with one of the program's icons and its hint.
+QToolButton* FlatButton(QWidget* parent, const char* name, const QString& icon, const QString& hint, int size);
 
 } // namespace GridHelpers

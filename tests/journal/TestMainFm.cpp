@@ -306,6 +306,16 @@ private slots:
         QVERIFY(FMain->BooksFm->FilterPl->BookEd->text().isEmpty());
         QCOMPARE(FMain->BooksFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("Толстой Лев"));
         QCOMPARE(FMain->BooksFm->LibraryQr->RecordCount(), 2);
+
+        // Ctrl+U and Ctrl+L bring the windows back as they were left.
+        FMain->AuthorsFm->close();
+        FMain->BooksFm->close();
+        QApplication::setActiveWindow(FMain.get());
+        QTest::keyClick(FMain.get(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(FMain->AuthorsFm->isVisible());
+        QTest::keyClick(FMain.get(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(FMain->BooksFm->isVisible());
+        QCOMPARE(FMain->BooksFm->LibraryQr->RecordCount(), 2);
     }
 
     void quitClosesTheWindow() {
