@@ -17,6 +17,7 @@
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "SettingsFm.h"
+#include "TempDataFolder.h"
 #include "TestRegistry.h"
 
 #include <QAction>
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -37,8 +37,7 @@
 class TestMainFm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> FDir;
-    QString FOldFolder;
+    std::unique_ptr<TTempDataFolder> FFolder;
     std::unique_ptr<TDM> FDM;
     std::unique_ptr<TMainFm> FMain;
     std::unique_ptr<TScriptedDialogs> FDialogs;
@@ -87,11 +86,7 @@ class TestMainFm : public QObject {
 
 private slots:
     void init() {
-        FDir = std::make_unique<QTemporaryDir>();
-        FOldFolder = QDir::currentPath();
-        QDir(FDir->path()).mkdir(QStringLiteral("Data"));
-        DataFolder::SetExecutableFolderForTests(FDir->path());
-        QDir::setCurrent(FDir->filePath(QStringLiteral("Data")));
+        FFolder = std::make_unique<TTempDataFolder>();
         Settings() = TSettings();
         FDM = std::make_unique<TDM>();
         FDialogs = std::make_unique<TScriptedDialogs>();
@@ -102,9 +97,7 @@ private slots:
         FDM.reset();
         QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
         FDialogs.reset();
-        DataFolder::SetExecutableFolderForTests(QString());
-        QDir::setCurrent(FOldFolder);
-        FDir.reset();
+        FFolder.reset();
     }
 
     void emptyJournalShowsPanelAndDeletesNothing() {
@@ -206,7 +199,7 @@ private slots:
         QVERIFY(FDialogs->ShownDialogs()[1].Text.contains(QStringLiteral("refused")));
         FDM->DB.Commit();
         QCOMPARE(Count(QStringLiteral("ReadList")), 3);
-        QVERIFY(QFile::exists(FDir->filePath(QStringLiteral("log.txt"))));
+        QVERIFY(QFile::exists(QDir(FFolder->ProgramFolder()).filePath(QStringLiteral("log.txt"))));
     }
 
     void selectAllMarksEveryRow() {
@@ -250,7 +243,7 @@ private slots:
     void layoutIsSavedWhenTheWindowIsLeft() {
         Start({"a"});
         FMain->close();
-        QFile ini(FDir->filePath(QStringLiteral("Data/config.ini")));
+        QFile ini(QDir(FFolder->DataPath()).filePath(QStringLiteral("config.ini")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(ini.readAll());
         QVERIFY(text.contains(QStringLiteral("[MainFm]")));

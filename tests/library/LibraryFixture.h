@@ -34,4 +34,14 @@ inline Ids Fill() {
     return ids;
 }
 
+// The same, then a script (a trigger that refuses some change, say) committed before the window opens.
+inline Ids Fill(const QString& script) {
+    const Ids ids = Fill();
+    if (!script.isEmpty()) {
+        TDM::Instance().DB.ExecuteScript(script);
+        TDM::Instance().DB.Commit();
+    }
+    return ids;
+}
+
 } // namespace LibraryFixture

@@ -33,11 +33,7 @@ class TestAuthorsFm : public QObject {
     LibraryFixture::Ids FIds{};
 
     void Start(const QString& beforeOpening = QString()) {
-        FIds = LibraryFixture::Fill();
-        if (!beforeOpening.isEmpty()) {
-            FDb->DB().ExecuteScript(beforeOpening);
-            FDb->DB().Commit();
-        }
+        FIds = LibraryFixture::Fill(beforeOpening);
         FFm = std::make_unique<TAuthorsFm>();
         FFm->show();
         QApplication::setActiveWindow(FFm.get());

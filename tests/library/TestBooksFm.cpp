@@ -41,11 +41,7 @@ class TestBooksFm : public QObject {
     LibraryFixture::Ids FIds{};
 
     void Start(const QString& beforeOpening = QString()) {
-        FIds = LibraryFixture::Fill();
-        if (!beforeOpening.isEmpty()) {
-            FDb->DB().ExecuteScript(beforeOpening);
-            FDb->DB().Commit();
-        }
+        FIds = LibraryFixture::Fill(beforeOpening);
         FAuthors = std::make_unique<TAuthorsFm>();
         FFm = std::make_unique<TBooksFm>();
         FFm->SetAuthorsWindow(FAuthors.get());
