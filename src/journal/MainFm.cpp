@@ -299,17 +299,8 @@ void TMainFm::OpenJournal() {
 }
 
 void TMainFm::FormDeactivate() {
-    if (!FStorage)
-        return;
-    try {
-        FStorage->SaveLayout();
-    } catch (...) {
-        // Reported once: the message box itself deactivates the window, and so would report again.
-        if (FLayoutSaveReported)
-            return;
-        FLayoutSaveReported = true;
-        throw;
-    }
+    if (FStorage)
+        FStorage->SaveLayoutOnLeave();
 }
 
 void TMainFm::closeEvent(QCloseEvent* event) {

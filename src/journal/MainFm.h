@@ -93,5 +93,4 @@ private:
     TColumnMenus* FColumnMenus = nullptr;
     // A journal that failed to open is not retried at every activation until the database has changed.
     std::optional<quint64> FFailedOpenStamp;
-    bool FLayoutSaveReported = false;
 };

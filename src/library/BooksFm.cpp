@@ -160,8 +160,13 @@ void TBooksFm::FormCreate() {
 
 void TBooksFm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
         ErrorHandler::Guard([this] { FormActivate(); });
+    else if (FStorage && isVisible())
+        // Activation applies the stored layout, so what the user arranged is stored when the window is left.
+        ErrorHandler::Guard([this] { FStorage->SaveLayoutOnLeave(); });
 }
 
 void TBooksFm::showEvent(QShowEvent* event) {

@@ -121,3 +121,14 @@ void TTomeStorage::SaveLayout() const {
     }
     ini.Save();
 }
+
+void TTomeStorage::SaveLayoutOnLeave() {
+    try {
+        SaveLayout();
+    } catch (...) {
+        if (FLeaveFailureReported)
+            return;
+        FLeaveFailureReported = true;
+        throw;
+    }
+}

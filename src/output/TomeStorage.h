@@ -23,6 +23,9 @@ public:
     void ApplyLayout();
     // Writes all three keys of every column in design order, whatever the remember settings.
     void SaveLayout() const;
+    // SaveLayout for a window being left. A failure is raised the first time only: the error box itself
+    // deactivates the window, and would otherwise report the same failure again without end.
+    void SaveLayoutOnLeave();
 
     const QString& FormName() const { return FFormName; }
     TDBGrid* Grid() const { return FGrid; }
@@ -43,4 +46,5 @@ private:
     // Design indexes of the grid's columns; a column keeps its index when the user moves it.
     QList<int> FColumns;
     QString FIniPath;
+    bool FLeaveFailureReported = false;
 };

@@ -336,6 +336,18 @@ private slots:
         QCOMPARE(FFm->FilterPl->AuthorCmb->count(), 6);
     }
 
+    void arrangedColumnsSurviveLeavingTheWindow() {
+        Settings().Remember = TSettings::RememberPos | TSettings::RememberVisibility;
+        Start();
+        FFm->LibraryGd->SetColumnVisible(3, false);
+        FFm->LibraryGd->MoveColumnTo(2, 0);
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(FFm.get());
+        QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
+        QVERIFY(!FFm->LibraryGd->IsColumnVisible(3));
+        QCOMPARE(FFm->LibraryGd->ColumnPosition(2), 0);
+    }
+
     void closingRemembersTheColumns() {
         Start();
         FFm->LibraryGd->SetColumnVisible(3, false);
