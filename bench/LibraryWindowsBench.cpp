@@ -117,6 +117,13 @@ int main(int argc, char** argv) {
         Settle();
     });
     const int bookCount = library.LibraryQr->RecordCount();
+    // Coming back to the window with nothing changed: the author box is refilled, the books are not re-read.
+    const double libraryActivation = BenchTools::MedianMs(runs, [&] {
+        QApplication::setActiveWindow(nullptr);
+        Settle();
+        QApplication::setActiveWindow(&library);
+        Settle();
+    });
     const QString librarySQL = library.LibraryQr->SQL();
     const Typing titleTyping = TypeInto(
         runs, QStringLiteral("Война"), [&](const QString& text) { library.FilterPl->BookEd->setText(text); },
@@ -135,6 +142,7 @@ int main(int argc, char** argv) {
     std::printf("  library opening (query + author box + paint): %.1f ms; the SELECT: data layer %.1f ms, sqlite3 "
                 "shell %.1f ms\n",
                 libraryOpen, DataLayerMs(runs, dm.DB, librarySQL), BenchTools::ShellMedianMs(runs, file, librarySQL));
+    std::printf("  library activation with nothing changed: %.1f ms\n", libraryActivation);
     Report("library title filter, typing \"Война\"", titleTyping, runs, dm.DB, file);
     Report("library author filter, typing \"Толстой\"", authorTyping, runs, dm.DB, file);
     std::printf("  peak resident memory: %.1f MiB\n", BenchTools::PeakResidentMiB());
