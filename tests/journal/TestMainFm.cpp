@@ -1,5 +1,6 @@
 #include "AuthorsFm.h"
 #include "BooksFm.h"
+#include "ColumnTexts.h"
 #include "DBGrid.h"
 #include "DBOperations.h"
 #include "DM.h"
@@ -63,13 +64,7 @@ class TestMainFm : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
     }
 
-    QStringList Titles() const {
-        QStringList titles;
-        const int column = FMain->ListQr->FieldIndex(QStringLiteral("Title"));
-        for (int row = 0; row < FMain->ListQr->RecordCount(); ++row)
-            titles << FMain->ListQr->Value(row, column).toString();
-        return titles;
-    }
+    QStringList Titles() const { return ColumnTexts(*FMain->ListQr, QStringLiteral("Title")); }
 
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         TDBGrid* grid = FMain->ListGd;

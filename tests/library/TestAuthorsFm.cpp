@@ -1,4 +1,5 @@
 #include "AuthorsFm.h"
+#include "ColumnTexts.h"
 #include "DBGrid.h"
 #include "DataSet.h"
 #include "FilterEdit.h"
@@ -40,13 +41,7 @@ class TestAuthorsFm : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
     }
 
-    QStringList Names() const {
-        QStringList names;
-        const int column = FFm->AuthorsQr->FieldIndex(QStringLiteral("Name"));
-        for (int row = 0; row < FFm->AuthorsQr->RecordCount(); ++row)
-            names << FFm->AuthorsQr->Value(row, column).toString();
-        return names;
-    }
+    QStringList Names() const { return ColumnTexts(*FFm->AuthorsQr, QStringLiteral("Name")); }
 
     QString Current(const char* field) const {
         return FFm->AuthorsQr->FieldByName(QString::fromLatin1(field)).AsString();

@@ -1,6 +1,7 @@
 #include "AuthorBox.h"
 #include "AuthorsFm.h"
 #include "BooksFm.h"
+#include "ColumnTexts.h"
 #include "DBGrid.h"
 #include "DataFolder.h"
 #include "DataSet.h"
@@ -50,13 +51,7 @@ class TestBooksFm : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
     }
 
-    QStringList Titles() const {
-        QStringList titles;
-        const int column = FFm->LibraryQr->FieldIndex(QStringLiteral("Title"));
-        for (int row = 0; row < FFm->LibraryQr->RecordCount(); ++row)
-            titles << FFm->LibraryQr->Value(row, column).toString();
-        return titles;
-    }
+    QStringList Titles() const { return ColumnTexts(*FFm->LibraryQr, QStringLiteral("Title")); }
 
     QString Current(const char* field) const {
         return FFm->LibraryQr->FieldByName(QString::fromLatin1(field)).AsString();
