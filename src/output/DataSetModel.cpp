@@ -46,7 +46,8 @@ void TDataSetModel::ResolveFields() {
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !FDataSet || !FDataSet->Active())
+    // A data set closed by a commit still holds the rows it showed; they stay until it opens again.
+    if (parent.isValid() || !FDataSet)
         return 0;
     return FDataSet->RecordCount();
 }

@@ -152,5 +152,5 @@ void TConnection::UnregisterDataSet(TDataSet* ds) {
 void TConnection::CloseDataSets() {
     const auto sets = FDataSets;
     for (TDataSet* ds : sets)
-        ds->Close();
+        ds->CloseKeepingRows();
 }

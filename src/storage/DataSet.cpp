@@ -164,6 +164,14 @@ void TDataSet::Close() {
     emit AfterClose();
 }
 
+void TDataSet::CloseKeepingRows() {
+    if (!FActive)
+        return;
+    FActive = false;
+    FDb.UnregisterDataSet(this);
+    emit AfterClose();
+}
+
 void TDataSet::Refresh() {
     if (!FActive) {
         Open();

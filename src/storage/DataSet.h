@@ -46,6 +46,9 @@ public:
 
     void Open();
     void Close();
+    // Closed by the end of the transaction its rows were read in: inactive like Close, but the rows stay for the
+    // grids to show until the data set is opened again, so windows behind the one that committed do not go blank.
+    void CloseKeepingRows();
     // Runs the text again and keeps the cursor on the same row number where it still exists.
     void Refresh();
     // Refreshes only when the connection may have changed rows since this data set last ran its text.

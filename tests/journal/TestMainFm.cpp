@@ -306,6 +306,25 @@ private slots:
         QCOMPARE(FMain->BooksFm->LibraryQr->RecordCount(), 2);
     }
 
+    void journalBehindTheLibraryKeepsItsRowsUntilActivated() {
+        Start({"Война и мир", "Анна Каренина"});
+        FMain->Actions->showLibrary->trigger();
+        QVERIFY(FMain->BooksFm->isVisible());
+        FMain->BooksFm->LibraryQr->SetRecNo(1);
+        FDialogs->AnswerQuestion(0);
+        FMain->BooksFm->DelBtn->click();
+        QCOMPARE(FMain->BooksFm->LibraryQr->RecordCount(), 1);
+        // The commit closed the journal's query; its rows stay on show rather than an empty journal.
+        QVERIFY(!FMain->ListQr->Active());
+        QCOMPARE(FMain->ListGd->Model()->rowCount(), 2);
+        QVERIFY(!FMain->EmptyPl->isVisible());
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(FMain.get());
+        QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
+        QCOMPARE(Titles(), QStringList{"Анна Каренина"});
+        QCOMPARE(FMain->ListGd->Model()->rowCount(), 1);
+    }
+
     void quitClosesTheWindow() {
         Start({});
         QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);

@@ -142,13 +142,20 @@ private slots:
         QVERIFY(q.Active());
         QVERIFY(FDb->InTransaction());
         FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('e')"));
+        const int shown = q.RecordCount();
         FDb->Commit();
         QVERIFY(!q.Active());
         QCOMPARE(closed.count(), 1);
+        // The rows read before stay on show until the data set opens again.
+        QCOMPARE(q.RecordCount(), shown);
         QVERIFY(!FDb->InTransaction());
         // The next statement begins the transaction again by itself.
         FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('f')"));
         QVERIFY(FDb->InTransaction());
+        q.Open();
+        QCOMPARE(q.RecordCount(), shown + 3); // d, e and f
+        q.Close();
+        QCOMPARE(q.RecordCount(), 0);
     }
 
     void committedWorkSurvivesReopen() {
