@@ -33,6 +33,10 @@ void TConnection::Open() {
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
     ExecRaw("PRAGMA foreign_keys =  on");
+    // The grouped and sorted lists build their automatic indexes and sorters in memory instead of temporary
+    // files, and a large library stays in the page cache between re-queries; nothing of this reaches the file.
+    ExecRaw("PRAGMA temp_store = MEMORY");
+    ExecRaw("PRAGMA cache_size = -65536");
 }
 
 void TConnection::Close() {
