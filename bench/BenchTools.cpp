@@ -1,5 +1,7 @@
 #include "BenchTools.h"
 
+#include <cstdio>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -8,6 +10,16 @@
 #include <vector>
 
 namespace BenchTools {
+
+bool ReadArguments(const QStringList& args, QString& file, int& runs) {
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s LIBRARY.sqlite [runs]\n", qPrintable(args.value(0)));
+        return false;
+    }
+    file = args[1];
+    runs = args.size() > 2 ? args[2].toInt() : 5;
+    return true;
+}
 
 double MedianMs(int runs, const std::function<void()>& body) {
     std::vector<double> times;

@@ -20,14 +20,12 @@ void Settle() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s LIBRARY.sqlite [runs]\n", argv[0]);
+    QString file;
+    int runs = 0;
+    if (!BenchTools::ReadArguments(app.arguments(), file, runs))
         return 2;
-    }
-    const int runs = args.size() > 2 ? args[2].toInt() : 5;
     TDM dm;
-    dm.DB.SetDatabaseName(args[1]);
+    dm.DB.SetDatabaseName(file);
     DBOperations::OpenDatabase();
     TSQLGen builder(JournalBaseSQL());
     TDataSet listQr(dm.DB, QStringLiteral("MainFm"));

@@ -10,13 +10,10 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s LIBRARY.sqlite [runs]\n", argv[0]);
+    QString file;
+    int runs = 0;
+    if (!BenchTools::ReadArguments(app.arguments(), file, runs))
         return 2;
-    }
-    const QString file = args[1];
-    const int runs = args.size() > 2 ? args[2].toInt() : 5;
     TDM dm;
     dm.DB.SetDatabaseName(file);
     DBOperations::OpenDatabase();

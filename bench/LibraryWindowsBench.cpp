@@ -79,13 +79,10 @@ void Report(const char* what, const Typing& typing, int runs, TConnection& db, c
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s LIBRARY.sqlite [runs]\n", argv[0]);
+    QString file;
+    int runs = 0;
+    if (!BenchTools::ReadArguments(app.arguments(), file, runs))
         return 2;
-    }
-    const QString file = args[1];
-    const int runs = args.size() > 2 ? args[2].toInt() : 5;
     // The windows keep their column layout beside the program; here that is a throwaway folder.
     QTemporaryDir folder;
     QDir(folder.path()).mkdir(QStringLiteral("Data"));
