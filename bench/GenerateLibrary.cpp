@@ -1,6 +1,6 @@
 // Writes a large library database for benchmarks and for looking at the program with realistic data.
 #include "LibraryGenerator.h"
-#include "TomeError.h"
+#include "storage/TomeError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 // The journal grid on a large library: opening, sorting, selecting all and re-querying after a filter change.
 #include "BenchTools.h"
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DM.h"
-#include "GridQuery.h"
-#include "JournalColumns.h"
-#include "JournalQuery.h"
-#include "SQLGen.h"
+#include "journal/JournalColumns.h"
+#include "journal/JournalQuery.h"
+#include "output/DBGrid.h"
+#include "output/GridQuery.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/SQLGen.h"
 
 #include <QApplication>
 #include <cstdio>

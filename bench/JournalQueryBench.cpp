@@ -1,9 +1,9 @@
 // Opens the journal's query through the data layer on a generated library and compares it with the sqlite3 shell.
 #include "BenchTools.h"
-#include "DBOperations.h"
-#include "DM.h"
-#include "JournalQuery.h"
-#include "SQLGen.h"
+#include "journal/JournalQuery.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/SQLGen.h"
 
 #include <QCoreApplication>
 #include <cstdio>

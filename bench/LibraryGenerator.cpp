@@ -1,8 +1,8 @@
 #include "LibraryGenerator.h"
 
-#include "DBOperations.h"
-#include "DM.h"
-#include "TomeError.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/TomeError.h"
 
 #include <QRandomGenerator>
 #include <QSet>

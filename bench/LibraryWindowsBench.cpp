@@ -1,16 +1,16 @@
 // The authors and library windows on a large library: opening them, and the re-query that every keystroke in
 // a filter field runs, beside the sqlite3 shell running the same SELECT.
-#include "AuthorBox.h"
-#include "AuthorsFm.h"
 #include "BenchTools.h"
-#include "BooksFm.h"
-#include "DBOperations.h"
-#include "DM.h"
-#include "DataFolder.h"
-#include "DataSet.h"
-#include "FilterEdit.h"
-#include "LibraryFilter.h"
-#include "SQLGen.h"
+#include "library/AuthorsFm.h"
+#include "library/BooksFm.h"
+#include "library/LibraryFilter.h"
+#include "output/AuthorBox.h"
+#include "output/FilterEdit.h"
+#include "shell/DataFolder.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/DataSet.h"
+#include "storage/SQLGen.h"
 
 #include <QApplication>
 #include <QDir>

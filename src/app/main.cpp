@@ -1,9 +1,9 @@
-#include "AppFont.h"
-#include "Application.h"
-#include "DM.h"
-#include "ErrorHandler.h"
-#include "MainFm.h"
-#include "Settings.h"
+#include "app/MainFm.h"
+#include "shell/AppFont.h"
+#include "shell/Application.h"
+#include "shell/ErrorHandler.h"
+#include "shell/Settings.h"
+#include "storage/DM.h"
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Tomelog"));

@@ -1,9 +1,9 @@
-#include "AboutFm.h"
+#include "extras/AboutFm.h"
 
-#include "AboutPicture.h"
-#include "AppFont.h"
-#include "AppLinks.h"
-#include "LinkLabel.h"
+#include "extras/AboutPicture.h"
+#include "extras/LinkLabel.h"
+#include "shell/AppFont.h"
+#include "shell/AppLinks.h"
 
 #include <QDesktopServices>
 #include <QFrame>

@@ -1,7 +1,7 @@
-#include "AboutPicture.h"
+#include "extras/AboutPicture.h"
 
-#include "AppFont.h"
-#include "Icons.h"
+#include "output/Icons.h"
+#include "shell/AppFont.h"
 
 #include <QLinearGradient>
 #include <QPainter>

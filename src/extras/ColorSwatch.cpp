@@ -1,4 +1,4 @@
-#include "ColorSwatch.h"
+#include "extras/ColorSwatch.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "LinkLabel.h"
+#include "extras/LinkLabel.h"
 
 #include <QMouseEvent>
 

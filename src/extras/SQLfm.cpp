@@ -1,10 +1,10 @@
-#include "SQLfm.h"
+#include "extras/SQLfm.h"
 
-#include "AppFont.h"
-#include "DBGrid.h"
-#include "DM.h"
-#include "ErrorHandler.h"
-#include "Savepoint.h"
+#include "output/DBGrid.h"
+#include "shell/AppFont.h"
+#include "shell/ErrorHandler.h"
+#include "storage/DM.h"
+#include "storage/Savepoint.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -51,8 +51,8 @@ TSQLfm::TSQLfm(QWidget* parent) : QWidget(parent, Qt::Window) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSet(Query);
     column->addWidget(DBGrid1, 1);
-    connect(CommitBtn, &QPushButton::clicked, this, [this] { ErrorHandler::Guard([this] { CommitBtnClick(); }); });
-    connect(DisplayBtn, &QPushButton::clicked, this, [this] { ErrorHandler::Guard([this] { DisplayBtnClick(); }); });
+    ErrorHandler::Connect(CommitBtn, &QPushButton::clicked, this, [this] { CommitBtnClick(); });
+    ErrorHandler::Connect(DisplayBtn, &QPushButton::clicked, this, [this] { DisplayBtnClick(); });
     auto* closeKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+W")), this);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 }

@@ -1,12 +1,12 @@
-#include "SettingsFm.h"
+#include "extras/SettingsFm.h"
 
-#include "AppFont.h"
-#include "ColorSwatch.h"
-#include "DialogService.h"
-#include "ErrorHandler.h"
-#include "Icons.h"
-#include "Settings.h"
-#include "TomeDate.h"
+#include "extras/ColorSwatch.h"
+#include "output/Icons.h"
+#include "shell/AppFont.h"
+#include "shell/DialogService.h"
+#include "shell/ErrorHandler.h"
+#include "shell/Settings.h"
+#include "storage/TomeDate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -193,7 +193,7 @@ void TSettingsFm::ConnectControls() {
         connect(swatch, &TColorSwatch::Clicked, this, [this, swatch] { ColorPlClick(swatch); });
     }
     connect(ResetColorBtn, &QPushButton::clicked, this, [this] { ResetColorBtnClick(); });
-    connect(ApplyBtn, &QToolButton::clicked, this, [this] { ErrorHandler::Guard([this] { ApplyBtnClick(); }); });
+    ErrorHandler::Connect(ApplyBtn, &QToolButton::clicked, this, [this] { ApplyBtnClick(); });
     connect(CancelBtn, &QToolButton::clicked, this, &QWidget::close);
     // Escape closes through QDialog itself.
     auto* closeKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+W")), this);

@@ -1,9 +1,9 @@
-#include "StatFm.h"
+#include "extras/StatFm.h"
 
-#include "AppFont.h"
-#include "DM.h"
-#include "ErrorHandler.h"
-#include "Icons.h"
+#include "output/Icons.h"
+#include "shell/AppFont.h"
+#include "shell/ErrorHandler.h"
+#include "storage/DM.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "JournalColumns.h"
+#include "journal/JournalColumns.h"
 
-#include "TomeDate.h"
-#include "TomeError.h"
+#include "storage/TomeDate.h"
+#include "storage/TomeError.h"
 
 namespace {
 // A stored date in the configured style; a NULL date shows nothing, and a value no calendar can show is

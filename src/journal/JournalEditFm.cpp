@@ -1,13 +1,13 @@
-#include "JournalEditFm.h"
+#include "journal/JournalEditFm.h"
 
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DM.h"
-#include "DialogService.h"
-#include "ErrorHandler.h"
-#include "LookupList.h"
-#include "MonthPanel.h"
-#include "TomeDate.h"
+#include "editors/LookupList.h"
+#include "journal/MonthPanel.h"
+#include "output/DBGrid.h"
+#include "shell/DialogService.h"
+#include "shell/ErrorHandler.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/TomeDate.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -75,11 +75,11 @@ void TJournalEditFm::BuildBookLookup() {
     BooksLb->setGeometry(BookEd->x(), BookEd->geometry().bottom() + 1, 345, 100);
     TLookupList::Style(BooksLb, QStringLiteral("Title"), true);
     FBookLookup = new TLookupList(BookEd, BooksLb, BookAuthQr, this);
-    connect(BookEd, &QLineEdit::textChanged, this, [this] {
+    ErrorHandler::Connect(BookEd, &QLineEdit::textChanged, this, [this] {
         if (!Silent())
-            ErrorHandler::Guard([this] { FBookLookup->Search(); });
+            FBookLookup->Search();
     });
-    connect(FBookLookup, &TLookupList::Picked, this, [this] { ErrorHandler::Guard([this] { BookSelect(); }); });
+    ErrorHandler::Connect(FBookLookup, &TLookupList::Picked, this, [this] { BookSelect(); });
 }
 
 QToolButton* TJournalEditFm::MakeClearButton(const QString& name, TMonthPanel* panel) {

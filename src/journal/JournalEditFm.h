@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReadEditFm.h"
+#include "editors/ReadEditFm.h"
 
 class QCalendarWidget;
 class QToolButton;

@@ -1,12 +1,12 @@
-#include "JournalFilter.h"
+#include "journal/JournalFilter.h"
 
-#include "AuthorBox.h"
-#include "DateEdit.h"
-#include "ErrorHandler.h"
-#include "GridHelpers.h"
-#include "SQLGen.h"
-#include "SQLText.h"
-#include "TomeDate.h"
+#include "output/AuthorBox.h"
+#include "output/DateEdit.h"
+#include "output/GridHelpers.h"
+#include "shell/ErrorHandler.h"
+#include "storage/SQLGen.h"
+#include "storage/SQLText.h"
+#include "storage/TomeDate.h"
 
 #include <QComboBox>
 #include <QGridLayout>

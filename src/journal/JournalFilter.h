@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AuthorBox.h"
+#include "output/AuthorBox.h"
 
 #include <QFrame>
 #include <array>

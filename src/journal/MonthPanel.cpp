@@ -1,9 +1,9 @@
-#include "MonthPanel.h"
+#include "journal/MonthPanel.h"
 
-#include "DialogService.h"
-#include "ErrorHandler.h"
-#include "MonthSpeedButton.h"
-#include "SQLText.h"
+#include "journal/MonthSpeedButton.h"
+#include "shell/DialogService.h"
+#include "shell/ErrorHandler.h"
+#include "storage/SQLText.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>

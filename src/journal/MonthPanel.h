@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TomeDate.h"
+#include "storage/TomeDate.h"
 
 #include <QFrame>
 

@@ -1,6 +1,6 @@
-#include "MonthSpeedButton.h"
+#include "journal/MonthSpeedButton.h"
 
-#include "TomeError.h"
+#include "storage/TomeError.h"
 
 #include <QFont>
 #include <array>

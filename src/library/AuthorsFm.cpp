@@ -1,18 +1,19 @@
-#include "AuthorsFm.h"
+#include "library/AuthorsFm.h"
 
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DM.h"
-#include "DialogService.h"
-#include "ErrorHandler.h"
-#include "FilterEdit.h"
-#include "GridHelpers.h"
-#include "Icons.h"
-#include "LibraryQueries.h"
-#include "RowMemory.h"
-#include "SQLGen.h"
-#include "SQLText.h"
-#include "Savepoint.h"
+#include "library/LibraryQueries.h"
+#include "output/DBGrid.h"
+#include "output/FilterEdit.h"
+#include "output/GridHelpers.h"
+#include "output/Icons.h"
+#include "output/Navigator.h"
+#include "shell/DialogService.h"
+#include "shell/ErrorHandler.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/RowMemory.h"
+#include "storage/SQLGen.h"
+#include "storage/SQLText.h"
+#include "storage/Savepoint.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -157,15 +158,15 @@ QLineEdit* TAuthorsFm::NameField(const char* name) {
     field->setObjectName(QString::fromLatin1(name));
     field->setFixedWidth(200);
     field->installEventFilter(this);
-    connect(field, &QLineEdit::textChanged, this, [this, field] { whiteField(field); });
-    connect(field, &QLineEdit::returnPressed, this, [this] { ErrorHandler::Guard([this] { ApplyBtnClick(); }); });
+    ErrorHandler::Connect(field, &QLineEdit::textChanged, this, [this, field] { whiteField(field); });
+    ErrorHandler::Connect(field, &QLineEdit::returnPressed, this, [this] { ApplyBtnClick(); });
     return field;
 }
 
 void TAuthorsFm::BindKeys() {
     const auto bind = [this](const char* keys, auto handler) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        connect(shortcut, &QShortcut::activated, this, [handler] { ErrorHandler::Guard(handler); });
+        ErrorHandler::Connect(shortcut, &QShortcut::activated, this, handler);
     };
     bind("Esc", [this] { close(); });
     bind("Ctrl+W", [this] { close(); });
@@ -175,17 +176,16 @@ void TAuthorsFm::BindKeys() {
 
 void TAuthorsFm::BindSlots() {
     const auto guarded = [this](QToolButton* button, void (TAuthorsFm::*handler)()) {
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { ErrorHandler::Guard([&] { (this->*handler)(); }); });
+        ErrorHandler::Connect(button, &QToolButton::clicked, this, handler);
     };
     guarded(AddBtn, &TAuthorsFm::AddBtnClick);
     guarded(ApplyBtn, &TAuthorsFm::ApplyBtnClick);
     guarded(CancelBtn, &TAuthorsFm::FillFields);
     guarded(DelBtn, &TAuthorsFm::DelBtnClick);
     connect(CloseBtn, &QToolButton::clicked, this, &QWidget::close);
-    connect(FilterEd, &TFilterEdit::FilterChanged, this, [this] { ErrorHandler::Guard([this] { FilterAuthors(); }); });
-    connect(AuthorsQr, &TDataSet::AfterOpen, this, [this] { FillFields(); });
-    connect(AuthorsQr, &TDataSet::AfterScroll, this, [this] { FillFields(); });
+    ErrorHandler::Connect(FilterEd, &TFilterEdit::FilterChanged, this, [this] { FilterAuthors(); });
+    ErrorHandler::Connect(AuthorsQr, &TDataSet::AfterOpen, this, &TAuthorsFm::FillFields);
+    ErrorHandler::Connect(AuthorsQr, &TDataSet::AfterScroll, this, &TAuthorsFm::FillFields);
 }
 
 void TAuthorsFm::showEvent(QShowEvent* event) {
@@ -334,6 +334,14 @@ void TAuthorsFm::FilterAuthors() {
     AuthorsQr->Close();
     AuthorsQr->SetSQL(FBuilder->GetSQL());
     AuthorsQr->Open();
+}
+
+void TAuthorsFm::ShowAuthor(const QString& name) {
+    if (name.isEmpty())
+        return;
+    TNavigator::BringToFront(this);
+    // The list filters on the change of its filter field.
+    FilterEd->setText(name);
 }
 
 void TAuthorsFm::FocusFilter() {

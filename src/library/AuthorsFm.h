@@ -20,6 +20,9 @@ public:
     explicit TAuthorsFm(QWidget* parent = nullptr);
     ~TAuthorsFm() override;
 
+    // Shows the window filtered to the name; an empty name does nothing.
+    void ShowAuthor(const QString& name);
+
     TFilterEdit* FilterEd;
     QToolButton* AddBtn;
     QToolButton* DelBtn;

@@ -1,23 +1,23 @@
-#include "BooksFm.h"
+#include "library/BooksFm.h"
 
-#include "AuthorBox.h"
-#include "AuthorsFm.h"
-#include "ColumnMenus.h"
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DM.h"
-#include "ErrorHandler.h"
-#include "FindHelpers.h"
-#include "GridHelpers.h"
-#include "GridQuery.h"
-#include "Icons.h"
-#include "LibraryColumns.h"
-#include "LibraryFilter.h"
-#include "LibraryQueries.h"
-#include "ReadEditFm.h"
-#include "RowMemory.h"
-#include "SQLGen.h"
-#include "TomeStorage.h"
+#include "editors/ReadEditFm.h"
+#include "library/LibraryColumns.h"
+#include "library/LibraryFilter.h"
+#include "library/LibraryQueries.h"
+#include "output/AuthorBox.h"
+#include "output/ColumnMenus.h"
+#include "output/DBGrid.h"
+#include "output/GridHelpers.h"
+#include "output/GridQuery.h"
+#include "output/Icons.h"
+#include "output/ListWindow.h"
+#include "output/Navigator.h"
+#include "output/TomeStorage.h"
+#include "shell/ErrorHandler.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/RowMemory.h"
+#include "storage/SQLGen.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -57,7 +57,13 @@ TBooksFm::TBooksFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     column->addWidget(BuildBottomPanel());
     BindKeys();
     BindSlots();
-    ErrorHandler::Guard([this] { FormCreate(); });
+    FList = std::make_unique<TListWindow>(*this, *LibraryQr, *FBuilder);
+    FList->SetBeforeOpen([this] { FilterPl->SetAuthorNames(DBOperations::GetAuthorNames()); });
+    ErrorHandler::Guard([this] { FList->CreateStorage(); });
+}
+
+TTomeStorage& TBooksFm::Storage() const {
+    return *FList->Storage();
 }
 
 TBooksFm::~TBooksFm() {
@@ -123,8 +129,7 @@ QWidget* TBooksFm::BuildBottomPanel() {
 void TBooksFm::BindKeys() {
     const auto bind = [this](const char* keys, void (TBooksFm::*handler)()) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, handler] { ErrorHandler::Guard([&] { (this->*handler)(); }); });
+        ErrorHandler::Connect(shortcut, &QShortcut::activated, this, handler);
     };
     bind("Ctrl+A", &TBooksFm::SelectAllBtnClick);
     bind("Ctrl+N", &TBooksFm::AddBtnClick);
@@ -136,7 +141,7 @@ void TBooksFm::BindKeys() {
 
 void TBooksFm::BindSlots() {
     const auto guarded = [this](auto* sender, auto signal, void (TBooksFm::*handler)()) {
-        connect(sender, signal, this, [this, handler] { ErrorHandler::Guard([&] { (this->*handler)(); }); });
+        ErrorHandler::Connect(sender, signal, this, handler);
     };
     guarded(AddBtn, &QToolButton::clicked, &TBooksFm::AddBtnClick);
     guarded(DelBtn, &QToolButton::clicked, &TBooksFm::DelBtnClick);
@@ -148,57 +153,12 @@ void TBooksFm::BindSlots() {
     guarded(LibraryGd, &TDBGrid::DeletePressed, &TBooksFm::DelBtnClick);
     guarded(LibraryGd, &TDBGrid::RowDoubleClicked, &TBooksFm::LibraryGdDblClick);
     guarded(FilterPl, &TLibraryFilter::Requery, &TBooksFm::Requery);
-    connect(LibraryGd, &TDBGrid::TitleClick, this,
-            [this](int column) { ErrorHandler::Guard([&] { LibraryGdTitleClick(column); }); });
+    ErrorHandler::Connect(LibraryGd, &TDBGrid::TitleClick, this, &TBooksFm::LibraryGdTitleClick);
     connect(CloseBtn, &QToolButton::clicked, this, &QWidget::close);
 }
 
-void TBooksFm::FormCreate() {
-    LibraryQr->SetSQL(FBuilder->GetSQL());
-    FStorage = std::make_unique<TTomeStorage>(this);
-}
-
-void TBooksFm::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        ErrorHandler::Guard([this] { FormActivate(); });
-    else if (FStorage && isVisible())
-        // Activation applies the stored layout, so what the user arranged is stored when the window is left.
-        ErrorHandler::Guard([this] { FStorage->SaveLayoutOnLeave(); });
-}
-
-void TBooksFm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Without a window manager the window may never be told it is active; the library still has to show.
-    if (!LibraryQr->Active() && !isActiveWindow())
-        ErrorHandler::Guard([this] { FormActivate(); });
-}
-
-void TBooksFm::closeEvent(QCloseEvent* event) {
-    if (FStorage)
-        ErrorHandler::Guard([this] { FStorage->SaveLayout(); });
-    QWidget::closeEvent(event);
-}
-
-void TBooksFm::FormActivate() {
-    if (!TDM::Instance().DB.Connected())
-        return;
-    OpenLibrary();
-    FilterPl->SetAuthorNames(DBOperations::GetAuthorNames());
-    if (FStorage)
-        FStorage->ApplyLayout();
-}
-
 void TBooksFm::OpenLibrary() {
-    // Changes made in other windows show; an unchanged library is not read again.
-    if (LibraryQr->Active()) {
-        LibraryQr->RefreshIfStale();
-        return;
-    }
-    LibraryQr->SetSQL(FBuilder->GetSQL());
-    LibraryQr->Open();
+    FList->Open();
 }
 
 void TBooksFm::Requery() {
@@ -268,10 +228,19 @@ QString TBooksFm::CurrentName() const {
 }
 
 void TBooksFm::FindAuthorItmClick() {
-    if (FAuthorsFm)
-        FindHelpers::FindAuthorInAuthors(*FAuthorsFm, CurrentName());
+    TNavigator::Instance().ShowAuthor(CurrentName());
 }
 
 void TBooksFm::MenuItem2Click() {
-    FindHelpers::FindAuthorBooks(*this, CurrentName());
+    ShowAuthorBooks(CurrentName());
+}
+
+void TBooksFm::ShowAuthorBooks(const QString& name) {
+    TNavigator::BringToFront(this);
+    FilterPl->ShowAuthor(name);
+}
+
+void TBooksFm::ShowBook(const QString& title) {
+    TNavigator::BringToFront(this);
+    FilterPl->ShowTitle(title);
 }

@@ -7,12 +7,12 @@ class QAction;
 class QMenu;
 class QPushButton;
 class QToolButton;
-class TAuthorsFm;
 class TColumnMenus;
 class TDBGrid;
 class TDataSet;
 class TGridQuery;
 class TLibraryFilter;
+class TListWindow;
 class TSQLGen;
 class TTomeStorage;
 
@@ -25,8 +25,9 @@ public:
     explicit TBooksFm(QWidget* parent = nullptr);
     ~TBooksFm() override;
 
-    // The authors window the row menu's "Найти автора..." shows.
-    void SetAuthorsWindow(TAuthorsFm* authors) { FAuthorsFm = authors; }
+    // Shows the window filtered to the author's books (any title), or to the title (any author).
+    void ShowAuthorBooks(const QString& name);
+    void ShowBook(const QString& title);
 
     TLibraryFilter* FilterPl;
     TDBGrid* LibraryGd;
@@ -44,12 +45,7 @@ public:
     QAction* PrintItm;
 
     TSQLGen& Builder() const { return *FBuilder; }
-    TTomeStorage& Storage() const { return *FStorage; }
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    TTomeStorage& Storage() const;
 
 private:
     QWidget* BuildBottomPanel();
@@ -58,8 +54,6 @@ private:
     void BindKeys();
     void BindSlots();
 
-    void FormCreate();
-    void FormActivate();
     void OpenLibrary();
     void Requery();
     void LibraryGdTitleClick(int column);
@@ -72,8 +66,7 @@ private:
     QString CurrentName() const;
 
     std::unique_ptr<TSQLGen> FBuilder;
-    std::unique_ptr<TTomeStorage> FStorage;
     std::unique_ptr<TGridQuery> FGridQuery;
+    std::unique_ptr<TListWindow> FList;
     TColumnMenus* FColumnMenus = nullptr;
-    TAuthorsFm* FAuthorsFm = nullptr;
 };

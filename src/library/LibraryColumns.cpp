@@ -1,4 +1,4 @@
-#include "LibraryColumns.h"
+#include "library/LibraryColumns.h"
 
 QList<TGridColumn> LibraryColumns() {
     return {TGridColumn::Make(QStringLiteral("Title"), QStringLiteral("Заголовок"), 84),

@@ -1,11 +1,11 @@
-#include "LibraryFilter.h"
+#include "library/LibraryFilter.h"
 
-#include "AuthorBox.h"
-#include "ErrorHandler.h"
-#include "GridHelpers.h"
-#include "Icons.h"
-#include "SQLGen.h"
-#include "SQLText.h"
+#include "output/AuthorBox.h"
+#include "output/GridHelpers.h"
+#include "output/Icons.h"
+#include "shell/ErrorHandler.h"
+#include "storage/SQLGen.h"
+#include "storage/SQLText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

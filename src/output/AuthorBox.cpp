@@ -1,6 +1,6 @@
-#include "AuthorBox.h"
+#include "output/AuthorBox.h"
 
-#include "GridHelpers.h"
+#include "output/GridHelpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "CellPainter.h"
+#include "output/CellPainter.h"
 
-#include "Settings.h"
+#include "shell/Settings.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "ColumnMenus.h"
+#include "output/ColumnMenus.h"
 
-#include "DBGrid.h"
-#include "GridHelpers.h"
+#include "output/DBGrid.h"
+#include "output/GridHelpers.h"
 
 #include <QMenu>
 

@@ -1,8 +1,8 @@
-#include "DBGrid.h"
+#include "output/DBGrid.h"
 
-#include "DataSet.h"
-#include "DataSetModel.h"
-#include "GridDelegate.h"
+#include "output/DataSetModel.h"
+#include "output/GridDelegate.h"
+#include "storage/DataSet.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

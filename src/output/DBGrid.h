@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CellPainter.h"
-#include "GridColumn.h"
+#include "output/CellPainter.h"
+#include "output/GridColumn.h"
 
 #include <QHash>
 #include <QList>

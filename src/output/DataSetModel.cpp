@@ -1,6 +1,6 @@
-#include "DataSetModel.h"
+#include "output/DataSetModel.h"
 
-#include "DataSet.h"
+#include "storage/DataSet.h"
 
 TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 

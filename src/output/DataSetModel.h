@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridColumn.h"
+#include "output/GridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -1,7 +1,7 @@
-#include "DateEdit.h"
+#include "output/DateEdit.h"
 
-#include "TomeDate.h"
-#include "TomeError.h"
+#include "storage/TomeDate.h"
+#include "storage/TomeError.h"
 
 #include <QCalendarWidget>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "FilterEdit.h"
+#include "output/FilterEdit.h"
 
 #include <QMouseEvent>
 

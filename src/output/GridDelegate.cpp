@@ -1,7 +1,7 @@
-#include "GridDelegate.h"
+#include "output/GridDelegate.h"
 
-#include "DBGrid.h"
-#include "DataSetModel.h"
+#include "output/DBGrid.h"
+#include "output/DataSetModel.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "GridHelpers.h"
+#include "output/GridHelpers.h"
 
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "Icons.h"
+#include "output/DBGrid.h"
+#include "output/Icons.h"
+#include "storage/DataSet.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "GridQuery.h"
+#include "output/GridQuery.h"
 
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "DialogService.h"
-#include "SQLGen.h"
+#include "output/DBGrid.h"
+#include "shell/DialogService.h"
+#include "storage/DataSet.h"
+#include "storage/SQLGen.h"
 
 TGridQuery::TGridQuery(TDBGrid& grid, TDataSet& query, TSQLGen& builder)
     : FGrid(grid), FQuery(query), FBuilder(builder) {}

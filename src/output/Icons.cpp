@@ -1,4 +1,4 @@
-#include "Icons.h"
+#include "output/Icons.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "TomeStorage.h"
+#include "output/TomeStorage.h"
 
-#include "DBGrid.h"
-#include "GridHelpers.h"
-#include "IniFile.h"
-#include "Settings.h"
-#include "TomeError.h"
+#include "output/DBGrid.h"
+#include "output/GridHelpers.h"
+#include "shell/IniFile.h"
+#include "shell/Settings.h"
+#include "storage/TomeError.h"
 
 #include <QAction>
 #include <QWidget>

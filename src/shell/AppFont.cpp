@@ -1,4 +1,4 @@
-#include "AppFont.h"
+#include "shell/AppFont.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "shell/Application.h"
 
-#include "ErrorHandler.h"
+#include "shell/ErrorHandler.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

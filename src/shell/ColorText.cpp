@@ -1,4 +1,4 @@
-#include "ColorText.h"
+#include "shell/ColorText.h"
 
 #include <QRegularExpression>
 #include <array>

@@ -1,4 +1,4 @@
-#include "DataFolder.h"
+#include "shell/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "ErrorHandler.h"
+#include "shell/ErrorHandler.h"
 
-#include "DataFolder.h"
-#include "DialogService.h"
-#include "TomeError.h"
+#include "shell/DataFolder.h"
+#include "shell/DialogService.h"
+#include "storage/TomeError.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <exception>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 // The application-wide handler: every exception that no code handled is logged beside the data folder and
@@ -22,6 +25,24 @@ QString MessageText(const ErrorInfo& info);
 void ApplicationPropertiesException(const std::exception& e);
 void HandleCurrentException();
 
+template <class Handler, class Tuple, std::size_t... I>
+void InvokeLeading(const Handler& handler, Tuple&& args, std::index_sequence<I...>);
+
+// Calls the handler with as many of the signal's leading arguments as it takes.
+template <class Handler, class... Args> void Invoke(const Handler& handler, Args&&... args) {
+    if constexpr (std::is_invocable_v<const Handler&, Args...>) {
+        handler(std::forward<Args>(args)...);
+    } else {
+        InvokeLeading(handler, std::forward_as_tuple(std::forward<Args>(args)...),
+                      std::make_index_sequence<sizeof...(Args) - 1>());
+    }
+}
+
+template <class Handler, class Tuple, std::size_t... I>
+void InvokeLeading(const Handler& handler, Tuple&& args, std::index_sequence<I...>) {
+    Invoke(handler, std::get<I>(std::forward<Tuple>(args))...);
+}
+
 // Runs a slot or event body so that no exception crosses a toolkit frame.
 template <class F> void Guard(F&& body) {
     try {
@@ -29,6 +50,22 @@ template <class F> void Guard(F&& body) {
     } catch (...) {
         HandleCurrentException();
     }
+}
+
+// Connects a signal to a handler that runs through Guard: a throwing handler reaches the application-wide handler
+// instead of a toolkit frame. The handler may take the signal's arguments or fewer, as with QObject::connect.
+template <class Sender, class Signal, class Handler>
+QMetaObject::Connection Connect(const Sender* sender, Signal signal, const QObject* context, Handler handler) {
+    return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto&&... args) {
+        Guard([&] { Invoke(handler, args...); });
+    });
+}
+
+// The same for a member function of the receiver.
+template <class Sender, class Signal, class Receiver, class R, class... Args>
+QMetaObject::Connection Connect(const Sender* sender, Signal signal, Receiver* receiver,
+                                R (Receiver::*method)(Args...)) {
+    return Connect(sender, signal, receiver, [receiver, method](Args... args) { (receiver->*method)(args...); });
 }
 
 } // namespace ErrorHandler

@@ -1,5 +1,5 @@
-#include "HelpLauncher.h"
-#include "DataFolder.h"
+#include "shell/HelpLauncher.h"
+#include "shell/DataFolder.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

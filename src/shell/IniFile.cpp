@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "shell/IniFile.h"
 
-#include "TomeError.h"
+#include "storage/TomeError.h"
 
 #include <QFile>
 #include <QRegularExpression>

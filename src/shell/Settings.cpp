@@ -1,9 +1,9 @@
-#include "Settings.h"
+#include "shell/Settings.h"
 
-#include "ColorText.h"
-#include "DataFolder.h"
-#include "IniFile.h"
-#include "TomeDate.h"
+#include "shell/ColorText.h"
+#include "shell/DataFolder.h"
+#include "shell/IniFile.h"
+#include "storage/TomeDate.h"
 
 #include <array>
 

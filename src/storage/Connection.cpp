@@ -1,7 +1,7 @@
-#include "Connection.h"
+#include "storage/Connection.h"
 
-#include "DataSet.h"
-#include "TomeError.h"
+#include "storage/DataSet.h"
+#include "storage/TomeError.h"
 
 #include <sqlite3.h>
 

@@ -1,9 +1,9 @@
-#include "DBOperations.h"
+#include "storage/DBOperations.h"
 
-#include "DM.h"
-#include "SQLText.h"
-#include "Savepoint.h"
-#include "TomeError.h"
+#include "storage/DM.h"
+#include "storage/SQLText.h"
+#include "storage/Savepoint.h"
+#include "storage/TomeError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "DM.h"
+#include "storage/DM.h"
 
-#include "TomeError.h"
+#include "storage/TomeError.h"
 
 TDM* TDM::FInstance = nullptr;
 

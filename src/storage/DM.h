@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Connection.h"
-#include "DataSet.h"
+#include "storage/Connection.h"
+#include "storage/DataSet.h"
 
 // The data module: the one connection of the run and the scratch query that look-ups share.
 class TDM {

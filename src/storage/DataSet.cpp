@@ -1,7 +1,7 @@
-#include "DataSet.h"
+#include "storage/DataSet.h"
 
-#include "Connection.h"
-#include "TomeError.h"
+#include "storage/Connection.h"
+#include "storage/TomeError.h"
 
 #include <sqlite3.h>
 

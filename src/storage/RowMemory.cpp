@@ -1,6 +1,6 @@
-#include "RowMemory.h"
+#include "storage/RowMemory.h"
 
-#include "DataSet.h"
+#include "storage/DataSet.h"
 
 #include <QHash>
 

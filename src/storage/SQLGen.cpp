@@ -1,6 +1,6 @@
-#include "SQLGen.h"
+#include "storage/SQLGen.h"
 
-#include "SQLText.h"
+#include "storage/SQLText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "SQLText.h"
+#include "storage/SQLText.h"
 
-#include "TomeError.h"
+#include "storage/TomeError.h"
 
 #include <QDate>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Savepoint.h"
+#include "storage/Savepoint.h"
 
-#include "Connection.h"
+#include "storage/Connection.h"
 
 namespace {
 int gSavepointCounter = 0;

@@ -1,7 +1,7 @@
-#include "TomeDate.h"
+#include "storage/TomeDate.h"
 
-#include "SQLText.h"
-#include "TomeError.h"
+#include "storage/SQLText.h"
+#include "storage/TomeError.h"
 
 #include <QDateTime>
 #include <QLocale>

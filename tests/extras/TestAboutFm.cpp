@@ -1,7 +1,7 @@
-#include "AboutFm.h"
-#include "AppLinks.h"
-#include "LinkLabel.h"
 #include "TestRegistry.h"
+#include "extras/AboutFm.h"
+#include "extras/LinkLabel.h"
+#include "shell/AppLinks.h"
 
 #include <QApplication>
 #include <QPushButton>

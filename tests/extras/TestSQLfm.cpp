@@ -1,10 +1,9 @@
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DataSetModel.h"
-#include "SQLfm.h"
-#include "ScriptedDialogs.h"
-#include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
+#include "extras/SQLfm.h"
+#include "output/DBGrid.h"
+#include "output/DataSetModel.h"
+#include "storage/DBOperations.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -15,15 +14,10 @@
 class TestSQLfm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TTempDatabase> FDb;
-    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TWindowFixture> FFixture;
     std::unique_ptr<TSQLfm> FForm;
 
-    void Open() {
-        FForm->show();
-        QApplication::setActiveWindow(FForm.get());
-        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
-    }
+    void Open() { QVERIFY(TWindowFixture::Show(*FForm)); }
 
     // Key clicks cannot carry Cyrillic letters, and the texts hold names; what matters is the text.
     void Type(const QString& text) { FForm->SQLmm->setPlainText(text); }
@@ -31,7 +25,7 @@ class TestSQLfm : public QObject {
     void AddAuthors(const QStringList& surnames) {
         for (const QString& surname : surnames)
             DBOperations::AddAuthor({surname, QString(), QString()});
-        FDb->DB().Commit();
+        FFixture->Db().DB().Commit();
     }
 
     QStringList Titles() const {
@@ -55,16 +49,14 @@ class TestSQLfm : public QObject {
 
 private slots:
     void init() {
-        FDb = std::make_unique<TTempDatabase>();
-        FDialogs = std::make_unique<TScriptedDialogs>();
+        FFixture = std::make_unique<TWindowFixture>();
         FForm = std::make_unique<TSQLfm>();
     }
 
     void cleanup() {
         FForm.reset();
-        FDb.reset();
-        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
-        FDialogs.reset();
+        FFixture->Finish();
+        FFixture.reset();
     }
 
     void startsWithItsStoredText() {
@@ -83,15 +75,15 @@ private slots:
              "UPDATE Authors SET FName = 'Антон' WHERE LName = 'Чехов';\n"
              "CREATE TABLE Notes (Text CHAR)");
         QTest::mouseClick(FForm->CommitBtn, Qt::LeftButton);
-        QVERIFY(FDialogs->ShownDialogs().isEmpty());
-        FDb->DB().Rollback();
-        TDataSet check(FDb->DB());
+        QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
+        FFixture->Db().DB().Rollback();
+        TDataSet check(FFixture->Db().DB());
         check.SetSQL(QStringLiteral("SELECT LName, FName FROM Authors ORDER BY LName"));
         check.Open();
         QCOMPARE(check.RecordCount(), 2);
         check.Last();
         QCOMPARE(check.FieldByName(QStringLiteral("FName")).AsString(), QStringLiteral("Антон"));
-        QCOMPARE(FDb->Count(QStringLiteral("Notes")), 0);
+        QCOMPARE(FFixture->Db().Count(QStringLiteral("Notes")), 0);
     }
 
     // The grid's query stays open through the commit, which keeps the transaction.
@@ -112,10 +104,10 @@ private slots:
         const QString text = "INSERT INTO Authors(LName) VALUES ('Гоголь');\nINSERT INTO Nowhere VALUES (1);";
         Type(text);
         FForm->CommitBtn->click();
-        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
-        QVERIFY(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("no such table: Nowhere")));
-        FDb->DB().Commit();
-        QCOMPARE(FDb->Count(QStringLiteral("Authors")), 0);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("no such table: Nowhere")));
+        FFixture->Db().DB().Commit();
+        QCOMPARE(FFixture->Db().Count(QStringLiteral("Authors")), 0);
         QCOMPARE(FForm->SQLmm->toPlainText(), text);
         QVERIFY(FForm->isVisible());
     }
@@ -135,14 +127,14 @@ private slots:
         QFETCH(QList<QStringList>, cells);
         DBOperations::AddAuthor({"Чехов", "Антон", ""});
         DBOperations::AddAuthor({"Гоголь", "", ""});
-        FDb->DB().Commit();
+        FFixture->Db().DB().Commit();
         Open();
         Type("SELECT LName, FName AS Имя, ROWID AS n\nFROM Authors ORDER BY LName");
         QTest::mouseClick(display ? FForm->DisplayBtn : FForm->CommitBtn, Qt::LeftButton);
-        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
         QCOMPARE(Titles(), titles);
         QCOMPARE(Cells(), cells);
-        QCOMPARE(FDb->Count(QStringLiteral("Authors")), 2);
+        QCOMPARE(FFixture->Db().Count(QStringLiteral("Authors")), 2);
     }
 
     void failedDisplayIsReported_data() {
@@ -168,13 +160,14 @@ private slots:
         QCOMPARE(Cells().size(), 2);
         Type(text);
         FForm->DisplayBtn->click();
-        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
-        QVERIFY2(FDialogs->ShownDialogs()[0].Text.contains(message), qPrintable(FDialogs->ShownDialogs()[0].Text));
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QVERIFY2(FFixture->Dialogs().ShownDialogs()[0].Text.contains(message),
+                 qPrintable(FFixture->Dialogs().ShownDialogs()[0].Text));
         QCOMPARE(FForm->SQLmm->toPlainText(), text);
         QVERIFY(FForm->isVisible());
         QCOMPARE(FForm->DBGrid1->ColumnCount(), 0);
         QCOMPARE(FForm->DBGrid1->Model()->rowCount(), 0);
-        QCOMPARE(FDb->Count(QStringLiteral("Authors")), 2);
+        QCOMPARE(FFixture->Db().Count(QStringLiteral("Authors")), 2);
     }
 
     void keepsTextAndResultWhileHidden() {

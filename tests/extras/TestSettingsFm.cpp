@@ -1,11 +1,11 @@
-#include "ColorSwatch.h"
-#include "DataFolder.h"
-#include "IniFile.h"
 #include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "SettingsFm.h"
 #include "TestRegistry.h"
-#include "TomeDate.h"
+#include "extras/ColorSwatch.h"
+#include "extras/SettingsFm.h"
+#include "shell/DataFolder.h"
+#include "shell/IniFile.h"
+#include "shell/Settings.h"
+#include "storage/TomeDate.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,7 @@
-#include "DBOperations.h"
-#include "ScriptedDialogs.h"
-#include "StatFm.h"
-#include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
+#include "extras/StatFm.h"
+#include "storage/DBOperations.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,15 +12,10 @@
 class TestStatFm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TTempDatabase> FDb;
-    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TWindowFixture> FFixture;
     std::unique_ptr<TStatFm> FForm;
 
-    void Open() {
-        FForm->show();
-        QApplication::setActiveWindow(FForm.get());
-        QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
-    }
+    void Open() { QVERIFY(TWindowFixture::Show(*FForm)); }
 
     QStringList Shown() const {
         return {FForm->BookCnt->text(), FForm->AuthorCnt->text(), FForm->ReadCnt->text(), FForm->WishCnt->text()};
@@ -43,21 +37,19 @@ class TestStatFm : public QObject {
         DBOperations::AddPlan(anna, "Лето");
         DBOperations::AddPlan(seagull, "Лето");
         DBOperations::AddPlan(anna, "Отпуск");
-        FDb->DB().Commit();
+        FFixture->Db().DB().Commit();
     }
 
 private slots:
     void init() {
-        FDb = std::make_unique<TTempDatabase>();
-        FDialogs = std::make_unique<TScriptedDialogs>();
+        FFixture = std::make_unique<TWindowFixture>();
         FForm = std::make_unique<TStatFm>();
     }
 
     void cleanup() {
         FForm.reset();
-        FDb.reset();
-        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
-        FDialogs.reset();
+        FFixture->Finish();
+        FFixture.reset();
     }
 
     void countsEveryRow_data() {
@@ -74,7 +66,7 @@ private slots:
             FillLibrary();
         Open();
         QCOMPARE(Shown(), counts);
-        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
     }
 
     // The query stays open between showings unless a commit closed it; a new showing still counts afresh.
@@ -128,10 +120,10 @@ private slots:
     void failureIsReported() {
         Open();
         FForm->close();
-        FDb->DB().ExecuteScript(QStringLiteral("DROP TABLE WishList"));
+        FFixture->Db().DB().ExecuteScript(QStringLiteral("DROP TABLE WishList"));
         Open();
-        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
-        QVERIFY(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("no such table: WishList")));
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("no such table: WishList")));
         QCOMPARE(Shown(), QStringList({"", "", "", ""}));
     }
 };

@@ -1,14 +1,13 @@
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DataFolder.h"
-#include "DataSet.h"
-#include "DataSetModel.h"
-#include "JournalEditFm.h"
-#include "MonthPanel.h"
-#include "ScriptedDialogs.h"
-#include "TempDatabase.h"
 #include "TestRegistry.h"
-#include "TomeDate.h"
+#include "WindowFixture.h"
+#include "journal/JournalEditFm.h"
+#include "journal/MonthPanel.h"
+#include "output/DBGrid.h"
+#include "output/DataSetModel.h"
+#include "shell/DataFolder.h"
+#include "storage/DBOperations.h"
+#include "storage/DataSet.h"
+#include "storage/TomeDate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,8 +27,7 @@ const QString DateMessage = QStringLiteral("Дата начала больше, 
 class TestJournalEditFm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TTempDatabase> FDb;
-    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TWindowFixture> FFixture;
     std::unique_ptr<TJournalEditFm> FFm;
     int FHerbert = -1;
     int FDune = -1;
@@ -37,9 +35,7 @@ class TestJournalEditFm : public QObject {
     bool Show(bool addMode = true) {
         if (addMode)
             FFm->SetAddMode();
-        FFm->show();
-        QApplication::setActiveWindow(FFm.get());
-        return QTest::qWaitForWindowActive(FFm.get());
+        return TWindowFixture::Show(*FFm);
     }
 
     void Save(QWidget* target, bool another = false) {
@@ -48,35 +44,33 @@ class TestJournalEditFm : public QObject {
     }
 
     int CommittedCount(const QString& table) {
-        FDb->DB().Rollback();
-        return FDb->Count(table);
+        FFixture->Db().DB().Rollback();
+        return FFixture->Db().Count(table);
     }
 
     QString Entry(const QString& where = QStringLiteral("1")) {
-        return FDb
-            ->Scalar(QStringLiteral("SELECT b.Title || '|' || Coalesce(r.StartDate, 'null') || '|' || "
-                                    "Coalesce(r.EndDate, 'null') FROM ReadList r JOIN Books b ON b.ROWID = r.BookID "
-                                    "WHERE ") +
-                     where)
+        return FFixture->Db()
+            .Scalar(QStringLiteral("SELECT b.Title || '|' || Coalesce(r.StartDate, 'null') || '|' || "
+                                   "Coalesce(r.EndDate, 'null') FROM ReadList r JOIN Books b ON b.ROWID = r.BookID "
+                                   "WHERE ") +
+                    where)
             .toString();
     }
 
 private slots:
     void init() {
-        FDb = std::make_unique<TTempDatabase>();
-        FDialogs = std::make_unique<TScriptedDialogs>();
+        FFixture = std::make_unique<TWindowFixture>();
         FHerbert = DBOperations::AddAuthor({"Herbert", "Frank", ""});
         FDune = DBOperations::AddBook({"Dune", "classic", "5", FHerbert});
         DBOperations::AddBook({"Dune Messiah", "", "", -1});
-        FDb->DB().Commit();
+        FFixture->Db().DB().Commit();
         FFm = std::make_unique<TJournalEditFm>();
     }
 
     void cleanup() {
         FFm.reset();
-        FDb.reset();
-        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
-        FDialogs.reset();
+        FFixture->Finish();
+        FFixture.reset();
     }
 
     void captionsAndStartState() {
@@ -152,11 +146,12 @@ private slots:
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
         QCOMPARE(CommittedCount("ReadList"), 1);
         QCOMPARE(Entry(), QStringLiteral("Solaris|2460310.5|2460320.5"));
-        QCOMPARE(FDb->Scalar("SELECT a.LName FROM Books b JOIN Authors a ON a.ROWID = b.AuthorID "
+        QCOMPARE(FFixture->Db()
+                     .Scalar("SELECT a.LName FROM Books b JOIN Authors a ON a.ROWID = b.AuthorID "
                              "WHERE b.Title = 'Solaris'")
                      .toString(),
                  QStringLiteral("Lem"));
-        QCOMPARE(FFm->LastSavedId(), FDb->Scalar("SELECT ROWID FROM ReadList").toInt());
+        QCOMPARE(FFm->LastSavedId(), FFixture->Db().Scalar("SELECT ROWID FROM ReadList").toInt());
     }
 
     void knownBookIsReusedAndOverwrittenOtherAuthorMakesNewBook() {
@@ -167,11 +162,12 @@ private slots:
         FFm->RatingCmb->setCurrentIndex(2);
         FFm->CommentMm->setPlainText("again");
         Save(FFm->CommentMm, true);
-        QCOMPARE(FDb->Count("Books"), 2);
-        QCOMPARE(
-            FDb->Scalar(QStringLiteral("SELECT Rating || Comment FROM Books WHERE ROWID = %1").arg(FDune)).toString(),
-            QStringLiteral("2again"));
-        QCOMPARE(FDb->Scalar("SELECT BookID FROM ReadList").toInt(), FDune);
+        QCOMPARE(FFixture->Db().Count("Books"), 2);
+        QCOMPARE(FFixture->Db()
+                     .Scalar(QStringLiteral("SELECT Rating || Comment FROM Books WHERE ROWID = %1").arg(FDune))
+                     .toString(),
+                 QStringLiteral("2again"));
+        QCOMPARE(FFixture->Db().Scalar("SELECT BookID FROM ReadList").toInt(), FDune);
         // No dates: both stored as NULL.
         QCOMPARE(Entry(), QStringLiteral("Dune|null|null"));
 
@@ -179,7 +175,7 @@ private slots:
         FFm->LNameEd->setText("Anderson");
         Save(FFm->BookEd);
         QCOMPARE(CommittedCount("Books"), 3);
-        QCOMPARE(FDb->Count("ReadList"), 2);
+        QCOMPARE(FFixture->Db().Count("ReadList"), 2);
     }
 
     void clearedDatesAreStoredAsNull() {
@@ -212,34 +208,34 @@ private slots:
         FFm->SetStartJulian(Jan11);
         FFm->SetEndJulian(Jan1);
         Save(FFm->BookEd);
-        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
-        QCOMPARE(FDialogs->ShownDialogs()[0].Text, DateMessage);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs()[0].Text, DateMessage);
         QVERIFY(FFm->isVisible());
-        QCOMPARE(FDb->Count("ReadList"), 0);
+        QCOMPARE(FFixture->Db().Count("ReadList"), 0);
 
         // With an empty title as well, the title message comes first.
-        FDialogs->Reset();
+        FFixture->Dialogs().Reset();
         FFm->BookEd->clear();
         Save(FFm->BookEd);
-        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
-        QCOMPARE(FDialogs->ShownDialogs()[0].Text, QStringLiteral("Введите название книги"));
-        QCOMPARE(FDialogs->ShownDialogs()[1].Text, DateMessage);
-        FDialogs->Reset();
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 2);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs()[0].Text, QStringLiteral("Введите название книги"));
+        QCOMPARE(FFixture->Dialogs().ShownDialogs()[1].Text, DateMessage);
+        FFixture->Dialogs().Reset();
 
         // A cleared end date is no end date: nothing to compare.
         FFm->BookEd->setText("Dune");
         FFm->ClrBtn2->click();
         FFm->AddBtn->click();
-        QCOMPARE(FDb->Count("ReadList"), 1);
+        QCOMPARE(FFixture->Db().Count("ReadList"), 1);
 
         FFm->BookEd->setText("Dune");
         FFm->SetStartJulian(Jan11);
         FFm->SetEndJulian(Jan11);
         Save(FFm->BookEd);
-        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
         QCOMPARE(CommittedCount("ReadList"), 2);
-        QCOMPARE(FDb->Scalar("SELECT count(*) FROM ReadList WHERE StartDate = EndDate").toInt(), 1);
+        QCOMPARE(FFixture->Db().Scalar("SELECT count(*) FROM ReadList WHERE StartDate = EndDate").toInt(), 1);
     }
 
     void addAnotherTwiceThenCancelKeepsBothEntries() {
@@ -261,14 +257,14 @@ private slots:
         QCOMPARE(CommittedCount("ReadList"), 2);
         QCOMPARE(Entry("b.Title = 'First'"), QStringLiteral("First|2460310.5|null"));
         QCOMPARE(Entry("b.Title = 'Second'"), QStringLiteral("Second|null|null"));
-        QCOMPARE(FFm->SavedIds(), QList<int>({FDb->Scalar("SELECT min(ROWID) FROM ReadList").toInt(),
-                                              FDb->Scalar("SELECT max(ROWID) FROM ReadList").toInt()}));
+        QCOMPARE(FFm->SavedIds(), QList<int>({FFixture->Db().Scalar("SELECT min(ROWID) FROM ReadList").toInt(),
+                                              FFixture->Db().Scalar("SELECT max(ROWID) FROM ReadList").toInt()}));
     }
 
     void editMovesEntryToAnotherBookAndKeepsTheOld() {
-        const int messiah = FDb->Scalar("SELECT ROWID FROM Books WHERE Title = 'Dune Messiah'").toInt();
+        const int messiah = FFixture->Db().Scalar("SELECT ROWID FROM Books WHERE Title = 'Dune Messiah'").toInt();
         const int entry = DBOperations::AddJournalEntry(messiah, "2460310.5", "NULL");
-        FDb->DB().Commit();
+        FFixture->Db().DB().Commit();
         BookRec book;
         AuthorRec author;
         DBOperations::LoadBook(messiah, book, author);
@@ -290,9 +286,9 @@ private slots:
         Save(FFm->BookEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
         QCOMPARE(CommittedCount("ReadList"), 1);
-        QCOMPARE(FDb->Scalar("SELECT BookID FROM ReadList").toInt(), FDune);
+        QCOMPARE(FFixture->Db().Scalar("SELECT BookID FROM ReadList").toInt(), FDune);
         QCOMPARE(Entry(), QStringLiteral("Dune|2460310.5|2460320.5"));
-        QCOMPARE(FDb->Count("Books"), 2);
+        QCOMPARE(FFixture->Db().Count("Books"), 2);
         QCOMPARE(FFm->SavedIds(), QList<int>({entry}));
     }
 
@@ -300,17 +296,17 @@ private slots:
         QTemporaryDir logDir;
         DataFolder::SetExecutableFolderForTests(logDir.path());
         QVERIFY(Show());
-        FDb->DB().ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON ReadList "
-                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        FFixture->Db().DB().ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON ReadList "
+                                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         FFm->BookEd->setText("Solaris");
         FFm->LNameEd->setText("Lem");
         FFm->SetStartJulian(Jan1);
         Save(FFm->BookEd);
         QVERIFY(FFm->isVisible());
-        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
-        QVERIFY(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("refused")));
-        QCOMPARE(FDb->Count("Authors"), 1);
-        QCOMPARE(FDb->Count("Books"), 2);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("refused")));
+        QCOMPARE(FFixture->Db().Count("Authors"), 1);
+        QCOMPARE(FFixture->Db().Count("Books"), 2);
         QVERIFY(FFm->SavedIds().isEmpty());
         QCOMPARE(FFm->BookEd->text(), QStringLiteral("Solaris"));
         QCOMPARE(FFm->StartDateEd->text(), TTomeDate::JulianToText(Jan1));
@@ -321,11 +317,12 @@ private slots:
         FFm->FNameEd->setText("Frank");
         FFm->RatingCmb->setCurrentIndex(1);
         FFm->AddBtn->click();
-        QCOMPARE(FDb->Scalar(QStringLiteral("SELECT Rating FROM Books WHERE ROWID = %1").arg(FDune)).toString(),
-                 QStringLiteral("5"));
+        QCOMPARE(
+            FFixture->Db().Scalar(QStringLiteral("SELECT Rating FROM Books WHERE ROWID = %1").arg(FDune)).toString(),
+            QStringLiteral("5"));
         DataFolder::SetExecutableFolderForTests(QString());
-        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
-        FDialogs->Reset();
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 2);
+        FFixture->Dialogs().Reset();
     }
 };
 

@@ -1,12 +1,11 @@
-#include "DBOperations.h"
-#include "DataSet.h"
-#include "DateEdit.h"
-#include "JournalFilter.h"
-#include "JournalQuery.h"
-#include "SQLGen.h"
-#include "ScriptedDialogs.h"
-#include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
+#include "journal/JournalFilter.h"
+#include "journal/JournalQuery.h"
+#include "output/DateEdit.h"
+#include "storage/DBOperations.h"
+#include "storage/DataSet.h"
+#include "storage/SQLGen.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -44,15 +43,14 @@ class TestJournalFilter : public QObject {
     const QString Mar2 = QStringLiteral("2457083.5");
 
     QFont FOldFont;
-    std::unique_ptr<TScriptedDialogs> FDialogs;
-    std::unique_ptr<TTempDatabase> FDb;
+    std::unique_ptr<TWindowFixture> FFixture;
     std::unique_ptr<TSQLGen> FBuilder;
     std::unique_ptr<TDataSet> FList;
     std::unique_ptr<TJournalFilter> FFilter;
     int FRequeries = 0;
 
     void FillJournal() {
-        TConnection& db = FDb->DB();
+        TConnection& db = FFixture->Db().DB();
         db.ExecuteDirect(QStringLiteral("INSERT INTO Authors (LName, FName, PName) VALUES ('Толстой', 'Лев', "
                                         "'Николаевич'), ('O\"Brien', 'Flann', NULL), ('Пушкин', 'Александр', NULL)"));
         db.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title, AuthorID, Rating) VALUES ('Война и мир', 1, '5'), "
@@ -141,11 +139,10 @@ private slots:
     void cleanupTestCase() { QApplication::setFont(FOldFont); }
 
     void init() {
-        FDialogs = std::make_unique<TScriptedDialogs>();
-        FDb = std::make_unique<TTempDatabase>();
+        FFixture = std::make_unique<TWindowFixture>();
         FillJournal();
         FBuilder = std::make_unique<TSQLGen>(JournalBaseSQL());
-        FList = std::make_unique<TDataSet>(FDb->DB());
+        FList = std::make_unique<TDataSet>(FFixture->Db().DB());
         FList->SetSQL(FBuilder->GetSQL());
         FList->Open();
         FFilter = std::make_unique<TJournalFilter>(*FBuilder, nullptr);
@@ -162,10 +159,10 @@ private slots:
         FFilter.reset();
         FList.reset();
         FBuilder.reset();
-        FDb.reset();
-        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
-        QVERIFY2(FDialogs->ShownDialogs().isEmpty(), qPrintable(FDialogs->ShownDialogs().value(0).Text));
-        FDialogs.reset();
+        QVERIFY2(FFixture->Dialogs().ShownDialogs().isEmpty(),
+                 qPrintable(FFixture->Dialogs().ShownDialogs().value(0).Text));
+        FFixture->Finish();
+        FFixture.reset();
     }
 
     void startsEmptyAndSwitchedOn() {
@@ -669,15 +666,15 @@ private slots:
         QDir(dir.path()).mkpath(QStringLiteral("Data"));
         const QString oldFolder = QDir::currentPath();
         QDir::setCurrent(dir.filePath(QStringLiteral("Data")));
-        FDb->DB().ExecuteDirect(QStringLiteral("DROP TABLE ReadList"));
+        FFixture->Db().DB().ExecuteDirect(QStringLiteral("DROP TABLE ReadList"));
 
         QTest::mouseClick(Rating(1), Qt::LeftButton);
         QDir::setCurrent(oldFolder);
-        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
-        QVERIFY2(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("EDatabaseError")),
-                 qPrintable(FDialogs->ShownDialogs()[0].Text));
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QVERIFY2(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("EDatabaseError")),
+                 qPrintable(FFixture->Dialogs().ShownDialogs()[0].Text));
         QVERIFY(Rating(1)->isChecked());
-        FDialogs->Reset();
+        FFixture->Dialogs().Reset();
     }
 };
 

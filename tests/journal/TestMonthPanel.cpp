@@ -1,8 +1,8 @@
-#include "MonthPanel.h"
-#include "MonthSpeedButton.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
-#include "TomeError.h"
+#include "journal/MonthPanel.h"
+#include "journal/MonthSpeedButton.h"
+#include "storage/TomeError.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DBOperations.h"
-#include "DM.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
 
 // A small library whose names and titles exercise the filters: counts 0, 1 and 2, quotes and apostrophes,
 // books without author and without rating, journal entries and plans hanging on the books.

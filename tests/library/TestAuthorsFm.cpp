@@ -1,16 +1,14 @@
-#include "AuthorsFm.h"
 #include "ColumnTexts.h"
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "FilterEdit.h"
 #include "LibraryFixture.h"
-#include "LibraryQueries.h"
-#include "SQLGen.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "TempDataFolder.h"
-#include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
+#include "library/AuthorsFm.h"
+#include "library/LibraryQueries.h"
+#include "output/DBGrid.h"
+#include "output/FilterEdit.h"
+#include "shell/Settings.h"
+#include "storage/DataSet.h"
+#include "storage/SQLGen.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,18 +25,14 @@ const QString DuplicateMessage = QStringLiteral("Такой автор уже е
 class TestAuthorsFm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TTempDataFolder> FFolder;
-    std::unique_ptr<TTempDatabase> FDb;
-    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TWindowFixture> FFixture;
     std::unique_ptr<TAuthorsFm> FFm;
     LibraryFixture::Ids FIds{};
 
     void Start(const QString& beforeOpening = QString()) {
         FIds = LibraryFixture::Fill(beforeOpening);
         FFm = std::make_unique<TAuthorsFm>();
-        FFm->show();
-        QApplication::setActiveWindow(FFm.get());
-        QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
+        QVERIFY(TWindowFixture::Show(*FFm));
     }
 
     QStringList Names() const { return ColumnTexts(*FFm->AuthorsQr, QStringLiteral("Name")); }
@@ -57,27 +51,20 @@ class TestAuthorsFm : public QObject {
 
     QStringList Messages() const {
         QStringList texts;
-        for (const auto& shown : FDialogs->ShownDialogs())
+        for (const auto& shown : FFixture->Dialogs().ShownDialogs())
             texts << shown.Text;
         return texts;
     }
 
-    QVariant Committed(const QString& sql) const { return FDb->Committed(sql); }
+    QVariant Committed(const QString& sql) const { return FFixture->Db().Committed(sql); }
 
 private slots:
-    void init() {
-        FFolder = std::make_unique<TTempDataFolder>();
-        Settings() = TSettings();
-        FDb = std::make_unique<TTempDatabase>();
-        FDialogs = std::make_unique<TScriptedDialogs>();
-    }
+    void init() { FFixture = std::make_unique<TWindowFixture>(); }
 
     void cleanup() {
         FFm.reset();
-        FDb.reset();
-        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
-        FDialogs.reset();
-        FFolder.reset();
+        FFixture->Finish();
+        FFixture.reset();
     }
 
     void listsEveryAuthorWithBookCountInNameOrder() {
@@ -211,8 +198,8 @@ private slots:
         FFm->FNameEd->setText(QStringLiteral("Лев"));
         FFm->PNameEd->setText(QStringLiteral("Николаевич"));
         FFm->ApplyBtn->click();
-        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
-        QVERIFY(FDialogs->ShownDialogs().first().Text.contains(QStringLiteral("UNIQUE")));
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QVERIFY(FFixture->Dialogs().ShownDialogs().first().Text.contains(QStringLiteral("UNIQUE")));
         QCOMPARE(Committed(QStringLiteral("SELECT LName FROM Authors WHERE ROWID = %1").arg(FIds.Pushkin)).toString(),
                  QStringLiteral("Пушкин"));
     }
@@ -242,27 +229,27 @@ private slots:
         QFETCH(int, answer);
         Start();
         GoTo("Толстой Лев Николаевич (2)");
-        FDialogs->AnswerQuestion(answer);
+        FFixture->Dialogs().AnswerQuestion(answer);
         FFm->DelBtn->click();
-        const auto& question = FDialogs->ShownDialogs().first();
+        const auto& question = FFixture->Dialogs().ShownDialogs().first();
         QCOMPARE(question.Caption, QStringLiteral("Удаление автора"));
         QCOMPARE(question.Text,
                  QStringLiteral("Удалить также все книги автора из библиотеки и из планов, списков прочитанного?"));
         QCOMPARE(question.Buttons, QStringList({"Да, удалить все", "Нет, очистить поля автора", "Отмена"}));
         QCOMPARE(question.DefaultButton, 0);
         QTEST(Committed("SELECT count(*) FROM Authors").toInt(), "authors");
-        QTEST(FDb->CommittedCount("Books"), "books");
+        QTEST(FFixture->Db().CommittedCount("Books"), "books");
         QTEST(Committed("SELECT count(*) FROM Books WHERE AuthorID IS NULL").toInt(), "orphans");
-        QTEST(FDb->CommittedCount("ReadList"), "journal");
-        QTEST(FDb->CommittedCount("WishList"), "plans");
-        QCOMPARE(Names().size(), FDb->Count("Authors"));
+        QTEST(FFixture->Db().CommittedCount("ReadList"), "journal");
+        QTEST(FFixture->Db().CommittedCount("WishList"), "plans");
+        QCOMPARE(Names().size(), FFixture->Db().Count("Authors"));
     }
 
     void authorWithoutBooksGoesWithoutQuestion() {
         Start();
         GoTo("Пушкин Александр (0)");
         FFm->DelBtn->click();
-        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
         QVERIFY(!Names().contains("Пушкин Александр (0)"));
         QCOMPARE(Committed("SELECT count(*) FROM Authors").toInt(), 3);
     }
@@ -270,12 +257,12 @@ private slots:
     void failedUnlinkLeavesAuthorAndBooks() {
         Start(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Authors BEGIN SELECT RAISE(ABORT, 'kept'); END;"));
         GoTo("Толстой Лев Николаевич (2)");
-        FDialogs->AnswerQuestion(1);
+        FFixture->Dialogs().AnswerQuestion(1);
         FFm->DelBtn->click();
-        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
-        QVERIFY(FDialogs->ShownDialogs().last().Text.contains(QStringLiteral("kept")));
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 2);
+        QVERIFY(FFixture->Dialogs().ShownDialogs().last().Text.contains(QStringLiteral("kept")));
         // A later commit of some other change must not carry half of the delete with it.
-        FDb->DB().Commit();
+        FFixture->Db().DB().Commit();
         QCOMPARE(Committed(QStringLiteral("SELECT count(*) FROM Books WHERE AuthorID = %1").arg(FIds.Tolstoy)).toInt(),
                  2);
     }

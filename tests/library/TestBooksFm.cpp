@@ -1,23 +1,22 @@
-#include "AuthorBox.h"
-#include "AuthorsFm.h"
-#include "BooksFm.h"
 #include "ColumnTexts.h"
-#include "DBGrid.h"
-#include "DataFolder.h"
-#include "DataSet.h"
-#include "DataSetModel.h"
-#include "FilterEdit.h"
-#include "IniFile.h"
-#include "LibraryFilter.h"
 #include "LibraryFixture.h"
-#include "LibraryQueries.h"
-#include "ReadEditFm.h"
-#include "SQLGen.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "TempDataFolder.h"
-#include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
+#include "editors/ReadEditFm.h"
+#include "library/AuthorsFm.h"
+#include "library/BooksFm.h"
+#include "library/LibraryFilter.h"
+#include "library/LibraryQueries.h"
+#include "output/AuthorBox.h"
+#include "output/DBGrid.h"
+#include "output/DataSetModel.h"
+#include "output/FilterEdit.h"
+#include "output/Navigator.h"
+#include "shell/DataFolder.h"
+#include "shell/IniFile.h"
+#include "shell/Settings.h"
+#include "storage/DataSet.h"
+#include "storage/SQLGen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,25 +29,36 @@
 #include <QTimer>
 #include <QToolButton>
 
+// The hub's part here: the authors window answers the library's "Найти автора...".
+class TAuthorsNavigator : public TNavigator {
+public:
+    explicit TAuthorsNavigator(TAuthorsFm& authors) : FAuthors(authors) { Install(this); }
+    ~TAuthorsNavigator() override { Install(nullptr); }
+    void ShowWindow(Window) override {}
+    void ShowAuthor(const QString& name) override { FAuthors.ShowAuthor(name); }
+    void ShowAuthorBooks(const QString&) override {}
+    void ShowBook(const QString&) override {}
+
+private:
+    TAuthorsFm& FAuthors;
+};
+
 // The library window driven as a user meets it; the database is checked after every change.
 class TestBooksFm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TTempDataFolder> FFolder;
-    std::unique_ptr<TTempDatabase> FDb;
-    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TWindowFixture> FFixture;
     std::unique_ptr<TAuthorsFm> FAuthors;
     std::unique_ptr<TBooksFm> FFm;
+    std::unique_ptr<TAuthorsNavigator> FNavigator;
     LibraryFixture::Ids FIds{};
 
     void Start(const QString& beforeOpening = QString()) {
         FIds = LibraryFixture::Fill(beforeOpening);
         FAuthors = std::make_unique<TAuthorsFm>();
         FFm = std::make_unique<TBooksFm>();
-        FFm->SetAuthorsWindow(FAuthors.get());
-        FFm->show();
-        QApplication::setActiveWindow(FFm.get());
-        QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
+        FNavigator = std::make_unique<TAuthorsNavigator>(*FAuthors);
+        QVERIFY(TWindowFixture::Show(*FFm));
     }
 
     QStringList Titles() const { return ColumnTexts(*FFm->LibraryQr, QStringLiteral("Title")); }
@@ -86,20 +96,14 @@ class TestBooksFm : public QObject {
     }
 
 private slots:
-    void init() {
-        FFolder = std::make_unique<TTempDataFolder>();
-        Settings() = TSettings();
-        FDb = std::make_unique<TTempDatabase>();
-        FDialogs = std::make_unique<TScriptedDialogs>();
-    }
+    void init() { FFixture = std::make_unique<TWindowFixture>(); }
 
     void cleanup() {
         FFm.reset();
+        FNavigator.reset();
         FAuthors.reset();
-        FDb.reset();
-        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
-        FDialogs.reset();
-        FFolder.reset();
+        FFixture->Finish();
+        FFixture.reset();
     }
 
     void showsEveryBookWithItsAuthor() {
@@ -215,23 +219,27 @@ private slots:
     void deletingOneBookAsksByTitleAndCascades() {
         Start();
         ClickRow(0);
-        FDialogs->AnswerQuestion(1);
+        FFixture->Dialogs().AnswerQuestion(1);
         QTest::keyClick(FFm->LibraryGd, Qt::Key_Delete);
-        QCOMPARE(FDialogs->ShownDialogs().last().Text,
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().last().Text,
                  QStringLiteral("Удалить выбранную книгу (Война и мир) из библиотеки?"));
-        QCOMPARE(FDialogs->ShownDialogs().last().Caption, QStringLiteral("Удаление"));
-        QCOMPARE(FDialogs->ShownDialogs().last().Buttons, QStringList({"Да", "Нет"}));
-        QCOMPARE(FDb->CommittedCount("Books"), 5);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().last().Caption, QStringLiteral("Удаление"));
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().last().Buttons, QStringList({"Да", "Нет"}));
+        QCOMPARE(FFixture->Db().CommittedCount("Books"), 5);
 
-        FDialogs->AnswerQuestion(0);
+        FFixture->Dialogs().AnswerQuestion(0);
         FFm->DelBtn->click();
         QCOMPARE(Titles().size(), 4);
-        QCOMPARE(FDb->CommittedCount("Books"), 4);
-        QCOMPARE(
-            FDb->Committed(QStringLiteral("SELECT count(*) FROM ReadList WHERE BookID = %1").arg(FIds.War)).toInt(), 0);
-        QCOMPARE(
-            FDb->Committed(QStringLiteral("SELECT count(*) FROM WishList WHERE BookID = %1").arg(FIds.War)).toInt(), 0);
-        QCOMPARE(FDb->CommittedCount("Authors"), 4);
+        QCOMPARE(FFixture->Db().CommittedCount("Books"), 4);
+        QCOMPARE(FFixture->Db()
+                     .Committed(QStringLiteral("SELECT count(*) FROM ReadList WHERE BookID = %1").arg(FIds.War))
+                     .toInt(),
+                 0);
+        QCOMPARE(FFixture->Db()
+                     .Committed(QStringLiteral("SELECT count(*) FROM WishList WHERE BookID = %1").arg(FIds.War))
+                     .toInt(),
+                 0);
+        QCOMPARE(FFixture->Db().CommittedCount("Authors"), 4);
     }
 
     void deletingSelectedBooksAsksWithTheirCount() {
@@ -239,12 +247,13 @@ private slots:
         ClickRow(1);
         ClickRow(3, Qt::ControlModifier);
         ClickRow(4, Qt::ControlModifier);
-        FDialogs->AnswerQuestion(0);
+        FFixture->Dialogs().AnswerQuestion(0);
         FFm->DelItm->trigger();
-        QCOMPARE(FDialogs->ShownDialogs().last().Text, QStringLiteral("Удалить выбранные книги (3) из библиотеки?"));
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().last().Text,
+                 QStringLiteral("Удалить выбранные книги (3) из библиотеки?"));
         QCOMPARE(Titles(), QStringList({"Война и мир", "It's \"Irish\""}));
-        QCOMPARE(FDb->CommittedCount("Books"), 2);
-        QCOMPARE(FDb->CommittedCount("Authors"), 4);
+        QCOMPARE(FFixture->Db().CommittedCount("Books"), 2);
+        QCOMPARE(FFixture->Db().CommittedCount("Authors"), 4);
     }
 
     void refusedDeleteKeepsEveryChosenBook() {
@@ -252,13 +261,13 @@ private slots:
                              "SELECT RAISE(ABORT, 'kept'); END;"));
         QTest::keyClick(FFm.get(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(FFm->LibraryGd->SelectedCount(), 5);
-        FDialogs->AnswerQuestion(0);
+        FFixture->Dialogs().AnswerQuestion(0);
         FFm->DelBtn->click();
-        QVERIFY(FDialogs->ShownDialogs().last().Text.contains(QStringLiteral("kept")));
+        QVERIFY(FFixture->Dialogs().ShownDialogs().last().Text.contains(QStringLiteral("kept")));
         // A later commit must not carry the books deleted before the refused one.
-        FDb->DB().Commit();
-        QCOMPARE(FDb->CommittedCount("Books"), 5);
-        QCOMPARE(FDb->CommittedCount("ReadList"), 2);
+        FFixture->Db().DB().Commit();
+        QCOMPARE(FFixture->Db().CommittedCount("Books"), 5);
+        QCOMPARE(FFixture->Db().CommittedCount("ReadList"), 2);
     }
 
     void addedBookBecomesTheCurrentRowCancelStaysPut() {
@@ -267,13 +276,13 @@ private slots:
         AnswerEditor(QString(), false);
         QTest::keyClick(FFm.get(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(FFm->LibraryQr->RecNo(), 3);
-        QCOMPARE(FDb->CommittedCount("Books"), 5);
+        QCOMPARE(FFixture->Db().CommittedCount("Books"), 5);
 
         AnswerEditor(QStringLiteral("Новая книга"), true);
         FFm->AddBtn->click();
         QCOMPARE(Titles().size(), 6);
         QCOMPARE(Current("Title"), QStringLiteral("Новая книга"));
-        QCOMPARE(FDb->CommittedCount("Books"), 6);
+        QCOMPARE(FFixture->Db().CommittedCount("Books"), 6);
     }
 
     void doubleClickEditsTheBook() {
@@ -291,10 +300,11 @@ private slots:
         TDBGrid* grid = FFm->LibraryGd;
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->Model()->index(3, 0)).center());
         QCOMPARE(Current("Title"), QStringLiteral("Три мушкетёра"));
-        QCOMPARE(
-            FDb->Committed(QStringLiteral("SELECT Title FROM Books WHERE ROWID = %1").arg(FIds.Musketeers)).toString(),
-            QStringLiteral("Три мушкетёра"));
-        QCOMPARE(FDb->CommittedCount("Books"), 5);
+        QCOMPARE(FFixture->Db()
+                     .Committed(QStringLiteral("SELECT Title FROM Books WHERE ROWID = %1").arg(FIds.Musketeers))
+                     .toString(),
+                 QStringLiteral("Три мушкетёра"));
+        QCOMPARE(FFixture->Db().CommittedCount("Books"), 5);
     }
 
     void findCommandsOfTheRowMenu() {
@@ -323,7 +333,7 @@ private slots:
         Start();
         DBOperations::AddBook({QStringLiteral("Со стороны"), QString(), QString(), -1});
         DBOperations::AddAuthor({QStringLiteral("Новиков"), QString(), QString()});
-        FDb->DB().CommitRetaining();
+        FFixture->Db().DB().CommitRetaining();
         QApplication::setActiveWindow(nullptr);
         QApplication::setActiveWindow(FFm.get());
         QVERIFY(QTest::qWaitForWindowActive(FFm.get()));

@@ -1,8 +1,8 @@
 #include "GridWindow.h"
 
-#include "ColumnMenus.h"
-#include "Connection.h"
-#include "DBGrid.h"
+#include "output/ColumnMenus.h"
+#include "output/DBGrid.h"
+#include "storage/Connection.h"
 
 #include <QMenu>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataSet.h"
+#include "storage/DataSet.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "ColumnMenus.h"
-#include "DBGrid.h"
-#include "GridHelpers.h"
 #include "GridWindow.h"
 #include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "output/ColumnMenus.h"
+#include "output/DBGrid.h"
+#include "output/GridHelpers.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,11 +1,11 @@
-#include "CellPainter.h"
-#include "DBGrid.h"
-#include "DataSetModel.h"
-#include "GridQuery.h"
-#include "SQLGen.h"
-#include "Settings.h"
 #include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "output/CellPainter.h"
+#include "output/DBGrid.h"
+#include "output/DataSetModel.h"
+#include "output/GridQuery.h"
+#include "shell/Settings.h"
+#include "storage/SQLGen.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
-#include "DateEdit.h"
 #include "TestRegistry.h"
+#include "output/DateEdit.h"
 
 #include <QCalendarWidget>
 #include <QDialog>

@@ -1,8 +1,8 @@
-#include "DBGrid.h"
-#include "GridHelpers.h"
 #include "GridWindow.h"
 #include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "output/DBGrid.h"
+#include "output/GridHelpers.h"
 
 #include <QAbstractItemView>
 #include <QAction>

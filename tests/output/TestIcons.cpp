@@ -1,5 +1,5 @@
-#include "Icons.h"
 #include "TestRegistry.h"
+#include "output/Icons.h"
 
 #include <QImage>
 #include <QPixmap>

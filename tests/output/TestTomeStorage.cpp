@@ -1,14 +1,14 @@
-#include "ColumnMenus.h"
-#include "DBGrid.h"
 #include "FileBytes.h"
-#include "GridHelpers.h"
 #include "GridWindow.h"
-#include "IniFile.h"
-#include "Settings.h"
 #include "TempDatabase.h"
 #include "TestRegistry.h"
-#include "TomeError.h"
-#include "TomeStorage.h"
+#include "output/ColumnMenus.h"
+#include "output/DBGrid.h"
+#include "output/GridHelpers.h"
+#include "output/TomeStorage.h"
+#include "shell/IniFile.h"
+#include "shell/Settings.h"
+#include "storage/TomeError.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "AppFont.h"
 #include "TestRegistry.h"
+#include "shell/AppFont.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,5 +1,5 @@
-#include "ColorText.h"
 #include "TestRegistry.h"
+#include "shell/ColorText.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "DataFolder.h"
 #include "TestRegistry.h"
+#include "shell/DataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "DataFolder.h"
-#include "ErrorHandler.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
-#include "TomeError.h"
+#include "shell/DataFolder.h"
+#include "shell/ErrorHandler.h"
+#include "storage/TomeError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "HelpLauncher.h"
 #include "TestRegistry.h"
+#include "shell/HelpLauncher.h"
 
 #include <QDir>
 #include <QFile>

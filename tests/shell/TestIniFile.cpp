@@ -1,7 +1,7 @@
 #include "FileBytes.h"
-#include "IniFile.h"
 #include "TestRegistry.h"
-#include "TomeError.h"
+#include "shell/IniFile.h"
+#include "storage/TomeError.h"
 
 #include <QDir>
 #include <QFile>

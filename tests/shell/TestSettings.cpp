@@ -1,10 +1,10 @@
-#include "DataFolder.h"
 #include "FileBytes.h"
-#include "IniFile.h"
-#include "Settings.h"
 #include "TestRegistry.h"
-#include "TomeDate.h"
-#include "TomeError.h"
+#include "shell/DataFolder.h"
+#include "shell/IniFile.h"
+#include "shell/Settings.h"
+#include "storage/TomeDate.h"
+#include "storage/TomeError.h"
 
 #include <QDir>
 #include <QFile>

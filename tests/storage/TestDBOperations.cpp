@@ -1,7 +1,7 @@
-#include "DBOperations.h"
 #include "TempDatabase.h"
 #include "TestRegistry.h"
-#include "TomeError.h"
+#include "storage/DBOperations.h"
+#include "storage/TomeError.h"
 
 #include <QTest>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "Connection.h"
-#include "DataSet.h"
-#include "Savepoint.h"
 #include "TestRegistry.h"
-#include "TomeError.h"
+#include "storage/Connection.h"
+#include "storage/DataSet.h"
+#include "storage/Savepoint.h"
+#include "storage/TomeError.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

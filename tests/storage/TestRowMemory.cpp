@@ -1,7 +1,7 @@
-#include "RowMemory.h"
 #include "TempDatabase.h"
 #include "TestRegistry.h"
-#include "TomeError.h"
+#include "storage/RowMemory.h"
+#include "storage/TomeError.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "SQLGen.h"
 #include "TestRegistry.h"
+#include "storage/SQLGen.h"
 
 #include <QTest>
 #include <sqlite3.h>

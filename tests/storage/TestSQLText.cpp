@@ -1,6 +1,6 @@
-#include "SQLText.h"
 #include "TestRegistry.h"
-#include "TomeError.h"
+#include "storage/SQLText.h"
+#include "storage/TomeError.h"
 
 #include <QDate>
 #include <QLocale>

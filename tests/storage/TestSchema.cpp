@@ -1,8 +1,8 @@
-#include "DBOperations.h"
-#include "DM.h"
 #include "TempDatabase.h"
 #include "TestRegistry.h"
-#include "TomeError.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/TomeError.h"
 
 #include <QFile>
 #include <QTest>

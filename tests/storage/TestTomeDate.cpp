@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
-#include "TomeDate.h"
-#include "TomeError.h"
+#include "storage/TomeDate.h"
+#include "storage/TomeError.h"
 
 #include <QDateTime>
 #include <QLocale>

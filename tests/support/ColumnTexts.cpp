@@ -1,6 +1,6 @@
 #include "ColumnTexts.h"
 
-#include "DataSet.h"
+#include "storage/DataSet.h"
 
 QStringList ColumnTexts(const TDataSet& query, const QString& field) {
     QStringList texts;

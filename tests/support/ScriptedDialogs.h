@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogService.h"
+#include "shell/DialogService.h"
 
 #include <QList>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "TempDataFolder.h"
 
-#include "DataFolder.h"
+#include "shell/DataFolder.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "TempDatabase.h"
 
-#include "DBOperations.h"
+#include "storage/DBOperations.h"
 
 #include <sqlite3.h>
 

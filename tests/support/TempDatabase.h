@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DM.h"
+#include "storage/DM.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -28,11 +28,18 @@ int main(int argc, char** argv) {
         --argc;
     }
     int failed = 0;
+    int ran = 0;
     for (const auto& make : TestRegistry::factories()) {
         auto test = make();
         if (!only.isEmpty() && only != QLatin1String(test->metaObject()->className()))
             continue;
+        ++ran;
         failed += QTest::qExec(test.get(), argc, argv);
+    }
+    // A misspelt class name must not pass as a run with nothing in it.
+    if (ran == 0) {
+        qCritical("No test class named %s", qPrintable(only));
+        return 1;
     }
     return failed == 0 ? 0 : 1;
 }

@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -10,7 +9,9 @@ class TColumnMenus;
 class TDBGrid;
 class TDataSet;
 class TGridQuery;
+class TAppNavigator;
 class TJournalFilter;
+class TListWindow;
 class TMainToolBar;
 class TAboutFm;
 class TAuthorsFm;
@@ -51,13 +52,10 @@ public:
     TStatFm* StatFm = nullptr;
 
     TSQLGen& Builder() const { return *FBuilder; }
-    TTomeStorage& Storage() const { return *FStorage; }
+    TTomeStorage& Storage() const;
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildLayout();
@@ -71,8 +69,6 @@ private:
     void ConnectGrid();
 
     void FormCreate();
-    void FormActivate();
-    void FormDeactivate();
     void OpenJournal();
     void ListQrAfterOpen();
     void ListQrAfterScroll();
@@ -88,9 +84,8 @@ private:
     void ShowMessage(const QString& text);
 
     std::unique_ptr<TSQLGen> FBuilder;
-    std::unique_ptr<TTomeStorage> FStorage;
     std::unique_ptr<TGridQuery> FGridQuery;
+    std::unique_ptr<TListWindow> FList;
+    std::unique_ptr<TAppNavigator> FNavigator;
     TColumnMenus* FColumnMenus = nullptr;
-    // A journal that failed to open is not retried at every activation until the database has changed.
-    std::optional<quint64> FFailedOpenStamp;
 };

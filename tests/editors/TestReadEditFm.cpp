@@ -1,12 +1,11 @@
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DataFolder.h"
-#include "DataSet.h"
-#include "DataSetModel.h"
-#include "ReadEditFm.h"
-#include "ScriptedDialogs.h"
-#include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
+#include "editors/ReadEditFm.h"
+#include "output/DBGrid.h"
+#include "output/DataSetModel.h"
+#include "shell/DataFolder.h"
+#include "storage/DBOperations.h"
+#include "storage/DataSet.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,8 +24,7 @@ const QString TitleMessage = QStringLiteral("Введите название к�
 class TestReadEditFm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TTempDatabase> FDb;
-    std::unique_ptr<TScriptedDialogs> FDialogs;
+    std::unique_ptr<TWindowFixture> FFixture;
     std::unique_ptr<TReadEditFm> FFm;
 
     TReadEditFm* Open(bool addMode = true) {
@@ -36,11 +34,7 @@ class TestReadEditFm : public QObject {
         return FFm.get();
     }
 
-    bool Show() {
-        FFm->show();
-        QApplication::setActiveWindow(FFm.get());
-        return QTest::qWaitForWindowActive(FFm.get());
-    }
+    bool Show() { return TWindowFixture::Show(*FFm); }
 
     void CtrlEnter(QWidget* target, bool shift = false) {
         QTest::keyClick(target, Qt::Key_Return, shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
@@ -48,8 +42,8 @@ class TestReadEditFm : public QObject {
 
     // What a later rollback cannot take away is what was committed.
     int CommittedCount(const QString& table) {
-        FDb->DB().Rollback();
-        return FDb->Count(table);
+        FFixture->Db().DB().Rollback();
+        return FFixture->Db().Count(table);
     }
 
     QStringList LookupNames() {
@@ -61,16 +55,12 @@ class TestReadEditFm : public QObject {
     }
 
 private slots:
-    void init() {
-        FDb = std::make_unique<TTempDatabase>();
-        FDialogs = std::make_unique<TScriptedDialogs>();
-    }
+    void init() { FFixture = std::make_unique<TWindowFixture>(); }
 
     void cleanup() {
         FFm.reset();
-        FDb.reset();
-        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
-        FDialogs.reset();
+        FFixture->Finish();
+        FFixture.reset();
     }
 
     void layoutAndModes() {
@@ -106,9 +96,11 @@ private slots:
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
         QVERIFY(!FFm->isVisible());
         QCOMPARE(CommittedCount("Books"), 1);
-        QCOMPARE(FDb->Count("Authors"), 0);
-        QCOMPARE(FDb->Scalar("SELECT AuthorID IS NULL AND Rating IS NULL AND Comment IS NULL FROM Books").toInt(), 1);
-        QCOMPARE(FFm->SavedIds(), QList<int>({FDb->Scalar("SELECT ROWID FROM Books").toInt()}));
+        QCOMPARE(FFixture->Db().Count("Authors"), 0);
+        QCOMPARE(
+            FFixture->Db().Scalar("SELECT AuthorID IS NULL AND Rating IS NULL AND Comment IS NULL FROM Books").toInt(),
+            1);
+        QCOMPARE(FFm->SavedIds(), QList<int>({FFixture->Db().Scalar("SELECT ROWID FROM Books").toInt()}));
     }
 
     void validationShowsBothMessagesSurnameFirst() {
@@ -116,24 +108,24 @@ private slots:
         QVERIFY(Show());
         QTest::keyClicks(FFm->FNameEd, "Lev");
         CtrlEnter(FFm->FNameEd);
-        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
-        QCOMPARE(FDialogs->ShownDialogs()[0].Text, SurnameMessage);
-        QCOMPARE(FDialogs->ShownDialogs()[1].Text, TitleMessage);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 2);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs()[0].Text, SurnameMessage);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs()[1].Text, TitleMessage);
         QVERIFY(FFm->isVisible());
         QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Lev"));
 
         // Only the patronymic without a surname fails alone; the title is there now.
-        FDialogs->Reset();
+        FFixture->Dialogs().Reset();
         FFm->FNameEd->clear();
         QTest::keyClicks(FFm->PNameEd, "Nikolaevich");
         QTest::keyClicks(FFm->BookEd, "War");
         FFm->ApplyBtn->click();
-        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
-        QCOMPARE(FDialogs->ShownDialogs()[0].Text, SurnameMessage);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs()[0].Text, SurnameMessage);
         QVERIFY(FFm->isVisible());
-        QCOMPARE(FDb->Count("Books"), 0);
-        QCOMPARE(FDb->Count("Authors"), 0);
-        FDialogs->Reset();
+        QCOMPARE(FFixture->Db().Count("Books"), 0);
+        QCOMPARE(FFixture->Db().Count("Authors"), 0);
+        FFixture->Dialogs().Reset();
     }
 
     void authorLookupMatchesDisplayNameMovesAndPicksByKeys() {
@@ -215,7 +207,7 @@ private slots:
 
     void sameAuthorReusedAnyDifferenceAddsOne() {
         const int tolstoy = DBOperations::AddAuthor({"Tolstoy", "Lev", "Nikolaevich"});
-        FDb->DB().Commit();
+        FFixture->Db().DB().Commit();
         Open();
         QVERIFY(Show());
         FFm->BookEd->setText("War and Peace");
@@ -226,8 +218,8 @@ private slots:
         FFm->CommentMm->setPlainText("long");
         CtrlEnter(FFm->CommentMm, true);
         QVERIFY(FFm->isVisible());
-        QCOMPARE(FDb->Scalar("SELECT AuthorID FROM Books WHERE Title = 'War and Peace'").toInt(), tolstoy);
-        QCOMPARE(FDb->Scalar("SELECT Rating || Comment FROM Books").toString(), QStringLiteral("5long"));
+        QCOMPARE(FFixture->Db().Scalar("SELECT AuthorID FROM Books WHERE Title = 'War and Peace'").toInt(), tolstoy);
+        QCOMPARE(FFixture->Db().Scalar("SELECT Rating || Comment FROM Books").toString(), QStringLiteral("5long"));
 
         FFm->BookEd->setText("Childhood");
         FFm->LNameEd->setText("Tolstoy");
@@ -236,7 +228,7 @@ private slots:
         FFm->ApplyBtn->click();
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
         QCOMPARE(CommittedCount("Authors"), 2);
-        QVERIFY(FDb->Scalar("SELECT AuthorID FROM Books WHERE Title = 'Childhood'").toInt() != tolstoy);
+        QVERIFY(FFixture->Db().Scalar("SELECT AuthorID FROM Books WHERE Title = 'Childhood'").toInt() != tolstoy);
     }
 
     void addAnotherTwiceThenCancelKeepsBoth() {
@@ -258,9 +250,10 @@ private slots:
         QCOMPARE(FFm->result(), int(QDialog::Rejected));
         QVERIFY(!FFm->isVisible());
         QCOMPARE(CommittedCount("Books"), 2);
-        QCOMPARE(FFm->SavedIds(), QList<int>({FDb->Scalar("SELECT ROWID FROM Books WHERE Title='First'").toInt(),
-                                              FDb->Scalar("SELECT ROWID FROM Books WHERE Title='Second'").toInt()}));
-        QCOMPARE(FDb->Scalar("SELECT Rating FROM Books WHERE Title='First'").toString(), QStringLiteral("3"));
+        QCOMPARE(FFm->SavedIds(),
+                 QList<int>({FFixture->Db().Scalar("SELECT ROWID FROM Books WHERE Title='First'").toInt(),
+                             FFixture->Db().Scalar("SELECT ROWID FROM Books WHERE Title='Second'").toInt()}));
+        QCOMPARE(FFixture->Db().Scalar("SELECT Rating FROM Books WHERE Title='First'").toString(), QStringLiteral("3"));
     }
 
     void escapeAndCtrlWCloseWithoutSaving_data() {
@@ -280,13 +273,13 @@ private slots:
         QTest::keyClick(FFm->CommentMm, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!FFm->isVisible());
         QCOMPARE(FFm->result(), int(QDialog::Rejected));
-        QCOMPARE(FDb->Count("Books"), 0);
+        QCOMPARE(FFixture->Db().Count("Books"), 0);
     }
 
     void editModeUpdatesTheBookAndMiddleButtonClears() {
         const int author = DBOperations::AddAuthor({"Herbert", "Frank", ""});
         const int book = DBOperations::AddBook({"Dune", "sand", "4", author});
-        FDb->DB().Commit();
+        FFixture->Db().DB().Commit();
         BookRec b;
         AuthorRec a;
         DBOperations::LoadBook(book, b, a);
@@ -313,10 +306,10 @@ private slots:
         CtrlEnter(FFm->BookEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
         QCOMPARE(CommittedCount("Books"), 1);
-        QCOMPARE(FDb->Scalar("SELECT Title || '|' || Coalesce(Rating, 'null') FROM Books").toString(),
+        QCOMPARE(FFixture->Db().Scalar("SELECT Title || '|' || Coalesce(Rating, 'null') FROM Books").toString(),
                  QStringLiteral("Dune Messiah|null"));
         // The edited author row stays; a new author "Herbert" without given name is made for the book.
-        QCOMPARE(FDb->Count("Authors"), 2);
+        QCOMPARE(FFixture->Db().Count("Authors"), 2);
         QCOMPARE(FFm->SavedIds(), QList<int>({book}));
     }
 
@@ -325,26 +318,26 @@ private slots:
         DataFolder::SetExecutableFolderForTests(logDir.path());
         Open();
         QVERIFY(Show());
-        FDb->DB().ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Books "
-                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        FFixture->Db().DB().ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Books "
+                                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         QTest::keyClicks(FFm->BookEd, "Dune");
         QTest::keyClicks(FFm->LNameEd, "Herbert");
         CtrlEnter(FFm->BookEd);
         DataFolder::SetExecutableFolderForTests(QString());
         QVERIFY(FFm->isVisible());
-        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
-        QVERIFY(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("refused")));
-        QCOMPARE(FDb->Count("Authors"), 0);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("refused")));
+        QCOMPARE(FFixture->Db().Count("Authors"), 0);
         QVERIFY(FFm->SavedIds().isEmpty());
         QCOMPARE(FFm->BookEd->text(), QStringLiteral("Dune"));
         QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Herbert"));
 
-        FDb->DB().ExecuteDirect(QStringLiteral("DROP TRIGGER refuse"));
+        FFixture->Db().DB().ExecuteDirect(QStringLiteral("DROP TRIGGER refuse"));
         CtrlEnter(FFm->BookEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
         QCOMPARE(CommittedCount("Authors"), 1);
-        QCOMPARE(FDb->Count("Books"), 1);
-        FDialogs->Reset();
+        QCOMPARE(FFixture->Db().Count("Books"), 1);
+        FFixture->Dialogs().Reset();
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Records.h"
+#include "storage/Records.h"
 
 #include <QDialog>
 #include <QList>

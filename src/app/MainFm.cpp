@@ -1,29 +1,31 @@
-#include "MainFm.h"
+#include "app/MainFm.h"
 
-#include "AboutFm.h"
-#include "AuthorsFm.h"
-#include "BooksFm.h"
-#include "ColumnMenus.h"
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DM.h"
-#include "DataFolder.h"
-#include "ErrorHandler.h"
-#include "FindHelpers.h"
-#include "GridQuery.h"
-#include "HelpLauncher.h"
-#include "JournalColumns.h"
-#include "JournalEditFm.h"
-#include "JournalFilter.h"
-#include "JournalQuery.h"
-#include "MainFmActions.h"
-#include "MainToolBar.h"
-#include "RowMemory.h"
-#include "SQLGen.h"
-#include "SQLfm.h"
-#include "SettingsFm.h"
-#include "StatFm.h"
-#include "TomeStorage.h"
+#include "app/AppNavigator.h"
+
+#include "app/MainFmActions.h"
+#include "app/MainToolBar.h"
+#include "extras/AboutFm.h"
+#include "extras/SQLfm.h"
+#include "extras/SettingsFm.h"
+#include "extras/StatFm.h"
+#include "journal/JournalColumns.h"
+#include "journal/JournalEditFm.h"
+#include "journal/JournalFilter.h"
+#include "journal/JournalQuery.h"
+#include "library/AuthorsFm.h"
+#include "library/BooksFm.h"
+#include "output/ColumnMenus.h"
+#include "output/DBGrid.h"
+#include "output/GridQuery.h"
+#include "output/ListWindow.h"
+#include "output/TomeStorage.h"
+#include "shell/DataFolder.h"
+#include "shell/ErrorHandler.h"
+#include "shell/HelpLauncher.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/RowMemory.h"
+#include "storage/SQLGen.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -56,38 +58,46 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
     BuildLayout();
     ConnectActions();
     ConnectGrid();
+    FList = std::make_unique<TListWindow>(*this, *ListQr, *FBuilder);
+    FList->SetBeforeOpen([this] { FilterPl->SetAuthorNames(DBOperations::GetAuthorNames()); });
     ErrorHandler::Guard([this] { FormCreate(); });
     CreateAuxiliaryWindows();
+}
+
+TTomeStorage& TMainFm::Storage() const {
+    return *FList->Storage();
 }
 
 void TMainFm::CreateAuxiliaryWindows() {
     SettingsFm = new TSettingsFm(this);
     AuthorsFm = new TAuthorsFm(this);
     BooksFm = new TBooksFm(this);
-    BooksFm->SetAuthorsWindow(AuthorsFm);
     SQLfm = new TSQLfm(this);
     AboutFm = new TAboutFm(this);
     StatFm = new TStatFm(this);
     for (QWidget* window : {static_cast<QWidget*>(SettingsFm), static_cast<QWidget*>(SQLfm)})
         window->setWindowFlag(Qt::Window);
-    connect(Actions->showSettings, &QAction::triggered, this, [this] { FindHelpers::ShowWindow(SettingsFm); });
-    connect(Actions->showAuthors, &QAction::triggered, this, [this] { FindHelpers::ShowWindow(AuthorsFm); });
-    connect(Actions->showLibrary, &QAction::triggered, this, [this] { FindHelpers::ShowWindow(BooksFm); });
+    FNavigator = std::make_unique<TAppNavigator>(*this);
+    TNavigator::Install(FNavigator.get());
+    const auto show = [this](QAction* action, TNavigator::Window window) {
+        ErrorHandler::Connect(action, &QAction::triggered, this, [this, window] { FNavigator->ShowWindow(window); });
+    };
+    show(Actions->showSettings, TNavigator::Window::Settings);
+    show(Actions->showAuthors, TNavigator::Window::Authors);
+    show(Actions->showLibrary, TNavigator::Window::Library);
     ConnectFindActions();
-    connect(Actions->showStats, &QAction::triggered, this, [this] { ErrorHandler::Guard([this] { StatFm->exec(); }); });
-    connect(Actions->showAbout, &QAction::triggered, this, [this] { AboutFm->exec(); });
+    ErrorHandler::Connect(Actions->showStats, &QAction::triggered, this, [this] { StatFm->exec(); });
+    ErrorHandler::Connect(Actions->showAbout, &QAction::triggered, this, [this] { AboutFm->exec(); });
     CloseBtn->installEventFilter(this);
 }
 
 void TMainFm::ConnectFindActions() {
     const auto find = [this](QAction* action, auto body) {
-        connect(action, &QAction::triggered, this, [body] { ErrorHandler::Guard(body); });
+        ErrorHandler::Connect(action, &QAction::triggered, this, body);
     };
-    find(Actions->aFindAuthor,
-         [this] { FindHelpers::FindAuthorInAuthors(*AuthorsFm, CurrentText(QStringLiteral("Name"))); });
-    find(Actions->aFindBooks, [this] { FindHelpers::FindAuthorBooks(*BooksFm, CurrentText(QStringLiteral("Name"))); });
-    find(Actions->aFindBook,
-         [this] { FindHelpers::FindBookInLibrary(*BooksFm, CurrentText(QStringLiteral("Title"))); });
+    find(Actions->aFindAuthor, [this] { FNavigator->ShowAuthor(CurrentText(QStringLiteral("Name"))); });
+    find(Actions->aFindBooks, [this] { FNavigator->ShowAuthorBooks(CurrentText(QStringLiteral("Name"))); });
+    find(Actions->aFindBook, [this] { FNavigator->ShowBook(CurrentText(QStringLiteral("Title"))); });
 }
 
 QString TMainFm::CurrentText(const QString& field) const {
@@ -100,13 +110,14 @@ bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
     // Releasing the right button over the quit button is the way into the SQL console.
     if (watched == CloseBtn && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        FindHelpers::ShowWindow(SQLfm);
+        ErrorHandler::Guard([this] { FNavigator->ShowWindow(TNavigator::Window::SQLConsole); });
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 TMainFm::~TMainFm() {
+    TNavigator::Install(nullptr);
     // Closing the window in the base destructor moves the focus; a filter field left then would filter through
     // members already gone.
     delete FilterPl;
@@ -209,8 +220,7 @@ void TMainFm::ConnectActions() {
     for (QAction* later : {a.Import, a.Export, a.Print, a.showWishList, a.showLists})
         later->setEnabled(false);
     const auto guarded = [this](QAction* action, void (TMainFm::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] { ErrorHandler::Guard([&] { (this->*handler)(); }); });
+        ErrorHandler::Connect(action, &QAction::triggered, this, handler);
     };
     connect(a.Quit, &QAction::triggered, this, &QWidget::close);
     guarded(a.tgMenu, &TMainFm::tgMenuExecute);
@@ -228,18 +238,15 @@ void TMainFm::ConnectActions() {
     connect(filters, &QShortcut::activated, a.tgFilters, &QAction::trigger);
     auto* add = new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), this);
     connect(add, &QShortcut::activated, a.tbAdd, &QAction::trigger);
-    connect(FilterPl, &TJournalFilter::Requery, this,
-            [this] { ErrorHandler::Guard([this] { FGridQuery->Requery(); }); });
+    ErrorHandler::Connect(FilterPl, &TJournalFilter::Requery, this, [this] { FGridQuery->Requery(); });
     connect(FilterPl, &TJournalFilter::HideRequested, a.tgFilters, &QAction::trigger);
 }
 
 void TMainFm::ConnectGrid() {
-    connect(ListGd, &TDBGrid::TitleClick, this,
-            [this](int column) { ErrorHandler::Guard([&] { ListGdTitleClick(column); }); });
+    ErrorHandler::Connect(ListGd, &TDBGrid::TitleClick, this, &TMainFm::ListGdTitleClick);
     connect(ListGd, &TDBGrid::DeletePressed, Actions->tbDelete, &QAction::trigger);
-    const auto edit = [this] { ErrorHandler::Guard([this] { ListGdDblClick(); }); };
-    connect(ListGd, &TDBGrid::RowDoubleClicked, this, edit);
-    connect(ListGd, &TDBGrid::EnterPressed, this, edit);
+    ErrorHandler::Connect(ListGd, &TDBGrid::RowDoubleClicked, this, &TMainFm::ListGdDblClick);
+    ErrorHandler::Connect(ListGd, &TDBGrid::EnterPressed, this, &TMainFm::ListGdDblClick);
     connect(ListQr, &TDataSet::AfterOpen, this, [this] { ListQrAfterOpen(); });
     connect(ListQr, &TDataSet::AfterClose, this, [this] { ListQrAfterOpen(); });
     connect(ListQr, &TDataSet::AfterScroll, this, [this] { ListQrAfterScroll(); });
@@ -248,64 +255,11 @@ void TMainFm::ConnectGrid() {
 void TMainFm::FormCreate() {
     TDM::Instance().DB.SetDatabaseName(DataFolder::DatabasePath());
     DBOperations::OpenDatabase();
-    ListQr->SetSQL(FBuilder->GetSQL());
-    FStorage = std::make_unique<TTomeStorage>(this);
-}
-
-void TMainFm::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        ErrorHandler::Guard([this] { FormActivate(); });
-    else
-        ErrorHandler::Guard([this] { FormDeactivate(); });
-}
-
-void TMainFm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    // Without a window manager the window may never be told it is active; the journal still has to show.
-    if (!ListQr->Active() && !isActiveWindow())
-        ErrorHandler::Guard([this] { FormActivate(); });
-}
-
-void TMainFm::FormActivate() {
-    if (FStorage)
-        FStorage->ApplyLayout();
-    // The date style may have changed in the settings window.
-    ListGd->viewport()->update();
-    if (!TDM::Instance().DB.Connected())
-        return;
-    FilterPl->SetAuthorNames(DBOperations::GetAuthorNames());
-    OpenJournal();
+    FList->CreateStorage();
 }
 
 void TMainFm::OpenJournal() {
-    TConnection& db = TDM::Instance().DB;
-    if (FFailedOpenStamp && *FFailedOpenStamp == db.ChangeStamp())
-        return;
-    try {
-        if (ListQr->Active()) {
-            ListQr->RefreshIfStale();
-        } else {
-            ListQr->SetSQL(FBuilder->GetSQL());
-            ListQr->Open();
-        }
-        FFailedOpenStamp.reset();
-    } catch (...) {
-        FFailedOpenStamp = db.ChangeStamp();
-        throw;
-    }
-}
-
-void TMainFm::FormDeactivate() {
-    if (FStorage)
-        FStorage->SaveLayoutOnLeave();
-}
-
-void TMainFm::closeEvent(QCloseEvent* event) {
-    ErrorHandler::Guard([this] { FormDeactivate(); });
-    QMainWindow::closeEvent(event);
+    FList->Open();
 }
 
 void TMainFm::ListQrAfterOpen() {

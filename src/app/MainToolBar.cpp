@@ -1,7 +1,7 @@
-#include "MainToolBar.h"
+#include "app/MainToolBar.h"
 
-#include "Icons.h"
-#include "MainFmActions.h"
+#include "app/MainFmActions.h"
+#include "output/Icons.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
-#include "ReadEditFm.h"
+#include "editors/ReadEditFm.h"
 
-#include "AppFont.h"
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DM.h"
-#include "DialogService.h"
-#include "ErrorHandler.h"
-#include "LookupList.h"
-#include "Savepoint.h"
+#include "editors/LookupList.h"
+#include "output/DBGrid.h"
+#include "shell/AppFont.h"
+#include "shell/DialogService.h"
+#include "shell/ErrorHandler.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/Savepoint.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -111,14 +111,14 @@ void TReadEditFm::BuildButtons() {
 }
 
 void TReadEditFm::ConnectFields() {
-    connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyBtnClick(); });
-    connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    connect(LNameEd, &QLineEdit::textChanged, this, [this] {
+    ErrorHandler::Connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyBtnClick(); });
+    ErrorHandler::Connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
+    ErrorHandler::Connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    ErrorHandler::Connect(LNameEd, &QLineEdit::textChanged, this, [this] {
         if (!FSilent)
-            ErrorHandler::Guard([this] { FAuthorLookup->Search(); });
+            FAuthorLookup->Search();
     });
-    connect(FAuthorLookup, &TLookupList::Picked, this, [this] { ErrorHandler::Guard([this] { AuthorSelect(); }); });
+    ErrorHandler::Connect(FAuthorLookup, &TLookupList::Picked, this, [this] { AuthorSelect(); });
 }
 
 void TReadEditFm::SetAddMode() {

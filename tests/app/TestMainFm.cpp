@@ -1,25 +1,24 @@
-#include "AuthorsFm.h"
-#include "BooksFm.h"
 #include "ColumnTexts.h"
-#include "DBGrid.h"
-#include "DBOperations.h"
-#include "DM.h"
-#include "DataFolder.h"
-#include "DataSetModel.h"
-#include "FilterEdit.h"
-#include "JournalEditFm.h"
-#include "JournalFilter.h"
-#include "LibraryFilter.h"
-#include "MainFm.h"
-#include "MainFmActions.h"
-#include "MainToolBar.h"
-#include "SQLGen.h"
-#include "SQLfm.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "SettingsFm.h"
-#include "TempDataFolder.h"
 #include "TestRegistry.h"
+#include "WindowFixture.h"
+#include "app/MainFm.h"
+#include "app/MainFmActions.h"
+#include "app/MainToolBar.h"
+#include "extras/SQLfm.h"
+#include "extras/SettingsFm.h"
+#include "journal/JournalEditFm.h"
+#include "journal/JournalFilter.h"
+#include "library/AuthorsFm.h"
+#include "library/BooksFm.h"
+#include "library/LibraryFilter.h"
+#include "output/DBGrid.h"
+#include "output/DataSetModel.h"
+#include "output/FilterEdit.h"
+#include "shell/DataFolder.h"
+#include "shell/Settings.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/SQLGen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,30 +37,26 @@
 class TestMainFm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TTempDataFolder> FFolder;
-    std::unique_ptr<TDM> FDM;
+    std::unique_ptr<TWindowFixture> FFixture;
     std::unique_ptr<TMainFm> FMain;
-    std::unique_ptr<TScriptedDialogs> FDialogs;
 
     // Writes a journal of the given titles (one entry each) before the window opens the database.
     void Prepare(const QStringList& titles) {
-        FDM->DB.SetDatabaseName(DataFolder::DatabasePath());
+        FFixture->DM().DB.SetDatabaseName(DataFolder::DatabasePath());
         DBOperations::OpenDatabase();
         const int author = DBOperations::AddAuthor({"Толстой", "Лев", ""});
         for (int i = 0; i < titles.size(); ++i) {
             const int book = DBOperations::AddBook({titles[i], QString(), QString::number(i % 5 + 1), author});
             DBOperations::AddJournalEntry(book, QStringLiteral("%1.5").arg(2460310 + i), QStringLiteral("NULL"));
         }
-        FDM->DB.Commit();
-        FDM->DB.Close();
+        FFixture->DM().DB.Commit();
+        FFixture->DM().DB.Close();
     }
 
     void Start(const QStringList& titles) {
         Prepare(titles);
         FMain = std::make_unique<TMainFm>();
-        FMain->show();
-        QApplication::setActiveWindow(FMain.get());
-        QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
+        QVERIFY(TWindowFixture::Show(*FMain));
     }
 
     QStringList Titles() const { return ColumnTexts(*FMain->ListQr, QStringLiteral("Title")); }
@@ -73,26 +68,19 @@ class TestMainFm : public QObject {
     }
 
     int Count(const QString& table) {
-        TDataSet q(FDM->DB);
+        TDataSet q(FFixture->DM().DB);
         q.SetSQL(QStringLiteral("SELECT count(*) FROM ") + table);
         q.Open();
         return q.Value(0, 0).toInt();
     }
 
 private slots:
-    void init() {
-        FFolder = std::make_unique<TTempDataFolder>();
-        Settings() = TSettings();
-        FDM = std::make_unique<TDM>();
-        FDialogs = std::make_unique<TScriptedDialogs>();
-    }
+    void init() { FFixture = std::make_unique<TWindowFixture>(TWindowFixture::Database::ModuleOnly); }
 
     void cleanup() {
         FMain.reset();
-        FDM.reset();
-        QVERIFY2(FDialogs->Finished(), qPrintable(FDialogs->Problems()));
-        FDialogs.reset();
-        FFolder.reset();
+        FFixture->Finish();
+        FFixture.reset();
     }
 
     void emptyJournalShowsPanelAndDeletesNothing() {
@@ -100,7 +88,7 @@ private slots:
         QVERIFY(FMain->EmptyPl->isVisible());
         QCOMPARE(FMain->EmptyPl->text(), QStringLiteral("Список прочитанных книг"));
         QTest::keyClick(FMain->ListGd, Qt::Key_Delete);
-        QVERIFY(FDialogs->ShownDialogs().isEmpty());
+        QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
         QCOMPARE(FMain->windowTitle(), QStringLiteral("Tomelog - cписок прочитанных книг"));
     }
 
@@ -157,9 +145,9 @@ private slots:
         Start({"Первая", "Вторая", "Третья", "Четвёртая"});
         for (int i = 0; i < clicks.size(); ++i)
             ClickRow(clicks[i], i ? Qt::ControlModifier : Qt::NoModifier);
-        FDialogs->AnswerQuestion(1); // "Нет"
+        FFixture->Dialogs().AnswerQuestion(1); // "Нет"
         QTest::keyClick(FMain->ListGd, Qt::Key_Delete);
-        const auto shown = FDialogs->ShownDialogs();
+        const auto shown = FFixture->Dialogs().ShownDialogs();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].Caption, QStringLiteral("Удаление"));
         QCOMPARE(shown[0].Text, question);
@@ -173,11 +161,11 @@ private slots:
         Start({"Первая", "Вторая", "Третья"});
         ClickRow(0);
         ClickRow(2, Qt::ControlModifier);
-        FDialogs->AnswerQuestion(0); // "Да"
+        FFixture->Dialogs().AnswerQuestion(0); // "Да"
         FMain->DelBtn->click();
         QCOMPARE(Titles(), QStringList({"Вторая"}));
         QCOMPARE(FMain->MessagePanel->text(), QStringLiteral("Удаление прошло успешно"));
-        FDM->DB.Rollback(); // nothing uncommitted may remain to undo the delete
+        FFixture->DM().DB.Rollback(); // nothing uncommitted may remain to undo the delete
         QCOMPARE(Count(QStringLiteral("ReadList")), 1);
         QCOMPARE(Count(QStringLiteral("Books")), 3);
         QCOMPARE(Count(QStringLiteral("Authors")), 1);
@@ -185,16 +173,16 @@ private slots:
 
     void failedDeleteLeavesEveryRow() {
         Start({"Первая", "Вторая", "Третья"});
-        FDM->DB.ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON ReadList "
-                                             "WHEN old.ROWID = 3 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        FFixture->DM().DB.ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON ReadList "
+                                                       "WHEN old.ROWID = 3 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         FMain->Actions->tbSelectAll->trigger();
-        FDialogs->AnswerQuestion(0);
+        FFixture->Dialogs().AnswerQuestion(0);
         FMain->Actions->tbDelete->trigger();
-        QCOMPARE(FDialogs->ShownDialogs().size(), 2);
-        QVERIFY(FDialogs->ShownDialogs()[1].Text.contains(QStringLiteral("refused")));
-        FDM->DB.Commit();
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 2);
+        QVERIFY(FFixture->Dialogs().ShownDialogs()[1].Text.contains(QStringLiteral("refused")));
+        FFixture->DM().DB.Commit();
         QCOMPARE(Count(QStringLiteral("ReadList")), 3);
-        QVERIFY(QFile::exists(QDir(FFolder->ProgramFolder()).filePath(QStringLiteral("log.txt"))));
+        QVERIFY(QFile::exists(QDir(FFixture->Folder().ProgramFolder()).filePath(QStringLiteral("log.txt"))));
     }
 
     void selectAllMarksEveryRow() {
@@ -238,7 +226,7 @@ private slots:
     void layoutIsSavedWhenTheWindowIsLeft() {
         Start({"a"});
         FMain->close();
-        QFile ini(QDir(FFolder->DataPath()).filePath(QStringLiteral("config.ini")));
+        QFile ini(QDir(FFixture->Folder().DataPath()).filePath(QStringLiteral("config.ini")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(ini.readAll());
         QVERIFY(text.contains(QStringLiteral("[MainFm]")));
@@ -269,14 +257,14 @@ private slots:
         QTest::keyClick(FMain.get(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(FMain->ListQr->RecordCount(), 3);
         QCOMPARE(FMain->ListQr->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Новая книга"));
-        FDM->DB.Rollback();
+        FFixture->DM().DB.Rollback();
         QCOMPARE(Count(QStringLiteral("ReadList")), 3);
     }
 
     void findCommandsOpenAuthorsAndLibraryFiltered() {
         Start({"Война и мир", "Анна Каренина"});
-        FDM->DB.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('Война миров')"));
-        FDM->DB.CommitRetaining();
+        FFixture->DM().DB.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('Война миров')"));
+        FFixture->DM().DB.CommitRetaining();
         ClickRow(0);
         QVERIFY(FMain->Actions->aFindAuthor->isEnabled());
         FMain->Actions->aFindAuthor->trigger();
@@ -311,7 +299,7 @@ private slots:
         FMain->Actions->showLibrary->trigger();
         QVERIFY(FMain->BooksFm->isVisible());
         FMain->BooksFm->LibraryQr->SetRecNo(1);
-        FDialogs->AnswerQuestion(0);
+        FFixture->Dialogs().AnswerQuestion(0);
         FMain->BooksFm->DelBtn->click();
         QCOMPARE(FMain->BooksFm->LibraryQr->RecordCount(), 1);
         // The commit closed the journal's query; its rows stay on show rather than an empty journal.

@@ -1,6 +1,6 @@
-#include "MainFmActions.h"
+#include "app/MainFmActions.h"
 
-#include "Icons.h"
+#include "output/Icons.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,10 +1,10 @@
-#include "LookupList.h"
+#include "editors/LookupList.h"
 
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "DataSetModel.h"
-#include "ErrorHandler.h"
-#include "GridHelpers.h"
+#include "output/DBGrid.h"
+#include "output/DataSetModel.h"
+#include "output/GridHelpers.h"
+#include "shell/ErrorHandler.h"
+#include "storage/DataSet.h"
 
 #include <QApplication>
 #include <QHeaderView>

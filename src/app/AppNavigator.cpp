@@ -1,0 +1,39 @@
+#include "app/AppNavigator.h"
+
+#include "app/MainFm.h"
+#include "extras/SQLfm.h"
+#include "extras/SettingsFm.h"
+#include "library/AuthorsFm.h"
+#include "library/BooksFm.h"
+
+QWidget* TAppNavigator::WindowOf(Window window) const {
+    switch (window) {
+    case Window::Settings:
+        return FMain.SettingsFm;
+    case Window::Authors:
+        return FMain.AuthorsFm;
+    case Window::Library:
+        return FMain.BooksFm;
+    case Window::SQLConsole:
+        return FMain.SQLfm;
+    default:
+        return nullptr;
+    }
+}
+
+void TAppNavigator::ShowWindow(Window window) {
+    if (QWidget* shown = WindowOf(window))
+        BringToFront(shown);
+}
+
+void TAppNavigator::ShowAuthor(const QString& name) {
+    FMain.AuthorsFm->ShowAuthor(name);
+}
+
+void TAppNavigator::ShowAuthorBooks(const QString& name) {
+    FMain.BooksFm->ShowAuthorBooks(name);
+}
+
+void TAppNavigator::ShowBook(const QString& title) {
+    FMain.BooksFm->ShowBook(title);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class TDataSet;
+class TSQLGen;
+class TTomeStorage;
+
+// What every list window does with its grid over its life. Activation applies the stored column layout, refills
+// what the window's controls offer and opens the query, or re-reads it when the database changed since (another
+// window's commit closes it; it opens again here). Leaving and closing store the layout. A query that failed to
+// open is not tried again until the database changes: the error box itself re-activates the window, and would
+// report the same failure without end.
+// The window owns this object as a member declared after its query builder, so it goes first.
+class TListWindow : public QObject {
+public:
+    TListWindow(QWidget& window, TDataSet& query, TSQLGen& builder);
+    ~TListWindow() override;
+
+    // Runs at every activation before the query opens (an author box's names, say).
+    void SetBeforeOpen(std::function<void()> hook) { FBeforeOpen = std::move(hook); }
+    // Once the window holds its grid and column menus; the stored layout applies at once.
+    void CreateStorage();
+    TTomeStorage* Storage() const { return FStorage.get(); }
+
+    // Opens the query with the builder's text, or re-reads it when stale.
+    void Open();
+    void Activate();
+    void Leave();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& FWindow;
+    TDataSet& FQuery;
+    TSQLGen& FBuilder;
+    std::unique_ptr<TTomeStorage> FStorage;
+    std::function<void()> FBeforeOpen;
+    std::optional<quint64> FFailedOpenStamp;
+};
