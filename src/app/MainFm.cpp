@@ -16,6 +16,7 @@
 #include "library/BooksFm.h"
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
+#include "output/GridHelpers.h"
 #include "output/GridQuery.h"
 #include "output/ListWindow.h"
 #include "output/TomeStorage.h"
@@ -187,8 +188,6 @@ QWidget* TMainFm::BuildBottomPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("BottomPl"));
     panel->setFixedHeight(44);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 6, 6, 6);
     const auto makeButton = [panel](const char* name, QAction* action, const QString& caption, const QString& hint) {
         auto* button = new QPushButton(action->icon(), caption, panel);
         button->setObjectName(QString::fromLatin1(name));
@@ -206,11 +205,7 @@ QWidget* TMainFm::BuildBottomPanel() {
     SelectAllBtn = makeButton("SelectAllBtn", Actions->tbSelectAll, QStringLiteral("Выделить все"),
                               QStringLiteral("Выделить все [CTRL+A]"));
     CloseBtn = makeButton("CloseBtn", Actions->Quit, QStringLiteral("Выйти"), QStringLiteral("Выйти [CTRL+W]"));
-    row->addWidget(AddBtn);
-    row->addWidget(DelBtn);
-    row->addWidget(SelectAllBtn);
-    row->addStretch(1);
-    row->addWidget(CloseBtn);
+    GridHelpers::ButtonRow(panel, {AddBtn, DelBtn, SelectAllBtn}, CloseBtn)->setContentsMargins(6, 6, 6, 6);
     return panel;
 }
 
@@ -276,47 +271,32 @@ void TMainFm::ListGdTitleClick(int column) {
 }
 
 void TMainFm::tbAddExecute() {
-    if (!TDM::Instance().DB.Connected())
-        return;
-    if (ListQr->Active() && !ListQr->IsEmpty())
-        RowMemory::RememberRow(*ListQr);
-    std::unique_ptr<TJournalEditFm> editor = std::make_unique<TJournalEditFm>(this);
-    editor->setWindowTitle(QStringLiteral("Добавление записи"));
-    editor->SetAddMode();
-    if (editor->exec() == QDialog::Accepted && editor->LastSavedId() >= 0)
-        RowMemory::GotoRow(*ListQr, editor->LastSavedId());
-    else
-        RowMemory::RestoreRow(*ListQr);
-    editor.reset();
-    if (!ListQr->Active())
-        RowMemory::RestoreRow(*ListQr);
-    OpenJournal();
+    FList->Add([this] {
+        TJournalEditFm editor(this);
+        editor.setWindowTitle(QStringLiteral("Добавление записи"));
+        editor.SetAddMode();
+        return editor.exec() == QDialog::Accepted ? editor.LastSavedId() : -1;
+    });
 }
 
 void TMainFm::ListGdDblClick() {
     // Nothing to edit in an empty journal.
     if (!ListQr->Active() || ListQr->IsEmpty())
         return;
-    const int id = ListQr->FieldByName(QStringLiteral("ROWID")).AsInteger();
-    const TField authorId = ListQr->FieldByName(QStringLiteral("AuthorID"));
-    BookRec book;
-    AuthorRec author;
-    DBOperations::LoadBook(ListQr->FieldByName(QStringLiteral("BookID")).AsInteger(), book, author);
-    book.AuthorID = authorId.IsNull() ? -1 : authorId.AsInteger();
+    const int id = FList->CurrentId(QStringLiteral("ROWID"));
     const TField start = ListQr->FieldByName(QStringLiteral("StartDate"));
     const TField end = ListQr->FieldByName(QStringLiteral("EndDate"));
-    std::unique_ptr<TJournalEditFm> editor = std::make_unique<TJournalEditFm>(this);
-    editor->SetEditMode();
-    editor->FillEditor(book, author);
-    editor->SetEditId(id);
-    if (!start.IsNull())
-        editor->SetStartJulian(start.AsFloat());
-    if (!end.IsNull())
-        editor->SetEndJulian(end.AsFloat());
-    editor->exec();
-    editor.reset();
-    RowMemory::GotoRow(*ListQr, id);
-    OpenJournal();
+    {
+        TJournalEditFm editor(this);
+        editor.LoadForEdit(FList->CurrentId(QStringLiteral("BookID")), FList->CurrentId(QStringLiteral("AuthorID")),
+                           id);
+        if (!start.IsNull())
+            editor.SetStartJulian(start.AsFloat());
+        if (!end.IsNull())
+            editor.SetEndJulian(end.AsFloat());
+        editor.exec();
+    }
+    FList->Edited(id);
 }
 
 void TMainFm::tbDeleteExecute() {

@@ -131,6 +131,16 @@ void TReadEditFm::SetEditMode() {
     AddBtn->hide();
 }
 
+void TReadEditFm::LoadForEdit(int bookId, int authorId, int editId) {
+    BookRec book;
+    AuthorRec author;
+    DBOperations::LoadBook(bookId, book, author);
+    book.AuthorID = authorId;
+    SetEditMode();
+    FillEditor(book, author);
+    SetEditId(editId);
+}
+
 void TReadEditFm::FillEditor(const BookRec& book, const AuthorRec& author) {
     SetTextSilently(BookEd, book.Title);
     SetTextSilently(LNameEd, author.LName);

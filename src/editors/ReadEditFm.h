@@ -29,6 +29,9 @@ public:
     int EditMode() const { return FEditMode; }
     // Title and surname are set silently: filling the editor starts no look-up.
     void FillEditor(const BookRec& book, const AuthorRec& author);
+    // Edit mode on a stored book: its fields from the database, the author as the list row names it (-1: none);
+    // editId is what the editor saves over.
+    void LoadForEdit(int bookId, int authorId, int editId);
     void SetEditId(int id) { FSavedIds = {id}; }
     // -1 when nothing was saved.
     int LastSavedId() const { return FSavedIds.isEmpty() ? -1 : FSavedIds.last(); }

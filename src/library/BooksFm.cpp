@@ -115,14 +115,9 @@ QWidget* TBooksFm::BuildBottomPanel() {
                                            QStringLiteral("Выделить все [CTRL+A]"), ButtonSize);
     CloseBtn =
         GridHelpers::FlatButton(panel, "CloseBtn", QStringLiteral("quit"), QStringLiteral("Закрыть"), ButtonSize);
-    auto* row = new QHBoxLayout(panel);
+    QHBoxLayout* row = GridHelpers::ButtonRow(panel, {AddBtn, DelBtn, SelectAllBtn}, CloseBtn);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
-    row->addWidget(AddBtn);
-    row->addWidget(DelBtn);
-    row->addWidget(SelectAllBtn);
-    row->addStretch(1);
-    row->addWidget(CloseBtn);
     return panel;
 }
 
@@ -173,38 +168,21 @@ void TBooksFm::LibraryGdDblClick() {
     // An empty grid has no book to edit.
     if (!LibraryQr->Active() || LibraryQr->IsEmpty())
         return;
-    const int id = LibraryQr->FieldByName(QStringLiteral("ROWID")).AsInteger();
-    const TField authorId = LibraryQr->FieldByName(QStringLiteral("AuthorID"));
-    BookRec book;
-    AuthorRec author;
-    DBOperations::LoadBook(id, book, author);
-    book.AuthorID = authorId.IsNull() ? -1 : authorId.AsInteger();
+    const int id = FList->CurrentId(QStringLiteral("ROWID"));
     {
         TReadEditFm editor(this);
-        editor.SetEditMode();
-        editor.FillEditor(book, author);
-        editor.SetEditId(id);
+        editor.LoadForEdit(id, FList->CurrentId(QStringLiteral("AuthorID")), id);
         editor.exec();
     }
-    RowMemory::GotoRow(*LibraryQr, id);
+    FList->Edited(id);
 }
 
 void TBooksFm::AddBtnClick() {
-    if (!TDM::Instance().DB.Connected())
-        return;
-    if (LibraryQr->Active() && !LibraryQr->IsEmpty())
-        RowMemory::RememberRow(*LibraryQr);
-    {
+    FList->Add([this] {
         TReadEditFm editor(this);
         editor.SetAddMode();
-        if (editor.exec() == QDialog::Accepted && editor.LastSavedId() >= 0)
-            RowMemory::GotoRow(*LibraryQr, editor.LastSavedId());
-        else
-            RowMemory::RestoreRow(*LibraryQr);
-    }
-    if (!LibraryQr->Active())
-        RowMemory::RestoreRow(*LibraryQr);
-    OpenLibrary();
+        return editor.exec() == QDialog::Accepted ? editor.LastSavedId() : -1;
+    });
 }
 
 void TBooksFm::DelBtnClick() {

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -96,6 +97,15 @@ QToolButton* FlatButton(QWidget* parent, const char* name, const QString& icon, 
     button->setFixedSize(size, size);
     button->setToolTip(hint);
     return button;
+}
+
+QHBoxLayout* ButtonRow(QWidget* panel, const QList<QWidget*>& left, QWidget* right) {
+    auto* row = new QHBoxLayout(panel);
+    for (QWidget* button : left)
+        row->addWidget(button);
+    row->addStretch(1);
+    row->addWidget(right);
+    return row;
 }
 
 } // namespace GridHelpers

@@ -5,6 +5,7 @@
 class QAction;
 class QComboBox;
 class QEvent;
+class QHBoxLayout;
 class QToolButton;
 class QWidget;
 class QMenu;
@@ -31,5 +32,8 @@ bool IsMiddleButton(const QEvent* event);
 
 // A flat square tool button with one of the program's icons and its hint.
 QToolButton* FlatButton(QWidget* parent, const char* name, const QString& icon, const QString& hint, int size);
+
+// The bottom row of a list window: the list's buttons on the left, the closing one alone on the right.
+QHBoxLayout* ButtonRow(QWidget* panel, const QList<QWidget*>& left, QWidget* right);
 
 } // namespace GridHelpers

@@ -5,6 +5,7 @@
 #include "shell/ErrorHandler.h"
 #include "storage/DM.h"
 #include "storage/DataSet.h"
+#include "storage/RowMemory.h"
 #include "storage/SQLGen.h"
 
 #include <QEvent>
@@ -75,6 +76,33 @@ void TListWindow::Open() {
         FFailedOpenStamp = db.ChangeStamp();
         throw;
     }
+}
+
+void TListWindow::Add(const std::function<int()>& runEditor) {
+    if (!TDM::Instance().DB.Connected())
+        return;
+    if (FQuery.Active() && !FQuery.IsEmpty())
+        RowMemory::RememberRow(FQuery);
+    const int saved = runEditor();
+    if (saved >= 0)
+        RowMemory::GotoRow(FQuery, saved);
+    else
+        RowMemory::RestoreRow(FQuery);
+    if (!FQuery.Active())
+        RowMemory::RestoreRow(FQuery);
+    Open();
+}
+
+void TListWindow::Edited(int id) {
+    RowMemory::GotoRow(FQuery, id);
+    Open();
+}
+
+int TListWindow::CurrentId(const QString& field) const {
+    if (!FQuery.Active() || FQuery.IsEmpty())
+        return -1;
+    const TField value = FQuery.FieldByName(field);
+    return value.IsNull() ? -1 : value.AsInteger();
 }
 
 void TListWindow::Leave() {

@@ -32,6 +32,14 @@ public:
     void Activate();
     void Leave();
 
+    // Runs an editor that adds records (it returns the id of the last one saved, or -1); afterwards the list
+    // stands on the saved row, or on the row it stood on.
+    void Add(const std::function<int()>& runEditor);
+    // After an editor changed the row: the list stands on it again, re-read.
+    void Edited(int id);
+    // The id the current row's field holds, -1 for NULL or an empty list.
+    int CurrentId(const QString& field) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
