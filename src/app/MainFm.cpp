@@ -29,6 +29,7 @@
 #include "storage/SQLGen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGridLayout>
@@ -247,10 +248,21 @@ void TMainFm::ConnectGrid() {
     connect(ListQr, &TDataSet::AfterScroll, this, [this] { ListQrAfterScroll(); });
 }
 
+void TMainFm::closeEvent(QCloseEvent* event) {
+    // Under an open question or editor the program would lose its last window and keep running the dialog's loop
+    // with nothing to return to.
+    if (QApplication::activeModalWidget()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TMainFm::FormCreate() {
+    // The layout memory works without a database, so a file that fails to open costs no settings.
+    FList->CreateStorage();
     TDM::Instance().DB.SetDatabaseName(DataFolder::DatabasePath());
     DBOperations::OpenDatabase();
-    FList->CreateStorage();
 }
 
 void TMainFm::OpenJournal() {

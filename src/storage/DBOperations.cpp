@@ -5,10 +5,12 @@
 #include "storage/Savepoint.h"
 #include "storage/TomeError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <sqlite3.h>
 
 using namespace SQLText;
 
@@ -110,14 +112,46 @@ void CreateSchema() {
     db.Commit();
 }
 
+bool Busy(const TConnection& db) {
+    return db.Connected() && (sqlite3_errcode(db.Handle()) & 0xff) == SQLITE_BUSY;
+}
+
+[[noreturn]] void RefuseForeignFile(TConnection& db, const QString& path) {
+    db.Close();
+    throw EDatabaseError(
+        QStringLiteral("Файл «%1» не является базой данных Tomelog или повреждён. Файл оставлен как есть.\n%2")
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+}
+
+// An empty file, another program's database or a damaged one is left untouched and named in plain words; the
+// program then stays without a database instead of failing at every query. A lock held by another program is
+// not damage: the connection stays, so the database is usable once the lock is gone.
+void OpenExisting(TConnection& db, const QString& path) {
+    try {
+        db.Open();
+        const int own = LookUp(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND "
+                                              "name IN ('Authors', 'Books', 'ReadList', 'WishList')"))
+                            .FieldByName(QStringLiteral("n"))
+                            .AsInteger();
+        if (own != 4)
+            RefuseForeignFile(db, path);
+    } catch (const EDatabaseError&) {
+        if (!db.Connected())
+            throw;
+        // The journal's own query reports the lock, once, when it cannot read either.
+        if (!Busy(db))
+            RefuseForeignFile(db, path);
+    }
+    db.StartTransaction();
+}
+
 } // namespace
 
 void OpenDatabase() {
     TConnection& db = DB();
     const QString path = db.DatabaseName();
     if (QFileInfo::exists(path)) {
-        db.Open();
-        db.StartTransaction();
+        OpenExisting(db, path);
         return;
     }
     db.Open();

@@ -1,0 +1,142 @@
+#include "TestRegistry.h"
+#include "WindowFixture.h"
+#include "app/MainFm.h"
+#include "app/MainFmActions.h"
+#include "extras/AboutFm.h"
+#include "shell/DataFolder.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <sqlite3.h>
+
+// The main window over a database it cannot use, and closing it at the wrong moment: each failure is told once,
+// the window stays usable and the program can be left.
+class TestMainFmFailures : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TWindowFixture> FFixture;
+    std::unique_ptr<TMainFm> FMain;
+
+    static bool WriteFile(const QByteArray& bytes) {
+        QFile file(DataFolder::DatabasePath());
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    static QByteArray ReadFile() {
+        QFile file(DataFolder::DatabasePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A real database of the program with enough rows to span many pages.
+    void WriteLibrary(int books) {
+        TConnection& db = FFixture->DM().DB;
+        db.SetDatabaseName(DataFolder::DatabasePath());
+        DBOperations::OpenDatabase();
+        for (int i = 0; i < books; ++i) {
+            const int book = DBOperations::AddBook(
+                {QStringLiteral("Книга %1").arg(i), QString(400, QChar(u'ж')), QStringLiteral("5"), -1});
+            DBOperations::AddJournalEntry(book, QStringLiteral("2460310.5"), QStringLiteral("NULL"));
+        }
+        db.Commit();
+        db.Close();
+    }
+
+    void StartAndReactivate(int times) {
+        FMain = std::make_unique<TMainFm>();
+        QVERIFY(TWindowFixture::Show(*FMain));
+        for (int i = 0; i < times; ++i) {
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(FMain.get());
+            QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
+        }
+    }
+
+    QStringList Shown() const {
+        QStringList texts;
+        for (const auto& shown : FFixture->Dialogs().ShownDialogs())
+            texts << shown.Text;
+        return texts;
+    }
+
+private slots:
+    void init() { FFixture = std::make_unique<TWindowFixture>(TWindowFixture::Database::ModuleOnly); }
+
+    void cleanup() {
+        FMain.reset();
+        FFixture->Finish();
+        FFixture.reset();
+    }
+
+    void foreignFileIsNamedOnceAndLeftAlone_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("random bytes") << QByteArray(8192, '\x5a');
+        QTest::newRow("text file") << QByteArray("Война и мир;Толстой\n");
+    }
+
+    void foreignFileIsNamedOnceAndLeftAlone() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(WriteFile(bytes));
+        StartAndReactivate(3);
+        const QStringList shown = Shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("«DB.sqlite» не является базой данных Tomelog")),
+                 qPrintable(shown[0]));
+        QCOMPARE(ReadFile(), bytes);
+        // The window still answers its keys, and quitting works.
+        QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!FMain->isVisible());
+    }
+
+    void damagedPagesAreReportedOnce() {
+        WriteLibrary(300);
+        QFile file(DataFolder::DatabasePath());
+        QVERIFY(file.size() > 64 * 1024);
+        QVERIFY(file.resize(file.size() / 3));
+        StartAndReactivate(3);
+        QCOMPARE(Shown().size(), 1);
+        QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!FMain->isVisible());
+    }
+
+    void lockedDatabaseIsReportedOnce() {
+        WriteLibrary(3);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(DataFolder::DatabasePath().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        StartAndReactivate(3);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QVERIFY2(Shown().size() == 1, qPrintable(Shown().join(QStringLiteral(" | "))));
+        QVERIFY2(Shown()[0].contains(QStringLiteral("locked")) ||
+                     Shown()[0].contains(QStringLiteral("другой программ")),
+                 qPrintable(Shown()[0]));
+    }
+
+    // Closing the main window under an open modal dialog would leave the dialog's loop running with no window
+    // to come back to: the window stays until the dialog is answered.
+    void doesNotCloseUnderAnOpenDialog() {
+        WriteLibrary(1);
+        StartAndReactivate(0);
+        bool visibleAfterClose = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            FMain->close();
+            visibleAfterClose = FMain->isVisible();
+            modal->close();
+        });
+        FMain->Actions->showAbout->trigger();
+        QVERIFY(visibleAfterClose);
+        FMain->close();
+        QVERIFY(!FMain->isVisible());
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestMainFmFailures)
+#include "TestMainFmFailures.moc"
