@@ -106,6 +106,12 @@ int TListWindow::CurrentId(const QString& field) const {
 }
 
 void TListWindow::Leave() {
-    if (FStorage)
+    if (!FStorage)
+        return;
+    // The user did not ask for this save: a failure goes to the log, not into a message box at every leave.
+    try {
         FStorage->SaveLayoutOnLeave();
+    } catch (const std::exception& e) {
+        ErrorHandler::Log(e);
+    }
 }

@@ -2,11 +2,13 @@
 
 #include "output/DBGrid.h"
 #include "output/GridHelpers.h"
+#include "shell/ErrorHandler.h"
 #include "shell/IniFile.h"
 #include "shell/Settings.h"
 #include "storage/TomeError.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QWidget>
 #include <typeinfo>
 
@@ -91,10 +93,29 @@ void TTomeStorage::RestoreWidths() {
 
 void TTomeStorage::ResetWidths() {
     FGrid->SetAutoSizeColumns(true);
+    if (!HasDataFolder())
+        return;
     TIniFile ini(FIniPath);
-    for (int column : FColumns)
-        ini.WriteInteger(FFormName, Key(column, WidthSuffix), NoWidth);
-    ini.Save();
+    bool changed = false;
+    for (int column : FColumns) {
+        const QString key = Key(column, WidthSuffix);
+        if (ini.ValueExists(FFormName, key) && ini.ReadInteger(FFormName, key, 0) == NoWidth)
+            continue;
+        ini.WriteInteger(FFormName, key, NoWidth);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    // Activation asked for no save: a failure is logged rather than shown at every activation.
+    try {
+        ini.Save();
+    } catch (const EFileError& e) {
+        ErrorHandler::Log(e);
+    }
+}
+
+bool TTomeStorage::HasDataFolder() const {
+    return QFileInfo(QFileInfo(FIniPath).path()).isDir();
 }
 
 void TTomeStorage::RestoreVisibility() {
@@ -123,6 +144,9 @@ void TTomeStorage::SaveLayout() const {
 }
 
 void TTomeStorage::SaveLayoutOnLeave() {
+    // Started without a data folder the program keeps no settings; there is nothing to save into.
+    if (!HasDataFolder())
+        return;
     try {
         SaveLayout();
     } catch (...) {

@@ -23,8 +23,8 @@ public:
     void ApplyLayout();
     // Writes all three keys of every column in design order, whatever the remember settings.
     void SaveLayout() const;
-    // SaveLayout for a window being left. A failure is raised the first time only: the error box itself
-    // deactivates the window, and would otherwise report the same failure again without end.
+    // SaveLayout for a window being left. A failure is raised the first time only, so the log gets one line
+    // and not one per activation; without a data folder nothing is saved and nothing is raised.
     void SaveLayoutOnLeave();
 
     const QString& FormName() const { return FFormName; }
@@ -36,6 +36,7 @@ private:
     void ResetWidths();
     void RestoreVisibility();
     void ApplyColors();
+    bool HasDataFolder() const;
 
     QList<int> StoredOrder(const TIniFile& ini) const;
     QString Key(int column, const QString& suffix) const;

@@ -44,6 +44,10 @@ QString MessageText(const ErrorInfo& info) {
     return QStringLiteral("Ошибка!\n%1: %2\nСделана запись в log-файле").arg(info.ClassName, info.Message);
 }
 
+void Log(const std::exception& e) {
+    AppendToLog(LogLine(Describe(e), QDate::currentDate()));
+}
+
 void ApplicationPropertiesException(const std::exception& e) {
     const ErrorInfo info = Describe(e);
     AppendToLog(LogLine(info, QDate::currentDate()));

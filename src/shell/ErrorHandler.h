@@ -23,6 +23,8 @@ QString LogLine(const ErrorInfo& info, const QDate& date);
 QString MessageText(const ErrorInfo& info);
 
 void ApplicationPropertiesException(const std::exception& e);
+// Only the log line: for failures of work the user did not ask for (a layout saved on leaving a window).
+void Log(const std::exception& e);
 void HandleCurrentException();
 
 template <class Handler, class Tuple, std::size_t... I>

@@ -1,10 +1,11 @@
 #include "shell/IniFile.h"
 
+#include "shell/SafeFile.h"
+
 #include "storage/TomeError.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 // Debian's SimpleIni.h keeps its template bodies behind SI_IMPLEMENTATION; compiling them here spares
 // linking the library. The wide-character converters would need ConvertUTF, and the char interface needs none.
@@ -122,11 +123,5 @@ void TIniFile::Save() const {
     if (FData->Ini.Save(text, false) < 0) {
         ThrowWriteError(FPath, QStringLiteral("ошибка формирования текста"));
     }
-    QSaveFile file(FPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ThrowWriteError(FPath, file.errorString());
-    }
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-        ThrowWriteError(FPath, file.errorString());
-    }
+    TSafeFile::Write(FPath, QByteArray::fromStdString(text));
 }

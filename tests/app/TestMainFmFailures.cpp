@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <sqlite3.h>
@@ -116,6 +117,18 @@ private slots:
         QVERIFY2(Shown()[0].contains(QStringLiteral("locked")) ||
                      Shown()[0].contains(QStringLiteral("другой программ")),
                  qPrintable(Shown()[0]));
+    }
+
+    // Without a data folder nothing is remembered, and nothing is said about it either.
+    void startsQuietlyWithoutADataFolder() {
+        QTemporaryDir bare;
+        DataFolder::SetExecutableFolderForTests(bare.path());
+        StartAndReactivate(2);
+        FMain->close();
+        DataFolder::SetExecutableFolderForTests(FFixture->Folder().ProgramFolder());
+        QVERIFY2(Shown().isEmpty(), qPrintable(Shown().join(QStringLiteral(" | "))));
+        QVERIFY(!QFile::exists(DataFolder::LogPath()));
+        QVERIFY(!QFile::exists(bare.filePath(QStringLiteral("Data"))));
     }
 
     // Closing the main window under an open modal dialog would leave the dialog's loop running with no window

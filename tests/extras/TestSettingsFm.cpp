@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ScriptedDialogs.h"
 #include "TestRegistry.h"
 #include "extras/ColorSwatch.h"
@@ -383,6 +384,22 @@ private slots:
         FForm->ApplyBtn->click();
         QCOMPARE(FDialogs->ShownDialogs().size(), 1);
         QVERIFY(FDialogs->ShownDialogs()[0].Text.startsWith(QStringLiteral("Ошибка!\nEFileError: ")));
+        QVERIFY(FForm->isVisible());
+    }
+
+    // A disk that fills up while config.ini is written: the message says so and every setting stays on disk.
+    void fullDiskKeepsTheOldFile() {
+        Open();
+        const QByteArray before = ReadBytes(ConfigPath());
+        QTest::keyClick(FForm->DateStyleCmb, Qt::Key_Down);
+        {
+            TFileSizeLimit full(16);
+            FForm->ApplyBtn->click();
+        }
+        QCOMPARE(FDialogs->ShownDialogs().size(), 1);
+        QVERIFY2(FDialogs->ShownDialogs()[0].Text.contains(QStringLiteral("config.ini")),
+                 qPrintable(FDialogs->ShownDialogs()[0].Text));
+        QCOMPARE(ReadBytes(ConfigPath()), before);
         QVERIFY(FForm->isVisible());
     }
 };

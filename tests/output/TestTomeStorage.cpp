@@ -60,7 +60,7 @@ private slots:
     void renamedTitleStartsWithDefaults();
     void saveWritesThreeKeysPerColumnInDesignOrder();
     void appliesGridColours();
-    void writingWithoutFolderThrows();
+    void writingWithoutFolder();
 
 private:
     QString Stored(const QString& key) const;
@@ -344,17 +344,20 @@ void TestTomeStorage::appliesGridColours() {
     QCOMPARE(window.Grid->palette().color(QPalette::Text), QColor(Qt::darkRed));
 }
 
-void TestTomeStorage::writingWithoutFolderThrows() {
+void TestTomeStorage::writingWithoutFolder() {
     const QString path = FDir->filePath(QStringLiteral("Data/config.ini"));
     TGridWindow window(FDatabase->DB());
     // With every aspect remembered, applying only reads.
     Settings().Remember = TSettings::RememberPos | TSettings::RememberWidth | TSettings::RememberVisibility;
     TTomeStorage storage(&window.Form, path);
     QVERIFY_THROWS_EXCEPTION(EFileError, storage.SaveLayout());
-    // Without RememberWidth applying writes the -1 widths.
+    // Without RememberWidth applying would store the -1 widths; without a data folder it stays quiet (a start
+    // without Data says nothing), and so does leaving the window.
     Settings().Remember = 0;
-    QVERIFY_THROWS_EXCEPTION(EFileError, storage.ApplyLayout());
+    storage.ApplyLayout();
+    storage.SaveLayoutOnLeave();
     QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists(FDir->filePath(QStringLiteral("Data"))));
 }
 
 TOMELOG_REGISTER_TEST(TestTomeStorage)

@@ -1,10 +1,12 @@
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "TestRegistry.h"
 #include "shell/IniFile.h"
 #include "storage/TomeError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +29,7 @@ private slots:
     void savesCyrillicKeysAsUtf8();
     void writeTypes();
     void saveIntoMissingFolderThrows();
+    void failedWriteKeepsTheOldFile();
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
@@ -169,6 +172,21 @@ void TestIniFile::saveIntoMissingFolderThrows() {
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
     }
     QVERIFY(!QDir(FDir->filePath(QStringLiteral("Data"))).exists());
+}
+
+// A disk that fills up while the file is written: the old file stays whole and the failure is raised.
+void TestIniFile::failedWriteKeepsTheOldFile() {
+    const QByteArray old("[Main]\nDateStyle=Full\n");
+    QVERIFY(FileBytes::Write(FPath, old));
+    TIniFile ini(FPath);
+    for (int i = 0; i < 200; ++i)
+        ini.WriteInteger(QStringLiteral("BooksFm"), QStringLiteral("Книга_%1_width").arg(i), i);
+    {
+        TFileSizeLimit full(512);
+        QVERIFY_THROWS_EXCEPTION(EFileError, ini.Save());
+    }
+    QCOMPARE(FileBytes::Read(FPath), old);
+    QCOMPARE(QDir(QFileInfo(FPath).path()).entryList(QDir::Files), QStringList{QFileInfo(FPath).fileName()});
 }
 
 TOMELOG_REGISTER_TEST(TestIniFile)
