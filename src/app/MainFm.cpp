@@ -49,7 +49,6 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainFm"));
     // The "c" after the dash is Latin, as the program has always shown it.
     setWindowTitle(QStringLiteral("Tomelog - cписок прочитанных книг"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tomelog - домашняя библиотека"));
     setMinimumSize(635, 215);
     resize(908, 559);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -64,6 +63,8 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
     FList->SetBeforeOpen([this] { FilterPl->SetAuthorNames(DBOperations::GetAuthorNames()); });
     ErrorHandler::Guard([this] { FormCreate(); });
     CreateAuxiliaryWindows();
+    // The journal takes the keys from the start: Down, Delete and Enter act on its rows.
+    ListGd->setFocus();
 }
 
 TTomeStorage& TMainFm::Storage() const {

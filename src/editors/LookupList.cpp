@@ -19,7 +19,10 @@ void TLookupList::Style(TDBGrid* grid, const QString& field, bool columnLines) {
     grid->SetColumns({column});
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
+    // The header's font-based minimum would otherwise win over the row height the list is sized for.
+    grid->verticalHeader()->setMinimumSectionSize(LookupRowHeight);
     grid->verticalHeader()->setDefaultSectionSize(LookupRowHeight);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);

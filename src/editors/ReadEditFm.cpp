@@ -2,6 +2,7 @@
 
 #include "editors/LookupList.h"
 #include "output/DBGrid.h"
+#include "output/GridHelpers.h"
 #include "shell/AppFont.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
@@ -301,6 +302,21 @@ bool TReadEditFm::ClearByMiddleButton(QObject* watched) {
     return false;
 }
 
+bool TReadEditFm::MiddleButton(QObject* watched, QEvent::Type type) {
+    if (type == QEvent::MouseButtonPress) {
+        bool cleared = false;
+        ErrorHandler::Guard([&] { cleared = ClearByMiddleButton(watched); });
+        FMiddleCleared = cleared ? watched : nullptr;
+        return cleared;
+    }
+    // The field would paste the X11 selection on the release into what was just cleared.
+    if (watched != FMiddleCleared)
+        return false;
+    if (type == QEvent::MouseButtonRelease)
+        FMiddleCleared = nullptr;
+    return true;
+}
+
 bool TReadEditFm::WindowKey(const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
     if (IsEnter(key->key()) && mods == Qt::ControlModifier)
@@ -317,12 +333,8 @@ bool TReadEditFm::WindowKey(const QKeyEvent* key) {
 bool TReadEditFm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && WindowKey(static_cast<QKeyEvent*>(event)))
         return true;
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
-        bool cleared = false;
-        ErrorHandler::Guard([&] { cleared = ClearByMiddleButton(watched); });
-        if (cleared)
-            return true;
-    }
+    if (GridHelpers::IsMiddleButton(event) && MiddleButton(watched, event->type()))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

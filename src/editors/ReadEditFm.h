@@ -3,6 +3,7 @@
 #include "storage/Records.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QList>
 
 class QComboBox;
@@ -77,6 +78,8 @@ protected:
     virtual void HideLookups();
     // Edits that the middle mouse button clears.
     virtual bool ClearByMiddleButton(QObject* watched);
+    // A middle press clears a field; its release and double click on that field are eaten.
+    bool MiddleButton(QObject* watched, QEvent::Type type);
 
     TLookupList* AuthorLookup() const { return FAuthorLookup; }
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +99,7 @@ private:
     QList<int> FSavedIds;
     int FEditMode = ModeAdd;
     bool FSilent = false;
+    QObject* FMiddleCleared = nullptr;
     bool FActivated = false;
     TLookupList* FAuthorLookup;
 };

@@ -60,6 +60,7 @@ TBooksFm::TBooksFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     FList = std::make_unique<TListWindow>(*this, *LibraryQr, *FBuilder);
     FList->SetBeforeOpen([this] { FilterPl->SetAuthorNames(DBOperations::GetAuthorNames()); });
     ErrorHandler::Guard([this] { FList->CreateStorage(); });
+    LibraryGd->setFocus();
 }
 
 TTomeStorage& TBooksFm::Storage() const {

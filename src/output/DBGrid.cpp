@@ -160,6 +160,10 @@ void TDBGrid::SetAutoSizeColumns(bool on) {
 }
 
 void TDBGrid::FitColumns() {
+    // A hidden grid has no width of its own yet; fitting then would shrink every column to almost nothing, and
+    // a window that remembers widths would keep those. Showing the grid resizes it, and fits it then.
+    if (!isVisible())
+        return;
     int designed = 0;
     for (int i = 0; i < ColumnCount(); ++i)
         designed += IsColumnVisible(i) ? qMax(1, Column(i).Width) : 0;

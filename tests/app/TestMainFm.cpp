@@ -313,6 +313,27 @@ private slots:
         QCOMPARE(FMain->ListGd->Model()->rowCount(), 1);
     }
 
+    // Right after start the journal takes the keys: Down moves, Delete asks about the current row.
+    void journalHasTheFocusAfterStart() {
+        Start({"Первая", "Вторая"});
+        QCOMPARE(QApplication::focusWidget(), FMain->ListGd);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(FMain->ListQr->RecNo(), 2);
+        FFixture->Dialogs().AnswerQuestion(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("Вторая")));
+    }
+
+    // Captions are the windows' own: nothing of the program's name is added to them by the desktop.
+    void captionsAreExactlyTheWindowsOwn() {
+        Start({});
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QCOMPARE(FMain->windowTitle(), QStringLiteral("Tomelog - cписок прочитанных книг"));
+        QCOMPARE(FMain->BooksFm->windowTitle(), QStringLiteral("Библиотека"));
+        QCOMPARE(FMain->AuthorsFm->windowTitle(), QStringLiteral("Авторы"));
+    }
+
     void quitClosesTheWindow() {
         Start({});
         QTest::keyClick(FMain.get(), Qt::Key_W, Qt::ControlModifier);

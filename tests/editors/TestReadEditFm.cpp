@@ -8,7 +8,9 @@
 #include "storage/DataSet.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -311,6 +313,43 @@ private slots:
         // The edited author row stays; a new author "Herbert" without given name is made for the book.
         QCOMPARE(FFixture->Db().Count("Authors"), 2);
         QCOMPARE(FFm->SavedIds(), QList<int>({book}));
+    }
+
+    // The release of the clearing middle click would paste the X11 selection into the field just cleared.
+    void middleClickClearsWithoutPasting() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("выделенный текст"), QClipboard::Selection);
+        QGuiApplication::clipboard()->setText(QStringLiteral("выделенный текст"), QClipboard::Clipboard);
+        Open();
+        QVERIFY(Show());
+        for (QLineEdit* field : {FFm->BookEd, FFm->LNameEd, FFm->FNameEd, FFm->PNameEd}) {
+            field->setText(QStringLiteral("Дюна"));
+            QTest::mouseClick(field, Qt::MiddleButton);
+            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName() + ": " + field->text()));
+        }
+        // Elsewhere the middle button keeps its usual meaning.
+        FFm->FNameEd->setText(QStringLiteral("Фрэнк"));
+        QTest::mouseClick(FFm->CommentMm->viewport(), Qt::MiddleButton);
+        QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Фрэнк"));
+    }
+
+    // Every row the look-up list shows is whole: the list is as high as its rows.
+    void lookupRowsAreWhole() {
+        for (int i = 0; i < 8; ++i)
+            DBOperations::AddAuthor({QStringLiteral("Smith%1").arg(i), "", ""});
+        Open();
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->LNameEd, "smi");
+        TDBGrid* list = FFm->AuthorsLb;
+        QVERIFY(list->isVisible());
+        const QRect inside = list->viewport()->rect();
+        for (int row = 0; row < 5; ++row) {
+            const QRect cell = list->visualRect(list->Model()->index(row, 0));
+            QVERIFY2(inside.contains(cell), qPrintable(QStringLiteral("row %1 at %2..%3 of %4")
+                                                           .arg(row)
+                                                           .arg(cell.top())
+                                                           .arg(cell.bottom())
+                                                           .arg(inside.height())));
+        }
     }
 
     void failedSaveLeavesNothingAndKeepsTheDialog() {

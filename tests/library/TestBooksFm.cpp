@@ -5,6 +5,7 @@
 #include "editors/ReadEditFm.h"
 #include "library/AuthorsFm.h"
 #include "library/BooksFm.h"
+#include "library/LibraryColumns.h"
 #include "library/LibraryFilter.h"
 #include "library/LibraryQueries.h"
 #include "output/AuthorBox.h"
@@ -351,6 +352,28 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
         QVERIFY(!FFm->LibraryGd->IsColumnVisible(3));
         QCOMPARE(FFm->LibraryGd->ColumnPosition(2), 0);
+    }
+
+    // Nothing stored yet: the columns start at their design widths, also when widths are remembered, and those
+    // are what leaving the window stores.
+    void firstUseStartsAtDesignWidths() {
+        Settings().Remember = TSettings::RememberPos | TSettings::RememberWidth | TSettings::RememberVisibility;
+        Start();
+        const QList<TGridColumn> design = LibraryColumns();
+        for (int i = 0; i < design.size(); ++i)
+            QCOMPARE(FFm->LibraryGd->ColumnWidthOf(i), design[i].Width);
+        FFm->close();
+        const TIniFile ini(DataFolder::ConfigPath());
+        QCOMPARE(ini.ReadInteger(QStringLiteral("BooksFm"), design[0].Title + QStringLiteral("_width"), -1),
+                 design[0].Width);
+    }
+
+    // The grid takes the keys when the window opens: Down moves, Ctrl+A selects.
+    void gridHasTheFocusOnOpening() {
+        Start();
+        QCOMPARE(QApplication::focusWidget(), FFm->LibraryGd);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(FFm->LibraryQr->RecNo(), 2);
     }
 
     void closingRemembersTheColumns() {
