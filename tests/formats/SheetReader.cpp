@@ -106,6 +106,15 @@ TReadCell OrcusCell(const orcus::spreadsheet::document& doc, const orcus::spread
 } // namespace
 
 QList<TReadSheet> SheetReader::ReadXls(const QString& path) {
+    try {
+        return ReadXlsOrThrow(path);
+    } catch (const std::exception& e) {
+        qWarning("%s cannot be read: %s", qPrintable(path), e.what());
+        return {};
+    }
+}
+
+QList<TReadSheet> SheetReader::ReadXlsOrThrow(const QString& path) {
     const void* handle = nullptr;
     CheckFreeXL(freexl_open(QFile::encodeName(path).constData(), &handle), "open");
     QList<TReadSheet> sheets;
@@ -123,6 +132,15 @@ QList<TReadSheet> SheetReader::ReadXls(const QString& path) {
 }
 
 QList<TReadSheet> SheetReader::ReadOrcus(const QString& path) {
+    try {
+        return ReadOrcusOrThrow(path);
+    } catch (const std::exception& e) {
+        qWarning("%s cannot be read: %s", qPrintable(path), e.what());
+        return {};
+    }
+}
+
+QList<TReadSheet> SheetReader::ReadOrcusOrThrow(const QString& path) {
     orcus::spreadsheet::document doc{{1048576, 16384}};
     orcus::spreadsheet::import_factory factory{doc};
     const std::string file = QFile::encodeName(path).toStdString();

@@ -22,7 +22,9 @@ struct TReadSheet {
 };
 
 namespace SheetReader {
-// Throw std::runtime_error when the reader refuses the file.
+// No sheets, and the reader's complaint as a warning, when the reader refuses the file.
 QList<TReadSheet> ReadXls(const QString& path);
 QList<TReadSheet> ReadOrcus(const QString& path);
+QList<TReadSheet> ReadXlsOrThrow(const QString& path);
+QList<TReadSheet> ReadOrcusOrThrow(const QString& path);
 } // namespace SheetReader
