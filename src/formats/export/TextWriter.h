@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 class TExportFile;
 class TReportLayout;
@@ -22,7 +23,7 @@ public:
     static constexpr int Gap = 2;
 
 private:
-    QList<qsizetype> ColumnWidths(const TReportLayout& layout) const;
+    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, const std::vector<QString>& texts);
     static QString Line(const QStringList& cells, const QList<qsizetype>& widths, const TReportLayout& layout);
 
     const TRowSource& FSource;
