@@ -5,7 +5,7 @@ set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
        qt6-qpa-plugins qt6-translations-l10n libsqlite3-dev libsimpleini-dev fonts-dejavu-core fonts-urw-base35
-       liborcus-dev libboost-dev libfreexl-dev libxlsxwriter-dev libzip-dev)
+       liborcus-dev libixion-dev libboost-dev libfreexl-dev libxlsxwriter-dev libzip-dev)
 test=(sqlite3 xvfb xauth openbox imagemagick)
 
 wanted=("${build[@]}")

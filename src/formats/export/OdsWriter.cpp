@@ -1,0 +1,270 @@
+#include "formats/export/OdsWriter.h"
+
+#include "formats/export/ExportError.h"
+#include "formats/export/ReplaceFile.h"
+#include "formats/export/SheetCell.h"
+#include "formats/export/SheetRows.h"
+#include "formats/export/XmlText.h"
+#include "storage/RowSource.h"
+#include "storage/TomeDate.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QXmlStreamWriter>
+#include <zip.h>
+
+namespace {
+
+const QString MimeType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
+
+const char* const Namespaces[][2] = {
+    {"xmlns:office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"},
+    {"xmlns:style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0"},
+    {"xmlns:text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"},
+    {"xmlns:table", "urn:oasis:names:tc:opendocument:xmlns:table:1.0"},
+    {"xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
+    {"xmlns:number", "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"},
+};
+
+void StartDocument(QXmlStreamWriter& xml, const QString& root) {
+    xml.writeStartDocument();
+    xml.writeStartElement(root);
+    for (const auto& ns : Namespaces)
+        xml.writeAttribute(QLatin1String(ns[0]), QLatin1String(ns[1]));
+    xml.writeAttribute(QStringLiteral("office:version"), QStringLiteral("1.2"));
+}
+
+QByteArray Manifest() {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("manifest:manifest"));
+    xml.writeAttribute(QStringLiteral("xmlns:manifest"),
+                       QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"));
+    xml.writeAttribute(QStringLiteral("manifest:version"), QStringLiteral("1.2"));
+    const QString entries[][2] = {{QStringLiteral("/"), MimeType},
+                                  {QStringLiteral("content.xml"), QStringLiteral("text/xml")},
+                                  {QStringLiteral("styles.xml"), QStringLiteral("text/xml")}};
+    for (const auto& entry : entries) {
+        xml.writeEmptyElement(QStringLiteral("manifest:file-entry"));
+        xml.writeAttribute(QStringLiteral("manifest:full-path"), entry[0]);
+        if (entry[0] == QLatin1String("/"))
+            xml.writeAttribute(QStringLiteral("manifest:version"), QStringLiteral("1.2"));
+        xml.writeAttribute(QStringLiteral("manifest:media-type"), entry[1]);
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Styles() {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    StartDocument(xml, QStringLiteral("office:document-styles"));
+    xml.writeEmptyElement(QStringLiteral("office:styles"));
+    xml.writeEndDocument();
+    return bytes;
+}
+
+void WriteDateStyle(QXmlStreamWriter& xml, int dateStyle) {
+    xml.writeStartElement(QStringLiteral("number:date-style"));
+    xml.writeAttribute(QStringLiteral("style:name"), QStringLiteral("N1"));
+    auto part = [&xml](const QString& name, bool textual) {
+        xml.writeEmptyElement(name);
+        xml.writeAttribute(QStringLiteral("number:style"), QStringLiteral("long"));
+        if (textual)
+            xml.writeAttribute(QStringLiteral("number:textual"), QStringLiteral("true"));
+    };
+    auto separator = [&xml](const QString& text) { xml.writeTextElement(QStringLiteral("number:text"), text); };
+    if (dateStyle == TTomeDate::StyleMonth) {
+        part(QStringLiteral("number:month"), true);
+        separator(QStringLiteral(" "));
+    } else {
+        part(QStringLiteral("number:day"), false);
+        separator(QStringLiteral("."));
+        part(QStringLiteral("number:month"), false);
+        separator(QStringLiteral("."));
+    }
+    part(QStringLiteral("number:year"), false);
+    xml.writeEndElement();
+}
+
+void WriteCellStyle(QXmlStreamWriter& xml, const QString& name, const QString& dataStyle, bool bold) {
+    xml.writeStartElement(QStringLiteral("style:style"));
+    xml.writeAttribute(QStringLiteral("style:name"), name);
+    xml.writeAttribute(QStringLiteral("style:family"), QStringLiteral("table-cell"));
+    if (!dataStyle.isEmpty())
+        xml.writeAttribute(QStringLiteral("style:data-style-name"), dataStyle);
+    if (bold) {
+        xml.writeEmptyElement(QStringLiteral("style:text-properties"));
+        xml.writeAttribute(QStringLiteral("fo:font-weight"), QStringLiteral("bold"));
+    }
+    xml.writeEndElement();
+}
+
+void WriteStringCell(QXmlStreamWriter& xml, const QString& text, const QString& style = QString()) {
+    xml.writeStartElement(QStringLiteral("table:table-cell"));
+    if (!style.isEmpty())
+        xml.writeAttribute(QStringLiteral("table:style-name"), style);
+    xml.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
+    xml.writeTextElement(QStringLiteral("text:p"), XmlText::Clean(text));
+    xml.writeEndElement();
+}
+
+class TZip {
+public:
+    TZip(const QString& path, const QString& target) : FTarget(target) {
+        int error = 0;
+        FZip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!FZip) {
+            zip_error_t description;
+            zip_error_init_with_code(&description, error);
+            const QString text = QString::fromLocal8Bit(zip_error_strerror(&description));
+            zip_error_fini(&description);
+            throw EExportError(QStringLiteral("Cannot write %1: %2").arg(target, text));
+        }
+    }
+    ~TZip() {
+        if (FZip)
+            zip_discard(FZip);
+    }
+    TZip(const TZip&) = delete;
+    TZip& operator=(const TZip&) = delete;
+
+    // The bytes must live until Close, when libzip reads them.
+    void Add(const char* name, const QByteArray& bytes, bool compress) {
+        zip_source_t* source = zip_source_buffer(FZip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        if (!source)
+            Fail();
+        const zip_int64_t index = zip_file_add(FZip, name, source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            Fail();
+        }
+        // Level 1: content.xml is large and repetitive, and the faster levels already shrink it tenfold.
+        if (zip_set_file_compression(FZip, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                     compress ? 1 : 0) < 0)
+            Fail();
+    }
+
+    void Close() {
+        if (zip_close(FZip) < 0)
+            Fail();
+        FZip = nullptr;
+    }
+
+private:
+    [[noreturn]] void Fail() const {
+        throw EExportError(
+            QStringLiteral("Cannot write %1: %2").arg(FTarget, QString::fromLocal8Bit(zip_strerror(FZip))));
+    }
+
+    QString FTarget;
+    zip_t* FZip;
+};
+
+} // namespace
+
+int TOdsWriter::Write() {
+    TReplaceFile file(FPath);
+    const TSheetRows rows(FSource.RowCount(), MaxSheetRows);
+    WritePackage(file.TempPath(), Content(rows));
+    file.Commit();
+    return rows.SheetCount();
+}
+
+void TOdsWriter::WritePackage(const QString& zipPath, const QByteArray& content) const {
+    const QByteArray mimeType = MimeType.toLatin1();
+    const QByteArray manifest = Manifest();
+    const QByteArray styles = Styles();
+    TZip zip(zipPath, FPath);
+    // Readers recognise the package by a stored "mimetype" at the very start of the file.
+    zip.Add("mimetype", mimeType, false);
+    zip.Add("META-INF/manifest.xml", manifest, true);
+    zip.Add("styles.xml", styles, true);
+    zip.Add("content.xml", content, true);
+    zip.Close();
+}
+
+QByteArray TOdsWriter::Content(const TSheetRows& rows) const {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    StartDocument(xml, QStringLiteral("office:document-content"));
+    WriteStyles(xml);
+    xml.writeStartElement(QStringLiteral("office:body"));
+    xml.writeStartElement(QStringLiteral("office:spreadsheet"));
+    for (int sheet = 0; sheet < rows.SheetCount(); ++sheet)
+        WriteSheet(xml, rows, sheet);
+    xml.writeEndDocument();
+    return bytes;
+}
+
+void TOdsWriter::WriteStyles(QXmlStreamWriter& xml) const {
+    xml.writeStartElement(QStringLiteral("office:automatic-styles"));
+    for (int column = 0; column < FSource.ColumnCount(); ++column) {
+        xml.writeStartElement(QStringLiteral("style:style"));
+        xml.writeAttribute(QStringLiteral("style:name"), QStringLiteral("co%1").arg(column + 1));
+        xml.writeAttribute(QStringLiteral("style:family"), QStringLiteral("table-column"));
+        xml.writeEmptyElement(QStringLiteral("style:table-column-properties"));
+        // Screen pixels at 96 per inch.
+        xml.writeAttribute(QStringLiteral("style:column-width"),
+                           QString::number(FSource.ColumnWidth(column) / 96.0, 'f', 4) + QStringLiteral("in"));
+        xml.writeEndElement();
+    }
+    WriteDateStyle(xml, FSource.DateStyle());
+    WriteCellStyle(xml, QStringLiteral("ceTitle"), QString(), true);
+    WriteCellStyle(xml, QStringLiteral("ceDate"), QStringLiteral("N1"), false);
+    xml.writeEndElement();
+}
+
+void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, const TSheetRows& rows, int sheet) const {
+    xml.writeStartElement(QStringLiteral("table:table"));
+    xml.writeAttribute(QStringLiteral("table:name"), TSheetRows::SheetName(sheet));
+    const int columns = FSource.ColumnCount();
+    for (int column = 0; column < columns; ++column) {
+        xml.writeEmptyElement(QStringLiteral("table:table-column"));
+        xml.writeAttribute(QStringLiteral("table:style-name"), QStringLiteral("co%1").arg(column + 1));
+    }
+    xml.writeStartElement(QStringLiteral("table:table-row"));
+    for (int column = 0; column < columns; ++column)
+        WriteStringCell(xml, FSource.ColumnTitle(column), QStringLiteral("ceTitle"));
+    xml.writeEndElement();
+    for (int row = rows.FirstRow(sheet); row < rows.EndRow(sheet); ++row)
+        WriteRow(xml, row);
+    xml.writeEndElement();
+}
+
+void TOdsWriter::WriteRow(QXmlStreamWriter& xml, int row) const {
+    static const QString cellTag = QStringLiteral("table:table-cell");
+    static const QString valueType = QStringLiteral("office:value-type");
+    xml.writeStartElement(QStringLiteral("table:table-row"));
+    for (int column = 0; column < FSource.ColumnCount(); ++column) {
+        const TSheetCell cell = TSheetCell::Read(FSource, row, column);
+        switch (cell.Kind) {
+        case TSheetCell::TKind::Empty:
+            xml.writeEmptyElement(cellTag);
+            break;
+        case TSheetCell::TKind::Text:
+            WriteStringCell(xml, cell.Text);
+            break;
+        case TSheetCell::TKind::Number: {
+            const QString number = QString::number(cell.Value, 'g', QLocale::FloatingPointShortest);
+            xml.writeStartElement(cellTag);
+            xml.writeAttribute(valueType, QStringLiteral("float"));
+            xml.writeAttribute(QStringLiteral("office:value"), number);
+            xml.writeTextElement(QStringLiteral("text:p"), number);
+            xml.writeEndElement();
+            break;
+        }
+        case TSheetCell::TKind::Date:
+            xml.writeStartElement(cellTag);
+            xml.writeAttribute(QStringLiteral("table:style-name"), QStringLiteral("ceDate"));
+            xml.writeAttribute(valueType, QStringLiteral("date"));
+            xml.writeAttribute(QStringLiteral("office:date-value"),
+                               TTomeDate::ToQDate(cell.Value).toString(Qt::ISODate));
+            xml.writeTextElement(QStringLiteral("text:p"), FSource.DisplayText(row, column));
+            xml.writeEndElement();
+            break;
+        }
+    }
+    xml.writeEndElement();
+}

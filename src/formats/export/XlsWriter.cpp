@@ -1,0 +1,243 @@
+#include "formats/export/XlsWriter.h"
+
+#include "formats/export/BiffBuffer.h"
+#include "formats/export/CompoundFile.h"
+#include "formats/export/ExportFile.h"
+#include "formats/export/SharedStrings.h"
+#include "formats/export/SheetCell.h"
+#include "formats/export/SheetRows.h"
+#include "storage/RowSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum : quint16 {
+    BOF = 0x0809,
+    EOF_ = 0x000A,
+    CODEPAGE = 0x0042,
+    WINDOW1 = 0x003D,
+    DATEMODE = 0x0022,
+    FONT = 0x0031,
+    FORMAT = 0x041E,
+    XF = 0x00E0,
+    STYLE = 0x0293,
+    BOUNDSHEET = 0x0085,
+    DIMENSIONS = 0x0200,
+    COLINFO = 0x007D,
+    WINDOW2 = 0x023E,
+    LABELSST = 0x00FD,
+    NUMBER = 0x0203,
+};
+
+// Cell formats: 0-14 are the style records every workbook carries, 15 the default cell format.
+enum : quint16 { XfDefault = 15, XfDate = 16, XfTitle = 17 };
+// Font 4 does not exist in BIFF, so the fifth font record is font 5.
+constexpr quint16 BoldFont = 5;
+constexpr quint16 DateFormatIndex = 164;
+
+void Bof(TBiffBuffer& stream, quint16 kind) {
+    stream.BeginRecord(BOF);
+    stream.U16(0x0600); // BIFF8
+    stream.U16(kind);
+    stream.U16(0x0DBB); // build and year of Excel 97
+    stream.U16(0x07CC);
+    stream.U32(0);
+    stream.U32(0x00000006);
+    stream.EndRecord();
+}
+
+void Font(TBiffBuffer& stream, bool bold) {
+    stream.BeginRecord(FONT);
+    stream.U16(200); // 10 points in twentieths
+    stream.U16(0);
+    stream.U16(0x7FFF); // automatic colour
+    stream.U16(bold ? 700 : 400);
+    stream.U16(0);
+    stream.U8(0);
+    stream.U8(0);
+    stream.U8(204); // Cyrillic character set
+    stream.U8(0);
+    stream.ShortString(QStringLiteral("Arial"));
+    stream.EndRecord();
+}
+
+void Xf(TBiffBuffer& stream, quint16 font, quint16 format, bool style, quint8 usedAttributes) {
+    stream.BeginRecord(XF);
+    stream.U16(font);
+    stream.U16(format);
+    // Locked; a style record has itself as parent (0xFFF), a cell format the Normal style.
+    stream.U16(style ? 0xFFF5 : 0x0001);
+    stream.U8(0x20); // bottom aligned
+    stream.U8(0);
+    stream.U8(0);
+    stream.U8(usedAttributes);
+    stream.U32(0);
+    stream.U32(0);
+    stream.U16(0x20C0); // default pattern colours
+    stream.EndRecord();
+}
+
+void Window1(TBiffBuffer& stream) {
+    stream.BeginRecord(WINDOW1);
+    for (quint16 value : {0, 0, 0x4000, 0x2000, 0x0038, 0, 0, 1, 0x0258})
+        stream.U16(value);
+    stream.EndRecord();
+}
+
+void Window2(TBiffBuffer& stream, bool selected) {
+    stream.BeginRecord(WINDOW2);
+    // Grid lines, headers, zero values, automatic grid colour, outline symbols; the first sheet is selected.
+    stream.U16(selected ? 0x06B6 : 0x00B6);
+    stream.U16(0);
+    stream.U16(0);
+    stream.U32(0x40);
+    stream.U16(0);
+    stream.U16(0);
+    stream.U32(0);
+    stream.EndRecord();
+}
+
+void CellHeader(TBiffBuffer& stream, quint16 type, quint16 length, quint16 row, int column, quint16 xf) {
+    stream.U16(type);
+    stream.U16(length);
+    stream.U16(row);
+    stream.U16(quint16(column));
+    stream.U16(xf);
+}
+
+void Label(TBiffBuffer& stream, quint16 row, int column, quint16 xf, quint32 string) {
+    CellHeader(stream, LABELSST, 10, row, column, xf);
+    stream.U32(string);
+}
+
+void Number(TBiffBuffer& stream, quint16 row, int column, quint16 xf, double value) {
+    CellHeader(stream, NUMBER, 14, row, column, xf);
+    stream.F64(value);
+}
+
+} // namespace
+
+int TXlsWriter::Write() {
+    TExportFile file(FPath);
+    const TSheetRows rows(FSource.RowCount(), MaxSheetRows);
+    TSharedStrings strings;
+    QList<QByteArray> sheets;
+    for (int sheet = 0; sheet < rows.SheetCount(); ++sheet)
+        sheets.append(Sheet(rows, sheet, strings));
+    QList<qsizetype> offsetFields;
+    QByteArray stream = Globals(strings, rows.SheetCount(), offsetFields);
+    // Each sheet's entry in the globals names the stream offset of the sheet's BOF.
+    qsizetype offset = stream.size();
+    for (int sheet = 0; sheet < sheets.size(); ++sheet) {
+        qToLittleEndian(quint32(offset), stream.data() + offsetFields.at(sheet));
+        offset += sheets.at(sheet).size();
+    }
+    for (QByteArray& sheet : sheets) {
+        stream.append(sheet);
+        sheet = QByteArray();
+    }
+    TCompoundFile::Write(file, std::move(stream));
+    file.Commit();
+    return rows.SheetCount();
+}
+
+QByteArray TXlsWriter::Globals(const TSharedStrings& strings, int sheets, QList<qsizetype>& sheetOffsetFields) const {
+    TBiffBuffer stream;
+    Bof(stream, 0x0005);
+    stream.BeginRecord(CODEPAGE);
+    stream.U16(1200); // UTF-16
+    stream.EndRecord();
+    Window1(stream);
+    stream.BeginRecord(DATEMODE);
+    stream.U16(0); // days counted from 1900
+    stream.EndRecord();
+    for (int font = 0; font < 4; ++font)
+        Font(stream, false);
+    Font(stream, true);
+    stream.BeginRecord(FORMAT);
+    stream.U16(DateFormatIndex);
+    stream.String(TSheetCell::DateFormat(FSource.DateStyle()));
+    stream.EndRecord();
+    for (int style = 0; style < XfDefault; ++style)
+        Xf(stream, 0, 0, true, 0xF4);
+    Xf(stream, 0, 0, false, 0);
+    Xf(stream, 0, DateFormatIndex, false, 0x04);
+    Xf(stream, BoldFont, 0, false, 0x08);
+    stream.BeginRecord(STYLE);
+    stream.U16(0x8000); // built-in "Normal" on format 0
+    stream.U8(0);
+    stream.U8(0xFF);
+    stream.EndRecord();
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        stream.BeginRecord(BOUNDSHEET);
+        sheetOffsetFields.append(stream.Size());
+        stream.U32(0);
+        stream.U16(0); // visible worksheet
+        stream.ShortString(TSheetRows::SheetName(sheet));
+        stream.EndRecord();
+    }
+    strings.Write(stream);
+    stream.Record(EOF_);
+    return stream.Bytes();
+}
+
+QByteArray TXlsWriter::Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings) const {
+    TBiffBuffer stream;
+    const int columns = FSource.ColumnCount();
+    const int dataRows = rows.EndRow(sheet) - rows.FirstRow(sheet);
+    stream.Bytes().reserve(qsizetype(dataRows + 1) * columns * 16 + 1024);
+    Bof(stream, 0x0010);
+    WriteColumns(stream);
+    stream.BeginRecord(DIMENSIONS);
+    stream.U32(0);
+    stream.U32(quint32(dataRows + 1));
+    stream.U16(0);
+    stream.U16(quint16(columns));
+    stream.U16(0);
+    stream.EndRecord();
+    for (int column = 0; column < columns; ++column)
+        Label(stream, 0, column, XfTitle, strings.Add(FSource.ColumnTitle(column)));
+    quint16 sheetRow = 1;
+    for (int row = rows.FirstRow(sheet); row < rows.EndRow(sheet); ++row, ++sheetRow)
+        WriteRow(stream, row, sheetRow, strings);
+    Window2(stream, sheet == 0);
+    stream.Record(EOF_);
+    return stream.Bytes();
+}
+
+void TXlsWriter::WriteColumns(TBiffBuffer& sheet) const {
+    for (int column = 0; column < FSource.ColumnCount(); ++column) {
+        sheet.BeginRecord(COLINFO);
+        sheet.U16(quint16(column));
+        sheet.U16(quint16(column));
+        // In 1/256 of the digit width, padding included.
+        const double width =
+            std::clamp(TSheetCell::WidthInCharacters(FSource.ColumnWidth(column)) + 5.0 / 7, 0.0, 255.0);
+        sheet.U16(quint16(std::lround(width * 256)));
+        sheet.U16(XfDefault);
+        sheet.U16(0);
+        sheet.U16(0);
+        sheet.EndRecord();
+    }
+}
+
+void TXlsWriter::WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings) const {
+    for (int column = 0; column < FSource.ColumnCount(); ++column) {
+        const TSheetCell cell = TSheetCell::Read(FSource, row, column);
+        switch (cell.Kind) {
+        case TSheetCell::TKind::Empty:
+            break;
+        case TSheetCell::TKind::Text:
+            Label(sheet, sheetRow, column, XfDefault, strings.Add(cell.Text));
+            break;
+        case TSheetCell::TKind::Number:
+            Number(sheet, sheetRow, column, XfDefault, cell.Value);
+            break;
+        case TSheetCell::TKind::Date:
+            Number(sheet, sheetRow, column, XfDate, cell.Value);
+            break;
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TBiffBuffer;
+class TRowSource;
+class TSharedStrings;
+class TSheetRows;
+
+// Writes the rows to an Excel 97-2003 workbook: BIFF8 records in an OLE2 compound document. Texts go through
+// the shared string table, dates are numbers with a date format, the title row is bold. A sheet holds at most
+// 65,536 rows; further rows continue on further sheets, each with the title row again.
+class TXlsWriter {
+public:
+    TXlsWriter(const TRowSource& source, const QString& path) : FSource(source), FPath(path) {}
+    // Returns the number of sheets written; throws EExportError and leaves an existing file as it was.
+    int Write();
+
+    static constexpr int MaxSheetRows = 65536;
+
+private:
+    QByteArray Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings) const;
+    void WriteColumns(TBiffBuffer& sheet) const;
+    void WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings) const;
+    QByteArray Globals(const TSharedStrings& strings, int sheets, QList<qsizetype>& sheetOffsetFields) const;
+
+    const TRowSource& FSource;
+    QString FPath;
+};

@@ -1,0 +1,150 @@
+#include "SampleRows.h"
+#include "TestRegistry.h"
+
+#include "formats/export/HtmlWriter.h"
+#include "formats/export/TextWriter.h"
+#include "formats/report/ReportError.h"
+#include "formats/report/ReportLayout.h"
+#include "formats/report/ReportTemplate.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+const QByteArray Good = "[Report]\nFormat=Tomelog report 1\n[Columns]\nTitle = Книга | 100 | left\n";
+
+} // namespace
+
+class TestReportTemplate : public QObject {
+    Q_OBJECT
+private slots:
+    void shippedTemplatesFitTheirWindows_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("journal") << "RL_page.lrf"
+                                 << QStringList{"Title", "Name", "StartDate", "EndDate", "Comment", "Rating"};
+        QTest::newRow("plans") << "WL_page.lrf" << QStringList{"Title", "Name", "Comment", "AddDate"};
+        QTest::newRow("library") << "Library_page.lrf" << QStringList{"Title", "Name", "Rating", "Comment"};
+        QTest::newRow("lists") << "List_page.lrf" << QStringList{"N", "bTitle", "Name", "RROWID", "WROWID"};
+    }
+
+    // Every shipped template reads and shows the grid's fields of its window, with the title in the header.
+    void shippedTemplatesFitTheirWindows() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, fields);
+        const TReportTemplate report =
+            TReportTemplate::Load(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/") + file);
+        QStringList shown;
+        for (const TReportColumn& column : report.Columns())
+            shown.append(column.Field);
+        QCOMPARE(shown, fields);
+        QVERIFY(std::any_of(report.Header().begin(), report.Header().end(),
+                            [](const QString& part) { return part.contains(QLatin1String("%Title%")); }));
+        QVERIFY(std::any_of(report.Footer().begin(), report.Footer().end(),
+                            [](const QString& part) { return part.contains(QLatin1String("%Page%")); }));
+    }
+
+    void damagedTemplateIsNamed_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing") << QByteArray() << "not found";
+        QTest::newRow("empty") << QByteArray("") << "no [Report] section";
+        QTest::newRow("another engine's file") << QByteArray("\x00\x01<?xml?>FastReport", 18) << "line 1";
+        QTest::newRow("not UTF-8") << QByteArray("[Report]\nFormat=Tomelog report 1\n\xff\xfe") << "not UTF-8";
+        QTest::newRow("wrong format") << QByteArray("[Report]\nFormat=Other 2\n") << "line 2: unknown format";
+        QTest::newRow("unknown section") << Good + "[Bands]\n"
+                                         << "line 5: unknown section [Bands]";
+        QTest::newRow("line without value") << Good + "Name\n"
+                                            << "line 5: expected";
+        QTest::newRow("bad width") << Good + "Name = Автор | wide | left\n"
+                                   << "line 5: column Name: bad width";
+        QTest::newRow("bad alignment") << Good + "Name = Автор | 50 | middle\n"
+                                       << "line 5: column Name: bad alignment";
+        QTest::newRow("column twice") << Good + "title = Ещё | 50 | left\n"
+                                      << "line 5: column title appears twice";
+        QTest::newRow("unknown variable") << Good + "[PageHeader]\nLeft=%Date%\n"
+                                          << "line 6: unknown variable %Date%";
+        QTest::newRow("unknown part") << Good + "[PageFooter]\nMiddle=%Page%\n"
+                                      << "line 6: unknown part Middle";
+        QTest::newRow("no columns") << QByteArray("[Report]\nFormat=Tomelog report 1\n") << "no columns";
+        QTest::newRow("font size") << QByteArray("[Report]\nFormat=Tomelog report 1\nFontSize=1000\n") << "line 3";
+    }
+
+    // A template that is missing or damaged stops the report with an error naming the file (and the line), and
+    // nothing is written.
+    void damagedTemplateIsNamed() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = content.isNull() ? dir.filePath(QStringLiteral("RL_page.lrf"))
+                                              : WriteFile(dir, QStringLiteral("RL_page.lrf"), content);
+        try {
+            TReportTemplate::Load(path);
+            QFAIL("the template was accepted");
+        } catch (const EReportError& e) {
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(problem), qPrintable(e.message()));
+        }
+    }
+
+    void templateNotFittingRowsWritesNothing_data() {
+        QTest::addColumn<bool>("html");
+        QTest::newRow("web page") << true;
+        QTest::newRow("text file") << false;
+    }
+
+    // A template showing a field the rows lack cannot be prepared: the error names template and field, and no
+    // file appears.
+    void templateNotFittingRowsWritesNothing() {
+        QFETCH(bool, html);
+        QTemporaryDir dir;
+        const QString templatePath =
+            WriteFile(dir, QStringLiteral("t.lrf"), Good + "AddDate = Добавлено | 80 | center\n");
+        const TReportTemplate report = TReportTemplate::Load(templatePath);
+        const auto rows = SampleRows::Journal(5);
+        const QString target = dir.filePath(QStringLiteral("out"));
+        try {
+            if (html)
+                THtmlWriter(*rows, report, QString(), target).Write();
+            else
+                TTextWriter(*rows, report, QString(), target).Write();
+            QFAIL("written");
+        } catch (const EReportError& e) {
+            QVERIFY2(e.message().contains(templatePath) && e.message().contains(QLatin1String("AddDate")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void variablesExpand_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expanded");
+        QTest::newRow("title") << "Список «%Title%»"
+                               << "Список «Мой список»";
+        QTest::newRow("pages") << "Страница %Page% из %Pages%"
+                               << "Страница 3 из 12";
+        QTest::newRow("percent") << "100%% %Title%"
+                                 << "100% Мой список";
+        QTest::newRow("lone percent") << "50% готово"
+                                      << "50% готово";
+    }
+
+    void variablesExpand() {
+        QFETCH(QString, text);
+        QFETCH(QString, expanded);
+        QCOMPARE(TReportLayout::Expand(text, QStringLiteral("Мой список"), 3, 12), expanded);
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestReportTemplate)
+#include "TestReportTemplate.moc"
