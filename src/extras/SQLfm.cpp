@@ -51,6 +51,8 @@ TSQLfm::TSQLfm(QWidget* parent) : QWidget(parent, Qt::Window) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSet(Query);
     column->addWidget(DBGrid1, 1);
+    // The console is for typing statements.
+    SQLmm->setFocus();
     ErrorHandler::Connect(CommitBtn, &QPushButton::clicked, this, [this] { CommitBtnClick(); });
     ErrorHandler::Connect(DisplayBtn, &QPushButton::clicked, this, [this] { DisplayBtnClick(); });
     auto* closeKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+W")), this);
