@@ -133,7 +133,7 @@ bool TLookupList::eventFilter(QObject* watched, QEvent* event) {
                 if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
                     consumed = EditKey(key->key());
             } else if (event->type() == QEvent::MouseButtonPress) {
-                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && HasRows())
+                if (FClickShows && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && HasRows())
                     ShowSized();
             } else if (event->type() == QEvent::FocusOut) {
                 EditFocusLost();

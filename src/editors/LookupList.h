@@ -27,6 +27,8 @@ public:
     bool HasRows() const;
     // Off in editors where only a click in the list picks.
     void SetEnterInListPicks(bool on) { FEnterInListPicks = on; }
+    // Off in editors where a click into the edit must not bring the list back.
+    void SetClickShows(bool on) { FClickShows = on; }
 
 signals:
     // The user chose the query's current row (or pressed Enter with no rows at all).
@@ -47,4 +49,5 @@ private:
     TDBGrid* FGrid;
     TDataSet* FQuery;
     bool FEnterInListPicks = true;
+    bool FClickShows = true;
 };
