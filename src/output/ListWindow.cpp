@@ -55,14 +55,20 @@ void TListWindow::Activate() {
     }
     if (!TDM::Instance().DB.Connected())
         return;
-    Open();
+    OpenQuery(true);
 }
 
 void TListWindow::Open() {
+    OpenQuery(false);
+}
+
+void TListWindow::OpenQuery(bool activating) {
     TConnection& db = TDM::Instance().DB;
     if (FFailedOpenStamp && *FFailedOpenStamp == db.ChangeStamp())
         return;
     try {
+        if (activating && FOnActivate)
+            FOnActivate();
         if (FBeforeOpen)
             FBeforeOpen();
         if (FQuery.Active()) {

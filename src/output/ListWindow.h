@@ -23,6 +23,9 @@ public:
 
     // Runs at every activation before the query opens (an author box's names, say).
     void SetBeforeOpen(std::function<void()> hook) { FBeforeOpen = std::move(hook); }
+    // Runs at activation only, before the hook above: what a window reloads when the user comes back to it, but
+    // not after its own edits (the plans window's list names, which would drop a list made up a moment ago).
+    void SetOnActivate(std::function<void()> hook) { FOnActivate = std::move(hook); }
     // Once the window holds its grid and column menus; the stored layout applies at once.
     void CreateStorage();
     TTomeStorage* Storage() const { return FStorage.get(); }
@@ -44,10 +47,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void OpenQuery(bool activating);
+
     QWidget& FWindow;
     TDataSet& FQuery;
     TSQLGen& FBuilder;
     std::unique_ptr<TTomeStorage> FStorage;
     std::function<void()> FBeforeOpen;
+    std::function<void()> FOnActivate;
     std::optional<quint64> FFailedOpenStamp;
 };
