@@ -5,6 +5,7 @@
 #include "extras/SettingsFm.h"
 #include "library/AuthorsFm.h"
 #include "library/BooksFm.h"
+#include "plans/WishListFm.h"
 
 QWidget* TAppNavigator::WindowOf(Window window) const {
     switch (window) {
@@ -14,6 +15,8 @@ QWidget* TAppNavigator::WindowOf(Window window) const {
         return FMain.AuthorsFm;
     case Window::Library:
         return FMain.BooksFm;
+    case Window::Plans:
+        return FMain.WishListFm;
     case Window::SQLConsole:
         return FMain.SQLfm;
     default:

@@ -20,6 +20,7 @@
 #include "output/GridQuery.h"
 #include "output/ListWindow.h"
 #include "output/TomeStorage.h"
+#include "plans/WishListFm.h"
 #include "shell/DataFolder.h"
 #include "shell/ErrorHandler.h"
 #include "shell/HelpLauncher.h"
@@ -75,6 +76,7 @@ void TMainFm::CreateAuxiliaryWindows() {
     SettingsFm = new TSettingsFm(this);
     AuthorsFm = new TAuthorsFm(this);
     BooksFm = new TBooksFm(this);
+    WishListFm = new TWishListFm(this);
     SQLfm = new TSQLfm(this);
     AboutFm = new TAboutFm(this);
     StatFm = new TStatFm(this);
@@ -88,6 +90,7 @@ void TMainFm::CreateAuxiliaryWindows() {
     show(Actions->showSettings, TNavigator::Window::Settings);
     show(Actions->showAuthors, TNavigator::Window::Authors);
     show(Actions->showLibrary, TNavigator::Window::Library);
+    show(Actions->showWishList, TNavigator::Window::Plans);
     ConnectFindActions();
     ErrorHandler::Connect(Actions->showStats, &QAction::triggered, this, [this] { StatFm->exec(); });
     ErrorHandler::Connect(Actions->showAbout, &QAction::triggered, this, [this] { AboutFm->exec(); });
@@ -214,7 +217,7 @@ QWidget* TMainFm::BuildBottomPanel() {
 void TMainFm::ConnectActions() {
     TMainFmActions& a = *Actions;
     // Windows and editors that are not part of the program yet stay disabled.
-    for (QAction* later : {a.Import, a.Export, a.Print, a.showWishList, a.showLists})
+    for (QAction* later : {a.Import, a.Export, a.Print, a.showLists})
         later->setEnabled(false);
     const auto guarded = [this](QAction* action, void (TMainFm::*handler)()) {
         ErrorHandler::Connect(action, &QAction::triggered, this, handler);

@@ -20,6 +20,7 @@ class TSQLGen;
 class TSQLfm;
 class TSettingsFm;
 class TStatFm;
+class TWishListFm;
 class TTomeStorage;
 struct TMainFmActions;
 
@@ -47,6 +48,7 @@ public:
     TSettingsFm* SettingsFm = nullptr;
     TAuthorsFm* AuthorsFm = nullptr;
     TBooksFm* BooksFm = nullptr;
+    TWishListFm* WishListFm = nullptr;
     TSQLfm* SQLfm = nullptr;
     TAboutFm* AboutFm = nullptr;
     TStatFm* StatFm = nullptr;
