@@ -110,6 +110,30 @@ void CreateSchema() {
     db.Commit();
 }
 
+// Beyond the schema of the first start: the authors list counts every author's books and deleting an author
+// looks them up; with the titles in the index neither reads the books themselves. Files made earlier gain it
+// when they open; it changes nothing a reader of the file relies on.
+const char* const AuthorBooksIndex = "CREATE INDEX IF NOT EXISTS Books_AuthorID ON Books(AuthorID, Title)";
+
+bool HasAuthorBooksIndex() {
+    TDataSet& query =
+        LookUp(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'Books_AuthorID'"));
+    return query.RecordCount() > 0;
+}
+
+void AddIndexes() {
+    if (HasAuthorBooksIndex())
+        return;
+    TConnection& db = DB();
+    try {
+        db.ExecuteDirect(QString::fromLatin1(AuthorBooksIndex));
+        db.Commit();
+    } catch (const EDatabaseError&) {
+        // Only speed is lost: a file that another program holds or that cannot be written opens without it.
+        db.Rollback();
+    }
+}
+
 } // namespace
 
 void OpenDatabase() {
@@ -117,6 +141,7 @@ void OpenDatabase() {
     const QString path = db.DatabaseName();
     if (QFileInfo::exists(path)) {
         db.Open();
+        AddIndexes();
         db.StartTransaction();
         return;
     }
@@ -129,6 +154,7 @@ void OpenDatabase() {
         QFile::remove(path);
         throw;
     }
+    AddIndexes();
 }
 
 void CreateWorkTables() {
