@@ -70,6 +70,8 @@ private:
 int Child(int argc, char** argv, const QString& folder) {
     QCoreApplication::setApplicationName(QStringLiteral("Tomelog"));
     TApplication app(argc, argv);
+    // Started from its folder, as installed: the program finds Data there.
+    QDir::setCurrent(folder);
     DataFolder::SetExecutableFolderForTests(folder);
     AppFont::ApplyToApplication();
     ErrorHandler::Guard([] { LoadSettings(); });
@@ -77,6 +79,8 @@ int Child(int argc, char** argv, const QString& folder) {
     TMainFm mainFm;
     TJournalWatch watch(mainFm);
     mainFm.show();
+    // What the window manager does for a new window; the offscreen platform has none.
+    QApplication::setActiveWindow(&mainFm);
     return app.exec();
 }
 
