@@ -3,6 +3,7 @@
 #include "storage/DataSet.h"
 #include "storage/TomeError.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
@@ -54,6 +55,14 @@ void TConnection::Close() {
     CloseDataSets();
     sqlite3_close_v2(FDb);
     FDb = nullptr;
+}
+
+void TConnection::ReleaseCache() {
+    if (!FDb)
+        return;
+    sqlite3_db_release_memory(FDb);
+    // The freed pages stay with the allocator unless it is asked to return them.
+    malloc_trim(0);
 }
 
 sqlite3* TConnection::Handle() const {

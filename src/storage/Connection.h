@@ -43,6 +43,9 @@ public:
     // its kept rows are still current and skip a re-query.
     quint64 ChangeStamp() const;
     sqlite3* Handle() const;
+    // Gives the memory of SQLite's page cache back to the system; the file's pages stay in the system's cache, so
+    // the next read of them costs little.
+    void ReleaseCache();
 
     // Data sets still reading in steps read their rest first, so that no write or end of the transaction
     // changes rows under a statement that is still being read.

@@ -35,6 +35,11 @@ double TField::AsFloat() const {
 }
 
 namespace {
+// Rows from which a finished read gives SQLite's page cache back.
+constexpr int LargeRead = 10000;
+} // namespace
+
+namespace {
 // Enough rows for the tallest grid's first screen, read before the open returns.
 constexpr int FirstRows = 256;
 // A slice of reading from the event loop stays short enough that typing and scrolling keep up.
@@ -170,6 +175,9 @@ bool TDataSet::Step(int rows, qint64 deadlineMs) {
             FDb.RaiseError();
         }
         StopReading();
+        // The pages of a large read now stand twice in memory, in SQLite's cache and in the rows kept.
+        if (FRows.Rows() >= LargeRead)
+            FDb.ReleaseCache();
         return false;
     }
     return true;
