@@ -4,9 +4,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <sqlite3.h>
 #include <vector>
 
 namespace BenchTools {
@@ -16,7 +18,13 @@ bool ReadArguments(const QStringList& args, QString& file, int& runs) {
         std::fprintf(stderr, "usage: %s LIBRARY.sqlite [runs]\n", qPrintable(args.value(0)));
         return false;
     }
-    file = args[1];
+    // Opening a missing file would create an empty database and measure nothing.
+    const QFileInfo info(args[1]);
+    if (!info.isFile()) {
+        std::fprintf(stderr, "%s: no such database file\n", qPrintable(args[1]));
+        return false;
+    }
+    file = info.absoluteFilePath();
     runs = args.size() > 2 ? args[2].toInt() : 5;
     return true;
 }
@@ -52,6 +60,26 @@ double PeakResidentMiB() {
     return StatusMiB("VmHWM:");
 }
 
+double SQLiteSteppingMs(int runs, const QString& file, const QString& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    const QByteArray text = sql.toUtf8();
+    const double ms = MedianMs(runs, [&] {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(stmt);
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
 double ShellMedianMs(int runs, const QString& file, const QString& sql) {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
@@ -59,7 +87,9 @@ double ShellMedianMs(int runs, const QString& file, const QString& sql) {
     return MedianMs(runs, [&] {
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(shell, {file, sql});
+        // The same page cache and temporary store as the program's connection, so like is compared with like.
+        process.start(shell, {QStringLiteral("-cmd"), QStringLiteral("PRAGMA cache_size = -65536"),
+                              QStringLiteral("-cmd"), QStringLiteral("PRAGMA temp_store = MEMORY"), file, sql});
         process.waitForFinished(-1);
     });
 }

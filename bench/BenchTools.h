@@ -5,14 +5,18 @@
 #include <functional>
 
 namespace BenchTools {
-// The library file and the run count (default 5) from "PROGRAM LIBRARY.sqlite [runs]"; false after printing
-// the usage when the file is missing.
+// The library file (made absolute) and the run count (default 5) from "PROGRAM LIBRARY.sqlite [runs]"; false
+// after printing the usage when no file is named or the named file does not exist.
 bool ReadArguments(const QStringList& args, QString& file, int& runs);
 // Median wall time in milliseconds of runs calls.
 double MedianMs(int runs, const std::function<void()>& body);
 // Resident set size now and at its peak, in MiB (from /proc/self/status).
 double ResidentMiB();
 double PeakResidentMiB();
-// Median time in ms for the sqlite3 shell to run sql on file with its output thrown away; -1 without a shell.
+// Median time in ms for SQLite in this process to prepare sql and step through its rows, on its own read-only
+// connection with the program's cache settings; -1 when the file cannot be opened.
+double SQLiteSteppingMs(int runs, const QString& file, const QString& sql);
+// Median time in ms for the sqlite3 shell, with the program's cache settings, to run sql on file with its output thrown
+// away; -1 without a shell.
 double ShellMedianMs(int runs, const QString& file, const QString& sql);
 } // namespace BenchTools

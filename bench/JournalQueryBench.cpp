@@ -33,16 +33,16 @@ int main(int argc, char** argv) {
     const double resident = BenchTools::ResidentMiB();
     const double peak = BenchTools::PeakResidentMiB();
     const double shell = BenchTools::ShellMedianMs(runs, file, sql);
+    const double stepping = BenchTools::SQLiteSteppingMs(runs, file, sql);
     std::printf("journal query: %d rows\n", rows);
     std::printf("  data layer open + row count: %.1f ms (median of %d)\n", ours, runs);
+    std::printf("  SQLite stepping the same SELECT in this process: %.1f ms; ratio %.2f (goal: at most 1.3)\n",
+                stepping, ours / stepping);
     if (shell >= 0)
         std::printf("  sqlite3 shell, same SELECT:  %.1f ms (median of %d, process start included)\n", shell, runs);
     else
         std::printf("  sqlite3 shell not found\n");
-    if (shell > 0)
-        std::printf("  ratio: %.2f (goal: at most 3)\n", ours / shell);
-    std::printf("  resident memory: %.1f MiB with the rows held (%.1f MiB before opening, peak %.1f MiB; goal: "
-                "under 150 MB)\n",
-                resident, baseline, peak);
+    std::printf("  resident memory: %.1f MiB with the rows held (%.1f MiB before opening, peak %.1f MiB)\n", resident,
+                baseline, peak);
     return 0;
 }

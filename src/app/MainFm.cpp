@@ -250,6 +250,8 @@ void TMainFm::ConnectGrid() {
     connect(ListQr, &TDataSet::AfterOpen, this, [this] { ListQrAfterOpen(); });
     connect(ListQr, &TDataSet::AfterClose, this, [this] { ListQrAfterOpen(); });
     connect(ListQr, &TDataSet::AfterScroll, this, [this] { ListQrAfterScroll(); });
+    // Rows read after the first screenful raise the count in the status panel as they come.
+    connect(ListQr, &TDataSet::AfterRowsAppend, this, [this] { ListQrAfterScroll(); });
 }
 
 void TMainFm::closeEvent(QCloseEvent* event) {

@@ -179,7 +179,7 @@ QWidget* TJournalFilter::SwitchRow() {
 }
 
 void TJournalFilter::Bind() {
-    connect(AuthorCmb, &QComboBox::editTextChanged, this, &TJournalFilter::FilterChanged);
+    connect(AuthorCmb, &TAuthorBox::TextChanged, this, &TJournalFilter::FilterChanged);
     connect(AuthorCmb, &TAuthorBox::EnterPressed, this, &TJournalFilter::FilterChanged);
     connect(AuthorCmb, &TAuthorBox::Left, this, &TJournalFilter::FilterChanged);
     connect(AuthorCmb, &TAuthorBox::MiddleClicked, this, [this] { ClearAndApply(AuthorCmb); });

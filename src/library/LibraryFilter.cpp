@@ -66,7 +66,7 @@ TLibraryFilter::TLibraryFilter(TSQLGen& builder, QWidget* parent) : QFrame(paren
 }
 
 void TLibraryFilter::Bind() {
-    connect(AuthorCmb, &QComboBox::editTextChanged, this, &TLibraryFilter::Filter);
+    connect(AuthorCmb, &TAuthorBox::TextChanged, this, &TLibraryFilter::Filter);
     connect(AuthorCmb, &TAuthorBox::EnterPressed, this, &TLibraryFilter::Filter);
     connect(AuthorCmb, &TAuthorBox::MiddleClicked, this, [this] { ResetToAll(AuthorCmb); });
     connect(BookEd, &QLineEdit::textChanged, this, &TLibraryFilter::Filter);

@@ -36,6 +36,25 @@ TAuthorBox::TAuthorBox(QWidget* parent) : QComboBox(parent) {
     completer()->setModelSorting(QCompleter::UnsortedModel);
     installEventFilter(this);
     lineEdit()->installEventFilter(this);
+    connect(this, &QComboBox::editTextChanged, this, &TAuthorBox::EditTextChanged);
+}
+
+void TAuthorBox::EditTextChanged(const QString& text) {
+    if (FKeyDepth > 0)
+        FChangedInKey = true;
+    else
+        emit TextChanged(text);
+}
+
+void TAuthorBox::keyPressEvent(QKeyEvent* event) {
+    ++FKeyDepth;
+    FChangedInKey = false;
+    QComboBox::keyPressEvent(event);
+    --FKeyDepth;
+    if (FKeyDepth == 0 && FChangedInKey) {
+        FChangedInKey = false;
+        emit TextChanged(currentText());
+    }
 }
 
 void TAuthorBox::SetNames(const QStringList& names) {

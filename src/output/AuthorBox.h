@@ -14,6 +14,9 @@ public:
     void SetNames(const QStringList& names);
 
 signals:
+    // The text changed: once per key, after inline completion has had its say (the key changes the text twice
+    // then, and the panel would filter twice); at once for a change that is not a key.
+    void TextChanged(const QString& text);
     void EnterPressed();
     // Focus went elsewhere in the window (not into the box's own list).
     void Left();
@@ -21,8 +24,14 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void EditTextChanged(const QString& text);
+
     bool KeyPressed(const QKeyEvent* key);
     bool FocusInList() const;
+
+    int FKeyDepth = 0;
+    bool FChangedInKey = false;
 };

@@ -2,7 +2,9 @@
 
 #include "output/DataSetModel.h"
 #include "output/GridDelegate.h"
+#include "shell/ErrorHandler.h"
 #include "storage/DataSet.h"
+#include "storage/TomeError.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -67,8 +69,13 @@ void TDBGrid::SetDataSet(TDataSet* dataSet) {
     if (TDataSet* old = FModel->DataSet())
         disconnect(old, nullptr, this, nullptr);
     FModel->SetDataSet(dataSet);
-    if (dataSet)
+    if (dataSet) {
+        // The first screenful shows as soon as it is read; the grid takes the rest as it comes.
+        dataSet->SetReadInSteps(true);
         connect(dataSet, &TDataSet::AfterScroll, this, &TDBGrid::FollowCursor);
+        connect(dataSet, &TDataSet::ReadFailed, this,
+                [](const QString& message) { ErrorHandler::Guard([&] { throw EDatabaseError(message); }); });
+    }
     FollowCursor();
 }
 
@@ -232,6 +239,9 @@ void TDBGrid::SelectRow(int row) {
 }
 
 void TDBGrid::SelectAllRows() {
+    // Every row, not only those read so far.
+    if (TDataSet* ds = DataSet())
+        ds->ReadAll();
     const int rows = FModel->rowCount();
     if (rows == 0 || ColumnCount() == 0)
         return;

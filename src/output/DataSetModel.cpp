@@ -15,6 +15,10 @@ void TDataSetModel::SetDataSet(TDataSet* dataSet) {
             ResolveFields();
             endResetModel();
         });
+        // Rows read in later steps join at the end; the rows already on screen stay as they are.
+        connect(FDataSet, &TDataSet::BeforeRowsAppend, this,
+                [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+        connect(FDataSet, &TDataSet::AfterRowsAppend, this, [this] { endInsertRows(); });
     }
     ResolveFields();
     endResetModel();
@@ -60,15 +64,10 @@ QString TDataSetModel::DisplayText(int row, int column) const {
     const int field = FFieldIndex.value(column, -1);
     if (field < 0 || !FDataSet || row < 0 || row >= FDataSet->RecordCount())
         return QString();
-    const QVariant& value = FDataSet->Value(row, field);
     const TGridColumn& design = FColumns[column];
     if (design.GetText)
-        return design.GetText(value);
-    if (value.isNull())
-        return QString();
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
+        return design.GetText(FDataSet->Value(row, field));
+    return FDataSet->Text(row, field);
 }
 
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {

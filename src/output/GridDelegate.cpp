@@ -5,6 +5,21 @@
 
 #include <QPainter>
 
+namespace {
+// No cell is wide enough for more: a longer text is cut before it is measured, never inside a character.
+constexpr qsizetype MaxPaintedChars = 1000;
+
+QString PaintedText(QString text) {
+    if (text.size() <= MaxPaintedChars)
+        return text;
+    qsizetype end = MaxPaintedChars;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    text.truncate(end);
+    return text;
+}
+} // namespace
+
 TGridDelegate::TGridDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
 
 void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -19,6 +34,6 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setClipRect(option.rect);
     painter->setFont(option.font);
     CellPainter::DrawCell(FGrid->PaletteFor(row), *painter, option.rect,
-                          FGrid->Model()->DisplayText(row, index.column()), alignLeft, state);
+                          PaintedText(FGrid->Model()->DisplayText(row, index.column())), alignLeft, state);
     painter->restore();
 }

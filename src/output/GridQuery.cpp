@@ -9,8 +9,14 @@ TGridQuery::TGridQuery(TDBGrid& grid, TDataSet& query, TSQLGen& builder)
     : FGrid(grid), FQuery(query), FBuilder(builder) {}
 
 void TGridQuery::Requery() {
+    const QString sql = FBuilder.GetSQL();
+    // A filter event that changed no condition (Enter after typing, leaving a field) reads nothing again.
+    if (FQuery.Active() && FQuery.SQL() == sql) {
+        FQuery.RefreshIfStale();
+        return;
+    }
     FQuery.Close();
-    FQuery.SetSQL(FBuilder.GetSQL());
+    FQuery.SetSQL(sql);
     FQuery.Open();
 }
 

@@ -3,6 +3,7 @@
 #include "storage/DataSet.h"
 #include "storage/TomeError.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
@@ -22,13 +23,17 @@ void TConnection::Open() {
         return;
     sqlite3* db = nullptr;
     const QByteArray path = FDatabaseName.toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses the connection: SQLite's own locking would only cost time.
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
         throw EDatabaseError(QStringLiteral("%1: %2").arg(message, FDatabaseName));
     }
     FDb = db;
+    // A lock held for a moment by another program must not fail a save at once.
+    sqlite3_busy_timeout(FDb, BusyTimeoutMs);
     // The windows' SELECTs write some literals in double quotes; keep that accepted whatever the build default.
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
@@ -42,9 +47,22 @@ void TConnection::Open() {
 void TConnection::Close() {
     if (!FDb)
         return;
+    // A data set still reading in steps is dropped, not read to its end: the program may be quitting.
+    const auto sets = FDataSets;
+    for (TDataSet* ds : sets)
+        if (ds->Reading())
+            ds->Close();
     CloseDataSets();
     sqlite3_close_v2(FDb);
     FDb = nullptr;
+}
+
+void TConnection::ReleaseCache() {
+    if (!FDb)
+        return;
+    sqlite3_db_release_memory(FDb);
+    // The freed pages stay with the allocator unless it is asked to return them.
+    malloc_trim(0);
 }
 
 sqlite3* TConnection::Handle() const {
@@ -53,8 +71,18 @@ sqlite3* TConnection::Handle() const {
     return FDb;
 }
 
+QString TConnection::ErrorText(int code, const QString& sqliteMessage) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("База данных занята другой программой; повторите попытку, когда та программа "
+                              "закончит работу с ней (%1)")
+            .arg(sqliteMessage);
+    return sqliteMessage;
+}
+
 void TConnection::RaiseError(const QString& context) const {
-    QString message = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("the database is not open");
+    QString message = FDb ? ErrorText(sqlite3_extended_errcode(FDb), QString::fromUtf8(sqlite3_errmsg(FDb)))
+                          : QStringLiteral("the database is not open");
     if (!context.isEmpty())
         message += QStringLiteral("\n") + context;
     throw EDatabaseError(message);
@@ -62,8 +90,9 @@ void TConnection::RaiseError(const QString& context) const {
 
 void TConnection::ExecRaw(const char* sql) {
     char* err = nullptr;
-    if (sqlite3_exec(Handle(), sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(err ? err : "unknown error");
+    const int rc = sqlite3_exec(Handle(), sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString message = ErrorText(rc, QString::fromUtf8(err ? err : "unknown error"));
         sqlite3_free(err);
         throw EDatabaseError(message);
     }
@@ -79,6 +108,7 @@ void TConnection::StartTransaction() {
 }
 
 void TConnection::Commit() {
+    FinishReads();
     if (InTransaction())
         ExecRaw("COMMIT");
     ++FGeneration;
@@ -86,6 +116,7 @@ void TConnection::Commit() {
 }
 
 void TConnection::CommitRetaining() {
+    FinishReads();
     if (InTransaction())
         ExecRaw("COMMIT");
     ++FGeneration;
@@ -93,6 +124,7 @@ void TConnection::CommitRetaining() {
 }
 
 void TConnection::Rollback() {
+    FinishReads();
     if (InTransaction())
         ExecRaw("ROLLBACK");
     ++FGeneration;
@@ -125,12 +157,20 @@ void TConnection::StepToEnd(sqlite3_stmt* stmt) {
 }
 
 void TConnection::ExecuteDirect(const QString& sql) {
+    FinishReads();
     StatementGuard guard{Prepare(sql.toUtf8())};
     if (guard.stmt)
         StepToEnd(guard.stmt);
 }
 
 void TConnection::ExecuteScript(const QString& sql) {
+    // SQLite ends a text at a NUL: the statements after it would never run, and the loop would not advance.
+    const qsizetype nul = sql.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        throw EDatabaseError(QStringLiteral("Текст запроса содержит нулевой символ (NUL) в позиции %1; "
+                                            "запрос не выполнен. Удалите этот символ и повторите.")
+                                 .arg(nul + 1));
+    FinishReads();
     ++FScripts;
     const QByteArray text = sql.toUtf8();
     const char* rest = text.constData();
@@ -138,7 +178,10 @@ void TConnection::ExecuteScript(const QString& sql) {
     while (rest < end) {
         const char* tail = nullptr;
         StatementGuard guard{Prepare(rest, int(end - rest), &tail)};
-        rest = tail ? tail : end;
+        // A text that SQLite reads no further ends the script instead of running it for ever.
+        if (!tail || tail <= rest)
+            break;
+        rest = tail;
         if (guard.stmt)
             StepToEnd(guard.stmt);
     }
@@ -151,6 +194,13 @@ void TConnection::RegisterDataSet(TDataSet* ds) {
 
 void TConnection::UnregisterDataSet(TDataSet* ds) {
     FDataSets.removeAll(ds);
+}
+
+void TConnection::FinishReads() {
+    const auto sets = FDataSets;
+    for (TDataSet* ds : sets)
+        if (ds->Reading())
+            ds->ReadAll();
 }
 
 void TConnection::CloseDataSets() {

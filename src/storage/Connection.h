@@ -43,6 +43,13 @@ public:
     // its kept rows are still current and skip a re-query.
     quint64 ChangeStamp() const;
     sqlite3* Handle() const;
+    // Gives the memory of SQLite's page cache back to the system; the file's pages stay in the system's cache, so
+    // the next read of them costs little.
+    void ReleaseCache();
+
+    // Data sets still reading in steps read their rest first, so that no write or end of the transaction
+    // changes rows under a statement that is still being read.
+    void FinishReads();
 
     void RegisterDataSet(TDataSet* ds);
     void UnregisterDataSet(TDataSet* ds);
@@ -51,6 +58,10 @@ public:
     sqlite3_stmt* Prepare(const QByteArray& sql) { return Prepare(sql.constData(), int(sql.size()), nullptr); }
     sqlite3_stmt* Prepare(const char* sql, int bytes, const char** tail);
     [[noreturn]] void RaiseError(const QString& context = QString()) const;
+    // How long a statement waits for another program's lock before it fails.
+    static constexpr int BusyTimeoutMs = 3000;
+    // SQLite's message, in plain words when another program holds the database.
+    static QString ErrorText(int code, const QString& sqliteMessage);
 
 private:
     void ExecRaw(const char* sql);

@@ -112,6 +112,30 @@ void CreateSchema() {
     db.Commit();
 }
 
+// Beyond the schema of the first start: the authors list counts every author's books and deleting an author
+// looks them up; with the titles in the index neither reads the books themselves. Files made earlier gain it
+// when they open; it changes nothing a reader of the file relies on.
+const char* const AuthorBooksIndex = "CREATE INDEX IF NOT EXISTS Books_AuthorID ON Books(AuthorID, Title)";
+
+bool HasAuthorBooksIndex() {
+    TDataSet& query =
+        LookUp(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'Books_AuthorID'"));
+    return query.RecordCount() > 0;
+}
+
+void AddIndexes() {
+    if (HasAuthorBooksIndex())
+        return;
+    TConnection& db = DB();
+    try {
+        db.ExecuteDirect(QString::fromLatin1(AuthorBooksIndex));
+        db.Commit();
+    } catch (const EDatabaseError&) {
+        // Only speed is lost: a file that another program holds or that cannot be written opens without it.
+        db.Rollback();
+    }
+}
+
 bool Busy(const TConnection& db) {
     return db.Connected() && (sqlite3_errcode(db.Handle()) & 0xff) == SQLITE_BUSY;
 }
@@ -138,10 +162,13 @@ void OpenExisting(TConnection& db, const QString& path) {
     } catch (const EDatabaseError&) {
         if (!db.Connected())
             throw;
-        // The journal's own query reports the lock, once, when it cannot read either.
         if (!Busy(db))
             RefuseForeignFile(db, path);
+        // The journal's own query reports the lock, once, when it cannot read either.
+        db.StartTransaction();
+        return;
     }
+    AddIndexes();
     db.StartTransaction();
 }
 
@@ -163,6 +190,7 @@ void OpenDatabase() {
         QFile::remove(path);
         throw;
     }
+    AddIndexes();
 }
 
 void CreateWorkTables() {

@@ -4,6 +4,7 @@
 #include "storage/TomeError.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 QVariant TField::Value() const {
     return FDataSet->CurrentValue(FIndex);
@@ -14,7 +15,7 @@ bool TField::IsNull() const {
 }
 
 QString TField::AsString() const {
-    const QVariant& v = FDataSet->CurrentValue(FIndex);
+    const QVariant v = FDataSet->CurrentValue(FIndex);
     if (v.isNull())
         return QString();
     if (v.typeId() == QMetaType::Double)
@@ -23,7 +24,7 @@ QString TField::AsString() const {
 }
 
 qint64 TField::AsLargeInt() const {
-    const QVariant& v = FDataSet->CurrentValue(FIndex);
+    const QVariant v = FDataSet->CurrentValue(FIndex);
     if (v.typeId() == QMetaType::Double)
         return qint64(v.toDouble());
     return v.toLongLong();
@@ -33,10 +34,30 @@ double TField::AsFloat() const {
     return FDataSet->CurrentValue(FIndex).toDouble();
 }
 
+namespace {
+// Rows from which a finished read gives SQLite's page cache back.
+constexpr int LargeRead = 10000;
+} // namespace
+
+namespace {
+// Enough rows for the tallest grid's first screen, read before the open returns.
+constexpr int FirstRows = 256;
+// A slice of reading from the event loop stays short enough that typing and scrolling keep up.
+constexpr qint64 SliceMs = 12;
+// Rows read at once when a walk passes the rows read so far.
+constexpr int MoreRows = 4096;
+constexpr qint64 NoDeadline = -1;
+} // namespace
+
 TDataSet::TDataSet(TConnection& db, const QString& ownerName, QObject* parent)
-    : QObject(parent), FDb(db), FOwnerName(ownerName) {}
+    : QObject(parent), FDb(db), FOwnerName(ownerName) {
+    FSliceTimer.setSingleShot(true);
+    FSliceTimer.setInterval(0);
+    connect(&FSliceTimer, &QTimer::timeout, this, &TDataSet::ReadSlice);
+}
 
 TDataSet::~TDataSet() {
+    StopReading();
     FDb.UnregisterDataSet(this);
 }
 
@@ -49,25 +70,6 @@ struct StatementGuard {
     sqlite3_stmt* stmt;
     ~StatementGuard() { sqlite3_finalize(stmt); }
 };
-
-QVariant ColumnValue(sqlite3_stmt* stmt, int column) {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
-    }
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, column)));
-    }
-    default:
-        return QVariant();
-    }
-}
 
 void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     if (value.isNull()) {
@@ -101,7 +103,7 @@ void TDataSet::Open() {
     } catch (...) {
         FColumns.clear();
         FColumnIndex.clear();
-        FValues.clear();
+        DropRows();
         emit AfterRowsChange();
         throw;
     }
@@ -113,36 +115,130 @@ void TDataSet::Open() {
     emit AfterScroll();
 }
 
-void TDataSet::Fetch() {
-    const QByteArray sql = FSQL.toUtf8();
-    StatementGuard guard{FDb.Prepare(sql)};
-    sqlite3_stmt* stmt = guard.stmt;
-    if (!stmt || sqlite3_column_count(stmt) == 0)
+sqlite3_stmt* TDataSet::PrepareBound() {
+    StatementGuard guard{FDb.Prepare(FSQL.toUtf8())};
+    if (!guard.stmt || sqlite3_column_count(guard.stmt) == 0)
         throw EDataSetError(QStringLiteral("Cannot open a non-select statement"));
     for (auto it = FParams.cbegin(); it != FParams.cend(); ++it) {
-        const int index = sqlite3_bind_parameter_index(stmt, it.key().toUtf8().constData());
+        const int index = sqlite3_bind_parameter_index(guard.stmt, it.key().toUtf8().constData());
         if (index > 0)
-            BindValue(stmt, index, it.value());
+            BindValue(guard.stmt, index, it.value());
     }
+    sqlite3_stmt* stmt = guard.stmt;
+    guard.stmt = nullptr;
+    return stmt;
+}
+
+void TDataSet::ReadColumns(sqlite3_stmt* stmt) {
     const int columns = sqlite3_column_count(stmt);
     FColumns.clear();
     FColumnIndex.clear();
-    for (int c = 0; c < columns; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-        FColumns.append(name);
-    }
+    for (int c = 0; c < columns; ++c)
+        FColumns.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
     // The first column of a given name wins, as with the toolkit's field look-up.
     for (int c = columns - 1; c >= 0; --c)
         FColumnIndex.insert(FColumns[c].toLower(), c);
-    FValues.clear();
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c)
-            FValues.push_back(ColumnValue(stmt, c));
+}
+
+void TDataSet::Fetch() {
+    StopReading();
+    FPending = PrepareBound();
+    ReadColumns(FPending);
+    FRows.Reset(int(FColumns.size()));
+    FCount = 0;
+    if (!FReadInSteps) {
+        while (Step(MoreRows, NoDeadline)) {
+        }
+    } else if (Step(FirstRows, NoDeadline)) {
+        FSliceTimer.start();
     }
-    if (rc != SQLITE_DONE)
-        FDb.RaiseError();
+    FCount = FRows.Rows();
     FStamp = FDb.ChangeStamp();
+}
+
+bool TDataSet::Step(int rows, qint64 deadlineMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int done = 0; done < rows; ++done) {
+        const int rc = sqlite3_step(FPending);
+        if (rc == SQLITE_ROW) {
+            FRows.AppendRow(FPending);
+            // The clock is read now and then only: it costs more than a row.
+            if (deadlineMs >= 0 && (done & 255) == 255 && clock.elapsed() >= deadlineMs)
+                return true;
+            continue;
+        }
+        if (rc != SQLITE_DONE) {
+            FSliceTimer.stop();
+            // Finalized after the connection has taken SQLite's message for the exception.
+            const StatementGuard failed{std::exchange(FPending, nullptr)};
+            FDb.RaiseError();
+        }
+        StopReading();
+        // The pages of a large read now stand twice in memory, in SQLite's cache and in the rows kept.
+        if (FRows.Rows() >= LargeRead)
+            FDb.ReleaseCache();
+        return false;
+    }
+    return true;
+}
+
+void TDataSet::StopReading() {
+    FSliceTimer.stop();
+    if (FPending) {
+        sqlite3_finalize(FPending);
+        FPending = nullptr;
+    }
+}
+
+void TDataSet::Publish() {
+    const int read = FRows.Rows();
+    if (read == FCount)
+        return;
+    if (!FActive) {
+        FCount = read;
+        return;
+    }
+    emit BeforeRowsAppend(FCount, read - 1);
+    const bool wasEmpty = FCount == 0;
+    FCount = read;
+    if (wasEmpty)
+        MoveTo(0, false, true);
+    emit AfterRowsAppend();
+}
+
+void TDataSet::ReadAll() {
+    while (FPending)
+        Step(MoreRows, NoDeadline);
+    Publish();
+}
+
+bool TDataSet::ReadMore() {
+    if (!FPending)
+        return false;
+    Step(MoreRows, NoDeadline);
+    Publish();
+    return true;
+}
+
+void TDataSet::ReadSlice() {
+    if (!FPending)
+        return;
+    try {
+        if (Step(1 << 30, SliceMs))
+            FSliceTimer.start();
+    } catch (const ETomeError& e) {
+        Publish();
+        emit ReadFailed(e.message());
+        return;
+    }
+    Publish();
+}
+
+void TDataSet::DropRows() {
+    StopReading();
+    FRows.Clear();
+    FCount = 0;
 }
 
 void TDataSet::RefreshIfStale() {
@@ -155,8 +251,7 @@ void TDataSet::Close() {
         return;
     emit BeforeRowsChange();
     FActive = false;
-    FValues.clear();
-    FValues.shrink_to_fit();
+    DropRows();
     FRow = 0;
     FEof = FBof = true;
     FDb.UnregisterDataSet(this);
@@ -167,6 +262,8 @@ void TDataSet::Close() {
 void TDataSet::CloseKeepingRows() {
     if (!FActive)
         return;
+    // The rows kept on show are those of one complete read.
+    ReadAll();
     FActive = false;
     FDb.UnregisterDataSet(this);
     emit AfterClose();
@@ -183,12 +280,16 @@ void TDataSet::Refresh() {
         Fetch();
     } catch (...) {
         FActive = false;
-        FValues.clear();
+        DropRows();
         FDb.UnregisterDataSet(this);
         emit AfterRowsChange();
         emit AfterClose();
         throw;
     }
+    // The row the cursor stood on is read before the grid sees the new rows.
+    while (FRows.Rows() <= row && FPending)
+        Step(MoreRows, NoDeadline);
+    FCount = FRows.Rows();
     const int last = RecordCount() - 1;
     MoveTo(qMax(0, qMin(row, last)), IsEmpty(), row == 0);
     emit AfterRowsChange();
@@ -215,6 +316,8 @@ void TDataSet::First() {
 
 void TDataSet::Next() {
     RequireActive();
+    if (FRow + 1 >= RecordCount())
+        ReadMore();
     if (FRow + 1 < RecordCount())
         MoveTo(FRow + 1, false, false);
     else
@@ -233,6 +336,7 @@ void TDataSet::Prior() {
 
 void TDataSet::Last() {
     RequireActive();
+    ReadAll();
     MoveTo(qMax(0, RecordCount() - 1), true, IsEmpty());
     emit AfterScroll();
 }
@@ -256,9 +360,28 @@ TField TDataSet::FieldByName(const QString& name) const {
     return TField(this, index);
 }
 
-const QVariant& TDataSet::CurrentValue(int column) const {
-    static const QVariant none;
-    if (!FActive || IsEmpty() || column < 0 || column >= FieldCount())
-        return none;
+bool TDataSet::ValidCell(int row, int column) const {
+    return row >= 0 && row < FCount && column >= 0 && column < FieldCount();
+}
+
+QVariant TDataSet::Value(int row, int column) const {
+    return ValidCell(row, column) ? FRows.Value(row, column) : QVariant();
+}
+
+bool TDataSet::IsNull(int row, int column) const {
+    return !ValidCell(row, column) || FRows.IsNull(row, column);
+}
+
+qint64 TDataSet::LargeInt(int row, int column) const {
+    return ValidCell(row, column) ? FRows.Integer(row, column) : 0;
+}
+
+QString TDataSet::Text(int row, int column) const {
+    return ValidCell(row, column) ? FRows.Text(row, column) : QString();
+}
+
+QVariant TDataSet::CurrentValue(int column) const {
+    if (!FActive || IsEmpty())
+        return QVariant();
     return Value(FRow, column);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "storage/RowStore.h"
+
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
-#include <vector>
 
+struct sqlite3_stmt;
 class TConnection;
 class TDataSet;
 
@@ -28,6 +32,9 @@ private:
 
 // A query of the data module: SQL text with named parameters, run on open, rows kept in memory with a cursor.
 // The grid's current row and the cursor are the same thing.
+// Read in steps (SetReadInSteps), opening reads only the first rows; the rest follow in short slices from the
+// event loop, so a large journal is on screen at once. Whatever needs every row (Last, a walk past the rows read,
+// a write or commit on the connection) reads the rest first, so the rows are always those of one complete read.
 class TDataSet : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +50,14 @@ public:
     // Named parameters such as ":T" are bound as values, never spliced into the text.
     void SetParam(const QString& name, const QVariant& value);
     void ClearParams() { FParams.clear(); }
+    void SetReadInSteps(bool on) { FReadInSteps = on; }
+    bool ReadInSteps() const { return FReadInSteps; }
+    // True while rows of the last open are still to be read.
+    bool Reading() const { return FPending != nullptr; }
+    // Reads the rest at once.
+    void ReadAll();
+    // Reads one more slice; false when every row was already in.
+    bool ReadMore();
 
     void Open();
     void Close();
@@ -62,7 +77,8 @@ public:
     bool Eof() const { return FEof; }
     bool Bof() const { return FBof; }
     bool IsEmpty() const { return RecordCount() == 0; }
-    int RecordCount() const { return FColumns.isEmpty() ? 0 : int(FValues.size() / FColumns.size()); }
+    // The rows read so far; every row once Reading() is false.
+    int RecordCount() const { return FCount; }
     // 1-based like the row numbers users see; 0 when there is no row.
     int RecNo() const { return IsEmpty() ? 0 : FRow + 1; }
     void SetRecNo(int recNo);
@@ -72,8 +88,11 @@ public:
     // Case-insensitive, as SQL column names are; -1 when absent.
     int FieldIndex(const QString& name) const;
     TField FieldByName(const QString& name) const;
-    const QVariant& Value(int row, int column) const { return FValues[size_t(row) * FColumns.size() + column]; }
-    const QVariant& CurrentValue(int column) const;
+    QVariant Value(int row, int column) const;
+    bool IsNull(int row, int column) const;
+    qint64 LargeInt(int row, int column) const;
+    QString Text(int row, int column) const;
+    QVariant CurrentValue(int column) const;
 
 signals:
     void AfterOpen();
@@ -82,11 +101,25 @@ signals:
     // The rows are about to be replaced or dropped, and have been; models reset between the two.
     void BeforeRowsChange();
     void AfterRowsChange();
+    // Rows first..last, read in a later step, are about to join the rows and have joined them.
+    void BeforeRowsAppend(int first, int last);
+    void AfterRowsAppend();
+    // A later step failed; the rows read before it stay. The message is SQLite's.
+    void ReadFailed(const QString& message);
 
 private:
     void Fetch();
+    sqlite3_stmt* PrepareBound();
+    void ReadColumns(sqlite3_stmt* stmt);
+    // Steps the pending statement for up to rows rows or until the deadline; false once it is done.
+    bool Step(int rows, qint64 deadlineMs);
+    void Publish();
+    void StopReading();
+    void ReadSlice();
+    void DropRows();
     void RequireActive() const;
     void MoveTo(int row, bool eof, bool bof);
+    bool ValidCell(int row, int column) const;
 
     TConnection& FDb;
     QString FOwnerName;
@@ -94,7 +127,11 @@ private:
     QHash<QString, QVariant> FParams;
     QStringList FColumns;
     QHash<QString, int> FColumnIndex;
-    std::vector<QVariant> FValues;
+    TRowStore FRows;
+    int FCount = 0;
+    sqlite3_stmt* FPending = nullptr;
+    QTimer FSliceTimer;
+    bool FReadInSteps = false;
     int FRow = 0;
     quint64 FStamp = 0;
     bool FActive = false;

@@ -31,13 +31,17 @@ void GotoRow(TDataSet& query, int id) {
     const int column = query.FieldIndex(QStringLiteral("ROWID"));
     if (column < 0)
         query.FieldByName(QStringLiteral("ROWID")); // raises the data layer's missing-field error
-    // A direct scan of the kept rows; moving the cursor row by row would notify the grid at every step.
-    for (int row = 0; row < query.RecordCount(); ++row) {
-        if (query.Value(row, column).toLongLong() == id && !query.Value(row, column).isNull()) {
-            query.SetRecNo(row + 1);
-            return;
+    // A direct scan of the kept rows; moving the cursor row by row would notify the grid at every step. Rows
+    // still to be read in steps are read as the scan reaches them.
+    int row = 0;
+    do {
+        for (; row < query.RecordCount(); ++row) {
+            if (!query.IsNull(row, column) && query.LargeInt(row, column) == id) {
+                query.SetRecNo(row + 1);
+                return;
+            }
         }
-    }
+    } while (query.ReadMore());
     query.First();
 }
 

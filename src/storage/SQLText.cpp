@@ -3,6 +3,7 @@
 #include "storage/TomeError.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 
 namespace SQLText {
@@ -29,10 +30,27 @@ int Utf8Length(char32_t codePoint) {
     return 4;
 }
 
+// A NUL ends SQLite's reading of a statement, and no other control character belongs in a title, name or
+// comment: they are dropped, and a tab or line break becomes a blank so that words stay apart.
+QString WithoutControls(const QString& text) {
+    QString kept;
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            kept += c;
+        else if (c == u'\t' || c == u'\n' || c == u'\r')
+            kept += u' ';
+    }
+    return kept;
+}
+
+bool HasControls(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 } // namespace
 
 QString TextLiteral(const QString& text) {
-    QString doubled = text;
+    QString doubled = HasControls(text) ? WithoutControls(text) : text;
     doubled.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
@@ -42,7 +60,7 @@ QString QuoteText(const QString& text) {
 }
 
 QString EscapeQuotes(const QString& text, const QString& replacement) {
-    QString result = text;
+    QString result = HasControls(text) ? WithoutControls(text) : text;
     return result.replace(QLatin1Char('"'), replacement);
 }
 

@@ -6,11 +6,13 @@
 // quote in a title or a comma-decimal locale can never change the meaning of the statement.
 namespace SQLText {
 
-// 'text' with every single quote doubled; an empty text gives '' (never NULL).
+// 'text' with every single quote doubled; an empty text gives '' (never NULL). Control characters are dropped
+// (a tab or line break becomes a blank): a NUL would cut the statement short.
 QString TextLiteral(const QString& text);
 // NULL for an empty text, otherwise TextLiteral(text).
 QString QuoteText(const QString& text);
-// text with every double quote replaced by replacement (for user text inside a double-quoted LIKE pattern).
+// text with every double quote replaced by replacement (for user text inside a double-quoted LIKE pattern);
+// control characters are dropped as in TextLiteral.
 QString EscapeQuotes(const QString& text, const QString& replacement);
 // NULL when value equals sentinel, otherwise the decimal digits of value.
 QString IntOrNull(int value, int sentinel);

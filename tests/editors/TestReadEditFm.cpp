@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,18 @@ const QString SurnameMessage = QStringLiteral("Поле \"Фамилия\" яв�
                                               "автора к книжке, оставьте все поля автора пустыми");
 const QString TitleMessage = QStringLiteral("Введите название книги");
 } // namespace
+
+// Counts middle-button releases that reach the widgets it watches.
+class TMiddleReleaseSpy : public QObject {
+public:
+    int Releases = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+            ++Releases;
+        return false;
+    }
+};
 
 // The book editor driven as a user meets it: typed fields, keys, the author look-up and its database effects.
 class TestReadEditFm : public QObject {
@@ -315,17 +328,23 @@ private slots:
         QCOMPARE(FFm->SavedIds(), QList<int>({book}));
     }
 
-    // The release of the clearing middle click would paste the X11 selection into the field just cleared.
+    // The release of the clearing middle click would paste the X11 selection into the field just cleared: it must
+    // never reach the field. (Offscreen there is no selection to paste, so the spy behind the window's own filter
+    // tells whether the release got through.)
     void middleClickClearsWithoutPasting() {
         QGuiApplication::clipboard()->setText(QStringLiteral("выделенный текст"), QClipboard::Selection);
-        QGuiApplication::clipboard()->setText(QStringLiteral("выделенный текст"), QClipboard::Clipboard);
         Open();
+        const QList<QLineEdit*> fields = {FFm->BookEd, FFm->LNameEd, FFm->FNameEd, FFm->PNameEd};
+        TMiddleReleaseSpy spy;
+        for (QLineEdit* field : fields)
+            field->installEventFilter(&spy);
         QVERIFY(Show());
-        for (QLineEdit* field : {FFm->BookEd, FFm->LNameEd, FFm->FNameEd, FFm->PNameEd}) {
+        for (QLineEdit* field : fields) {
             field->setText(QStringLiteral("Дюна"));
             QTest::mouseClick(field, Qt::MiddleButton);
             QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName() + ": " + field->text()));
         }
+        QCOMPARE(spy.Releases, 0);
         // Elsewhere the middle button keeps its usual meaning.
         FFm->FNameEd->setText(QStringLiteral("Фрэнк"));
         QTest::mouseClick(FFm->CommentMm->viewport(), Qt::MiddleButton);

@@ -413,6 +413,13 @@ private slots:
         QCOMPARE(Rows(), rows);
     }
 
+    // Inline completion changes the box's text a second time within a key; the journal still reads once a key.
+    void typingAuthorFiltersOncePerKey() {
+        Type(FFilter->AuthorCmb, QStringLiteral("Тол"));
+        QCOMPARE(FFilter->AuthorCmb->currentText(), QStringLiteral("Толстой Лев Николаевич"));
+        QCOMPARE(FRequeries, 3);
+    }
+
     void typingTitleAppliesEveryChange() {
         Type(FFilter->TitleEd, QStringLiteral("мир"));
         QCOMPARE(FRequeries, 3);

@@ -6,6 +6,7 @@
 #include "output/GridQuery.h"
 #include "shell/Settings.h"
 #include "storage/SQLGen.h"
+#include "storage/SQLText.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -30,6 +31,13 @@ class TestDBGrid : public QObject {
         rating.Alignment = Qt::AlignHCenter;
         rating.GetText = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString() + "*"; };
         return {title, rating};
+    }
+
+    void AddBooks(int count) {
+        FDb->DB().ExecuteDirect(
+            QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                           "INSERT INTO Books (Title) SELECT 'книга ' || i FROM k")
+                .arg(count));
     }
 
     QPoint RowPoint(int row) const { return FGrid->visualRect(FGrid->Model()->index(row, 0)).center(); }
@@ -203,6 +211,76 @@ private slots:
         QCOMPARE(CellPainter::TextOrigin(cell, true, 40, 12), QPoint(13, 33));
         // Centre: 10 + 101/2 - 41/2 = 10 + 50 - 20.
         QCOMPARE(CellPainter::TextOrigin(cell, false, 41, 12), QPoint(40, 34));
+    }
+
+    // A large result: the grid shows its first rows while the rest is still being read, then every row.
+    void rowsShowBeforeTheReadHasFinished() {
+        QAbstractItemModelTester tester(FGrid->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        AddBooks(5000);
+        FQuery->Close();
+        FQuery->SetSQL(QStringLiteral("SELECT ROWID, Title, Rating FROM Books ORDER BY ROWID"));
+        FQuery->Open();
+        QVERIFY(FQuery->Reading());
+        const int first = FGrid->Model()->rowCount();
+        QVERIFY(first > 0 && first < 5005);
+        FGrid->viewport()->repaint();
+        QVERIFY(FGrid->indexAt(QPoint(5, 5)).isValid());
+        QCOMPARE(FGrid->Model()->DisplayText(0, 0), QStringLiteral("Дюна"));
+        QSignalSpy inserted(FGrid->Model(), &QAbstractItemModel::rowsInserted);
+        QTRY_COMPARE(FGrid->Model()->rowCount(), 5005);
+        QVERIFY(!inserted.isEmpty());
+        QCOMPARE(FGrid->Model()->DisplayText(5004, 0), QStringLiteral("книга 5000"));
+        QCOMPARE(FGrid->CurrentRow(), 0);
+        // The rows read later are the grid's own: the cursor reaches the last of them.
+        FQuery->Last();
+        QCOMPARE(FGrid->currentIndex().row(), 5004);
+    }
+
+    void selectAllWhileReadingTakesEveryRow() {
+        AddBooks(5000);
+        FQuery->Close();
+        FQuery->Open();
+        QVERIFY(FQuery->Reading());
+        TSQLGen builder(FQuery->SQL());
+        TGridQuery query(*FGrid, *FQuery, builder);
+        query.SelectAll();
+        QCOMPARE(FGrid->SelectedCount(), 5005);
+        QCOMPARE(FGrid->Model()->rowCount(), 5005);
+        QVERIFY(FGrid->IsRowSelected(5004));
+    }
+
+    // A comment of 100 KB shows its beginning, painted like the same beginning alone.
+    void longTextShowsItsBeginning() {
+        QString text;
+        while (text.size() < 100000)
+            text += QStringLiteral("Очень длинный комментарий ");
+        FDb->DB().ExecuteDirect(
+            QStringLiteral("UPDATE Books SET Title = %1 WHERE ROWID = 1").arg(SQLText::TextLiteral(text)));
+        FDb->DB().ExecuteDirect(
+            QStringLiteral("UPDATE Books SET Title = %1 WHERE ROWID = 2").arg(SQLText::TextLiteral(text.left(200))));
+        FQuery->Refresh();
+        QCOMPARE(FGrid->Model()->DisplayText(0, 0).left(200), text.left(200));
+        FGrid->viewport()->repaint();
+        const QImage image = FGrid->viewport()->grab().toImage();
+        const QRect longCell = FGrid->visualRect(FGrid->Model()->index(0, 0)).adjusted(1, 1, -1, -1);
+        const QRect shortCell = FGrid->visualRect(FGrid->Model()->index(1, 0)).adjusted(1, 1, -1, -1);
+        ClickRow(3);
+        FGrid->viewport()->repaint();
+        const QImage again = FGrid->viewport()->grab().toImage();
+        const QImage longPainted = again.copy(longCell);
+        QImage shortPainted = again.copy(shortCell);
+        // Row colours alternate; compare the text by the pixels that differ from each cell's own background.
+        const auto ink = [](const QImage& cell) {
+            QImage mask(cell.size(), QImage::Format_Mono);
+            const QRgb background = cell.pixel(cell.width() - 1, cell.height() / 2);
+            for (int y = 0; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x)
+                    mask.setPixel(x, y, cell.pixel(x, y) != background);
+            return mask;
+        };
+        QVERIFY(!image.isNull());
+        QCOMPARE(ink(longPainted), ink(shortPainted));
+        QVERIFY(ink(longPainted) != ink(QImage(longPainted.size(), longPainted.format())));
     }
 
     void paintedCellsShowTheConfiguredColours() {

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 // The connection, data sets and savepoints, on a scratch file with one small table.
 class TestDataLayer : public QObject {
@@ -41,6 +44,66 @@ private slots:
     void scriptRunsEveryStatement() {
         FDb->ExecuteScript(QStringLiteral("INSERT INTO T (Name) VALUES ('d');\n INSERT INTO T (Name) VALUES ('e');  "));
         QCOMPARE(Count(), 5);
+    }
+
+    // A NUL pasted into the console ends the script with a message instead of looping; nothing of it runs.
+    void scriptWithNulIsRefused_data() {
+        QTest::addColumn<QString>("script");
+        const QString insert = QStringLiteral("INSERT INTO T (Name) VALUES ('d');");
+        const QChar nul(u'\0');
+        QTest::newRow("between statements") << QString(insert + nul + insert);
+        QTest::newRow("inside a literal") << QString(QStringLiteral("INSERT INTO T (Name) VALUES ('a") + nul + "b')");
+        QTest::newRow("at the end") << QString(insert + nul);
+        QTest::newRow("at the start") << QString(nul + insert);
+    }
+    void scriptWithNulIsRefused() {
+        QFETCH(QString, script);
+        try {
+            FDb->ExecuteScript(script);
+            QFAIL("the script with a NUL ran");
+        } catch (const EDatabaseError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("NUL")), qPrintable(e.message()));
+        }
+        QCOMPARE(Count(), 3);
+    }
+
+    // Another program holding the write lock: a short hold is waited out, a long one is named in the message.
+    void lockOfAnotherProgram_data() {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("held for a moment") << 300 << true;
+        QTest::newRow("held throughout") << -1 << false;
+    }
+    void lockOfAnotherProgram() {
+        QFETCH(int, holdMs);
+        QFETCH(bool, saved);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(FDb->DatabaseName().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread release;
+        if (holdMs >= 0)
+            release = std::thread([other, holdMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+            });
+        QString message;
+        try {
+            FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('d')"));
+            FDb->Commit();
+        } catch (const EDatabaseError& e) {
+            message = e.message();
+        }
+        if (release.joinable())
+            release.join();
+        sqlite3_close(other);
+        if (saved) {
+            QCOMPARE(message, QString());
+            QCOMPARE(Count(), 4);
+        } else {
+            QVERIFY2(message.startsWith(QStringLiteral("База данных занята другой программой")), qPrintable(message));
+            FDb->Rollback();
+            QCOMPARE(Count(), 3);
+        }
     }
 
     void refusedStatementCarriesSQLiteMessage() {

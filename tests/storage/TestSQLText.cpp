@@ -98,6 +98,34 @@ private slots:
         QCOMPARE(db.column(QStringLiteral("SELECT count(*) FROM Books")), QStringList{QStringLiteral("2")});
     }
 
+    // Pasted control characters never reach SQL: a NUL would end the statement inside its literal.
+    void controlCharactersAreDropped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        const QChar nul(u'\0');
+        QTest::newRow("NUL inside") << QString(QStringLiteral("Вой") + nul + QStringLiteral("на")) << "Война";
+        QTest::newRow("NUL before a quote") << QString(QStringLiteral("a") + nul + QStringLiteral("'b")) << "a'b";
+        QTest::newRow("only a NUL") << QString(nul) << "";
+        QTest::newRow("bell, escape, delete") << QStringLiteral("a\x07"
+                                                                "b\x1b"
+                                                                "[1mc\x7f")
+                                              << "ab[1mc";
+        QTest::newRow("C1 control") << QStringLiteral("x\u0085y") << "xy";
+        QTest::newRow("tab and line breaks become blanks") << QStringLiteral("Война\tи\r\nмир") << "Война и  мир";
+    }
+    void controlCharactersAreDropped() {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        MemoryDB db;
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE Books (Title TEXT)")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Books VALUES (%1)").arg(SQLText::TextLiteral(text))));
+        QCOMPARE(db.column(QStringLiteral("SELECT Title FROM Books")), QStringList{stored});
+        QCOMPARE(
+            db.column(QStringLiteral("SELECT count(*) FROM Books WHERE Title = %1").arg(SQLText::TextLiteral(text))),
+            QStringList{QStringLiteral("1")});
+        QCOMPARE(SQLText::EscapeQuotes(text, QStringLiteral("\"\"")), stored);
+    }
+
     void quoteTextOfEmptyIsNull() {
         MemoryDB db;
         QCOMPARE(db.column(QStringLiteral("SELECT %1").arg(SQLText::QuoteText(QString()))),

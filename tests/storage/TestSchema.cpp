@@ -5,6 +5,7 @@
 #include "storage/TomeError.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Creating and opening the database file.
@@ -28,8 +29,41 @@ private slots:
         // A new database is committed and waits for the next statement to begin the transaction.
         QVERIFY(!db.DB().InTransaction());
         QCOMPARE(Objects(db, QStringLiteral("sqlite_master")),
-                 QStringList(
-                     {"index:id_B", "index:id_a", "table:Authors", "table:Books", "table:ReadList", "table:WishList"}));
+                 QStringList({"index:Books_AuthorID", "index:id_B", "index:id_a", "table:Authors", "table:Books",
+                              "table:ReadList", "table:WishList"}));
+    }
+
+    // A file made before the index existed gains it when it opens, keeps its rows and stays in its transaction.
+    void earlierFileGainsTheAuthorBooksIndex() {
+        QTemporaryDir keep;
+        const QString path = keep.filePath(QStringLiteral("earlier.sqlite"));
+        {
+            TTempDatabase first;
+            first.DB().ExecuteDirect(QStringLiteral("DROP INDEX Books_AuthorID"));
+            first.DB().ExecuteDirect(QStringLiteral("INSERT INTO Authors (ROWID, LName) VALUES (1, 'Кир')"));
+            first.DB().ExecuteDirect(QStringLiteral("INSERT INTO Books (Title, AuthorID) VALUES ('Б', 1)"));
+            first.DB().Commit();
+            first.DM().DB.Close();
+            QVERIFY(QFile::copy(first.Path(), path));
+        }
+        TDM dm;
+        dm.DB.SetDatabaseName(path);
+        DBOperations::OpenDatabase();
+        QVERIFY(dm.DB.InTransaction());
+        TDataSet q(dm.DB);
+        q.SetSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Books_AuthorID'"));
+        q.Open();
+        QCOMPARE(q.Value(0, 0).toString(), QStringLiteral("CREATE INDEX Books_AuthorID ON Books(AuthorID, Title)"));
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT count(*) FROM Books WHERE AuthorID = 1"));
+        q.Open();
+        QCOMPARE(q.Value(0, 0).toInt(), 1);
+        // Opening again finds it and creates nothing.
+        dm.DB.Commit();
+        dm.DB.Close();
+        DBOperations::OpenDatabase();
+        q.Open();
+        QCOMPARE(q.Value(0, 0).toInt(), 1);
     }
 
     void existingFileIsOpenedUnchanged() {
