@@ -206,7 +206,9 @@ void TWishListFm::BindSlots() {
     guarded(ListGd, &TDBGrid::RowDoubleClicked, &TWishListFm::ListGdDblClick);
     ErrorHandler::Connect(ListGd, &TDBGrid::TitleClick, this, &TWishListFm::ListGdTitleClick);
     connect(CloseBtn, &QToolButton::clicked, this, &QWidget::close);
-    for (auto signal : {&TDataSet::AfterOpen, &TDataSet::AfterClose, &TDataSet::AfterScroll})
+    // Rows read after the first screenful raise the count as they come.
+    for (auto signal :
+         {&TDataSet::AfterOpen, &TDataSet::AfterClose, &TDataSet::AfterScroll, &TDataSet::AfterRowsAppend})
         connect(ListQr, signal, this, [this] { ListQrAfterScroll(); });
 }
 

@@ -436,17 +436,25 @@ private slots:
         QTest::addColumn<QStringList>("target");
         QTest::addColumn<QStringList>("rereadAfter");
         QTest::addColumn<QString>("refusal");
+        // Rows clicked in this order (Ctrl held after the first); none: Ctrl+A.
+        QTest::addColumn<QList<int>>("clicks");
         const QStringList reread{"Война и мир", "Сирота"};
         QTest::newRow("to default") << Reread << TChooserAnswer{QStringLiteral("default")}
                                     << QStringList{"Анна Каренина", "Война и мир", "Сирота"} << QStringList()
-                                    << QString();
+                                    << QString() << QList<int>();
         QTest::newRow("cancelled") << Reread << TChooserAnswer{QString(), false, true} << QStringList{"Анна Каренина"}
-                                   << reread << QString();
+                                   << reread << QString() << QList<int>();
+        // The book the target holds comes second: the first plan's move must not stay.
         QTest::newRow("refused as a whole")
             << Reread << TChooserAnswer{Buy} << QStringList{"It's \"Irish\"", "Война и мир"} << reread
-            << QStringLiteral("Война и мир");
+            << QStringLiteral("Война и мир") << QList<int>{1, 0};
+        QTest::newRow("one row") << Reread << TChooserAnswer{QStringLiteral("default")}
+                                 << QStringList{"Анна Каренина", "Война и мир"} << QStringList{"Сирота"} << QString()
+                                 << QList<int>{0};
+        QTest::newRow("one row refused") << Reread << TChooserAnswer{QStringLiteral("Default")} << QStringList{"Сирота"}
+                                         << reread << QStringLiteral("Сирота") << QList<int>{1};
         QTest::newRow("to a list made up") << Reread << TChooserAnswer{QStringLiteral("Д'Арт \"к\""), true}
-                                           << QStringList{} << QStringList() << QString();
+                                           << QStringList{} << QStringList() << QString() << QList<int>();
     }
 
     void movingToAnotherList() {
@@ -454,9 +462,13 @@ private slots:
         QFETCH(TChooserAnswer, answer);
         QFETCH(QStringList, rereadAfter);
         QFETCH(QString, refusal);
+        QFETCH(QList<int>, clicks);
         Start();
         Choose(list);
-        QTest::keyClick(FFm.get(), Qt::Key_A, Qt::ControlModifier);
+        if (clicks.isEmpty())
+            QTest::keyClick(FFm.get(), Qt::Key_A, Qt::ControlModifier);
+        for (qsizetype i = 0; i < clicks.size(); ++i)
+            ClickRow(clicks[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
         QStringList offered = BoxNames();
         offered.removeAll(list);
         AnswerChooser(answer);
