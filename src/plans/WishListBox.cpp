@@ -54,6 +54,8 @@ void TWishListBox::AddAndSelect(const QString& name) {
 void TWishListBox::RemoveAt(int index) {
     const QSignalBlocker quiet(this);
     removeItem(index);
+    // The box would show the next list while the grid still shows the removed one.
+    setCurrentIndex(-1);
 }
 
 void TWishListBox::ReplaceAt(int index, const QString& name) {

@@ -26,6 +26,7 @@ public:
 
     void AddName(const QString& name);
     void AddAndSelect(const QString& name);
+    // Leaves nothing selected.
     void RemoveAt(int index);
     void ReplaceAt(int index, const QString& name);
     // "Default" alone when no entry is left; then the first entry is selected.

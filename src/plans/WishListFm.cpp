@@ -27,6 +27,8 @@
 #include "storage/TomeDate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +38,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr int ListButtonSize = 25;
@@ -66,7 +69,11 @@ TWishListFm::TWishListFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     BindSlots();
     BindLists();
     FList = std::make_unique<TListWindow>(*this, *ListQr, *FBuilder);
-    FList->SetOnActivate([this] { LoadListNames(); });
+    // Coming back from a dialog of this window is no return of the user: a list just made up in the box stays.
+    FList->SetOnActivate([this] {
+        if (!std::exchange(FLeftForDialog, false))
+            LoadListNames();
+    });
     ErrorHandler::Guard([this] { FList->CreateStorage(); });
     ListGd->setFocus();
 }
@@ -228,6 +235,12 @@ void TWishListFm::BindLists() {
         if (WLNameCmb->Find(name) < 0)
             WLNameCmb->AddName(name);
     });
+}
+
+void TWishListFm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        FLeftForDialog = QApplication::activeModalWidget() != nullptr;
+    QWidget::changeEvent(event);
 }
 
 void TWishListFm::LoadListNames() {

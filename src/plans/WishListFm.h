@@ -55,6 +55,9 @@ public:
     TSQLGen& Builder() const { return *FBuilder; }
     TTomeStorage& Storage() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* BuildListPanel();
     QWidget* BuildBottomPanel();
@@ -94,4 +97,6 @@ private:
     std::unique_ptr<TListWindow> FList;
     std::unique_ptr<TWishListCommands> FListCommands;
     TColumnMenus* FColumnMenus = nullptr;
+    // The window was left for one of the program's own modal dialogs (a prompt, a question, an editor).
+    bool FLeftForDialog = false;
 };

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -130,14 +131,15 @@ class TestWishListFm : public QObject {
             QVERIFY(chooser);
             FOffered = chooser->Names();
             QCOMPARE(chooser->ListCmb->currentIndex(), -1);
+            if (answer.MakeUp) {
+                Dialogs().AnswerText(answer.Choose);
+                chooser->ADdList->click();
+            }
             if (answer.Cancel) {
                 chooser->CancelBtn->click();
                 return;
             }
-            if (answer.MakeUp) {
-                Dialogs().AnswerText(answer.Choose);
-                chooser->ADdList->click();
-            } else {
+            if (!answer.MakeUp) {
                 chooser->ListCmb->setCurrentIndex(chooser->Names().indexOf(answer.Choose));
             }
             chooser->ApplyBtn->click();
@@ -270,6 +272,25 @@ private slots:
         QCOMPARE(FFm->ListQr->SQL(), SQLFor(BoxText()));
     }
 
+    // A window manager gives the window back when a prompt or question of its own closes: that is no reload.
+    void aMadeUpListSurvivesTheWindowsOwnDialogs() {
+        Start();
+        Dialogs().AnswerText(QStringLiteral("Новый"));
+        FFm->AddList->click();
+        QDialog dialog(FFm.get());
+        dialog.setModal(true);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.close();
+        QApplication::setActiveWindow(FFm.get());
+        QVERIFY(QTest::qWaitForWindowActive(FFm.get()));
+        QCOMPARE(BoxText(), QStringLiteral("Новый"));
+        // Coming back from elsewhere reloads.
+        Reactivate();
+        QVERIFY(!BoxNames().contains(QStringLiteral("Новый")));
+    }
+
     void deletingEmptyListsAsksNothing() {
         Start(false);
         FFm->DelList->click();
@@ -298,6 +319,8 @@ private slots:
                                         << QStringList{"It's \"Irish\"", "Анна Каренина", "Война и мир"} << true;
         QTest::newRow("move, chooser cancelled")
             << 1 << QString() << true << buy << QStringList{"Анна Каренина"} << false;
+        QTest::newRow("move, list made up, chooser cancelled")
+            << 1 << QStringLiteral("Осенью") << true << buy << QStringList{"Анна Каренина"} << false;
         QTest::newRow("move refused") << 1 << Reread << false << buy << QStringList{"Анна Каренина"} << false;
         QTest::newRow("cancel") << 2 << QString() << false << buy << QStringList{"Анна Каренина"} << false;
     }
@@ -314,7 +337,7 @@ private slots:
             Db().Committed(QStringLiteral("SELECT AddDate FROM WishList WHERE ROWID = %1").arg(FIds.BuyWar)).toDouble();
         Dialogs().AnswerQuestion(answer);
         if (answer == 1)
-            AnswerChooser({chosen, false, cancelChooser});
+            AnswerChooser({chosen, cancelChooser && !chosen.isEmpty(), cancelChooser});
         FFm->DelList->click();
         const TScriptedDialogs::Shown question = Dialogs().ShownDialogs().at(0);
         QCOMPARE(question.Caption, QStringLiteral("Удаление списка"));
@@ -337,7 +360,8 @@ private slots:
             QCOMPARE(FFm->MessagePanel->text(), QStringLiteral("Список удален"));
             QCOMPARE(FFm->ListQr->SQL(), SQLFor(BoxText()));
         } else {
-            QCOMPARE(BoxNames(), before);
+            // A list made up in the chooser stays offered beside the list that keeps its plans.
+            QCOMPARE(BoxNames(), cancelChooser && !chosen.isEmpty() ? before + QStringList{chosen} : before);
             QCOMPARE(BoxText(), Buy);
             QCOMPARE(Titles(), QStringList({"Война и мир", "It's \"Irish\""}));
             QVERIFY(FFm->MessagePanel->text().isEmpty());
