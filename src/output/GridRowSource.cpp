@@ -1,0 +1,63 @@
+#include "output/GridRowSource.h"
+
+#include "output/DBGrid.h"
+#include "output/DataSetModel.h"
+#include "storage/DataSet.h"
+#include "storage/TomeDate.h"
+
+#include <QHeaderView>
+
+TGridRowSource::TGridRowSource(const TDBGrid& grid) : FModel(*grid.Model()), FDataSet(grid.DataSet()) {
+    const QHeaderView* titles = grid.horizontalHeader();
+    for (int position = 0; position < grid.ColumnCount(); ++position) {
+        const int design = titles->logicalIndex(position);
+        if (design < 0 || !grid.IsColumnVisible(design))
+            continue;
+        const int field = FDataSet ? FDataSet->FieldIndex(grid.Column(design).FieldName) : -1;
+        FColumns.append({design, field, grid.ColumnWidthOf(design)});
+    }
+}
+
+QString TGridRowSource::ColumnName(int column) const {
+    return FModel.Columns().at(FColumns.at(column).Design).FieldName;
+}
+
+QString TGridRowSource::ColumnTitle(int column) const {
+    return FModel.Columns().at(FColumns.at(column).Design).Title;
+}
+
+TRowSource::TColumnKind TGridRowSource::ColumnKind(int column) const {
+    return FModel.Columns().at(FColumns.at(column).Design).Kind;
+}
+
+int TGridRowSource::RowCount() const {
+    return FDataSet ? FDataSet->RecordCount() : 0;
+}
+
+const QVariant* TGridRowSource::Value(int row, int column) const {
+    const int field = FColumns.at(column).Field;
+    return field < 0 ? nullptr : &FDataSet->Value(row, field);
+}
+
+bool TGridRowSource::IsNull(int row, int column) const {
+    const QVariant* value = Value(row, column);
+    return !value || value->isNull();
+}
+
+QString TGridRowSource::DisplayText(int row, int column) const {
+    return FModel.DisplayText(row, FColumns.at(column).Design);
+}
+
+std::optional<double> TGridRowSource::NumericValue(int row, int column) const {
+    const QVariant* value = Value(row, column);
+    if (!value || value->isNull() || ColumnKind(column) == TColumnKind::Text)
+        return std::nullopt;
+    // A rating is stored as text; "5" is a number, any other text stays text.
+    bool ok = false;
+    const double number = value->toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+int TGridRowSource::DateStyle() const {
+    return TTomeDate::DisplayStyle();
+}
