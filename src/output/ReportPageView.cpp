@@ -74,7 +74,9 @@ qreal TReportPageView::PageLeft() const {
 void TReportPageView::UpdateScrollBars() {
     const qreal height = PageCount() * PageStep() + Gap;
     const qreal width = FPaper.width() * FZoom + 2 * Gap;
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(height)) - viewport()->height()));
+    // Every page, the last included, can be brought to the top of the view.
+    const int lastTop = int(std::lround(std::max(0, PageCount() - 1) * PageStep()));
+    verticalScrollBar()->setRange(0, std::max(lastTop, int(std::ceil(height)) - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(std::max(1, int(PageStep() / 20)));
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(width)) - viewport()->width()));
