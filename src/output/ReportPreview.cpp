@@ -14,10 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -55,6 +57,15 @@ TReportPreview::TReportPreview(const TReportLayout& layout, QWidget* parent)
     column->addWidget(View);
     ConnectActions();
     Relayout();
+    FitToolBar();
+}
+
+void TReportPreview::FitToolBar() {
+    // Every command on show, "Закрыть" included, as far as the screen allows; tall enough for a whole page.
+    QSize size(qMax(900, ToolBar->sizeHint().width() + 8), 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 }
 
 TReportPreview::~TReportPreview() = default;

@@ -56,6 +56,7 @@ protected:
 
 private:
     void BuildToolBar();
+    void FitToolBar();
     QAction* AddAction(const char* icon, const QString& text, const QString& shortcut = QString());
     void ConnectActions();
     void SetOrientation(QPageLayout::Orientation orientation);
