@@ -16,9 +16,11 @@
 #include "library/BooksFm.h"
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
+#include "output/ExportGrid.h"
 #include "output/GridHelpers.h"
 #include "output/GridQuery.h"
 #include "output/ListWindow.h"
+#include "output/PrintGrid.h"
 #include "output/TomeStorage.h"
 #include "plans/WishListFm.h"
 #include "shell/DataFolder.h"
@@ -217,7 +219,7 @@ QWidget* TMainFm::BuildBottomPanel() {
 void TMainFm::ConnectActions() {
     TMainFmActions& a = *Actions;
     // Windows and editors that are not part of the program yet stay disabled.
-    for (QAction* later : {a.Import, a.Export, a.Print, a.showLists})
+    for (QAction* later : {a.Import, a.showLists})
         later->setEnabled(false);
     const auto guarded = [this](QAction* action, void (TMainFm::*handler)()) {
         ErrorHandler::Connect(action, &QAction::triggered, this, handler);
@@ -229,6 +231,8 @@ void TMainFm::ConnectActions() {
     guarded(a.tbAdd, &TMainFm::tbAddExecute);
     guarded(a.tbDelete, &TMainFm::tbDeleteExecute);
     guarded(a.tbSelectAll, &TMainFm::tbSelectAllExecute);
+    ErrorHandler::Connect(a.Export, &QAction::triggered, this, [this] { ExportGrid(*ListGd, QString()); });
+    ErrorHandler::Connect(a.Print, &QAction::triggered, this, [this] { PrintGrid(*ListGd, QString()); });
     connect(a.Help, &QAction::triggered, this, [] { HelpLauncher::OpenHelp(); });
     connect(ToolBar, &TMainToolBar::DoubleClicked, this, [this] { ToolBarDblClick(); });
     connect(ToolBar->AboutBtn, &QToolButton::clicked, this, [this] { Actions->AboutPopup->popup(QCursor::pos()); });

@@ -23,10 +23,13 @@ QList<TGridColumn> JournalColumns() {
     TGridColumn end = TGridColumn::Make(QStringLiteral("EndDate"), QStringLiteral("Закончено"), 87, Qt::AlignHCenter);
     start.GetText = DateFieldGetText;
     end.GetText = DateFieldGetText;
+    start.Kind = end.Kind = TRowSource::TColumnKind::Date;
+    TGridColumn rating = TGridColumn::Make(QStringLiteral("Rating"), QStringLiteral("Рейтинг"), 65, Qt::AlignHCenter);
+    rating.Kind = TRowSource::TColumnKind::Number;
     return {TGridColumn::Make(QStringLiteral("Title"), QStringLiteral("Книга"), 53),
             TGridColumn::Make(QStringLiteral("Name"), QStringLiteral("Автор"), 53),
             start,
             end,
             TGridColumn::Make(QStringLiteral("Comment"), QStringLiteral("Комментарий"), 109),
-            TGridColumn::Make(QStringLiteral("Rating"), QStringLiteral("Рейтинг"), 65, Qt::AlignHCenter)};
+            rating};
 }

@@ -7,11 +7,13 @@
 #include "output/AuthorBox.h"
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
+#include "output/ExportGrid.h"
 #include "output/GridHelpers.h"
 #include "output/GridQuery.h"
 #include "output/Icons.h"
 #include "output/ListWindow.h"
 #include "output/Navigator.h"
+#include "output/PrintGrid.h"
 #include "output/TomeStorage.h"
 #include "shell/ErrorHandler.h"
 #include "storage/DBOperations.h"
@@ -88,9 +90,6 @@ void TBooksFm::BuildPopup() {
     ExportItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     PrintItm = LibraryPopup->addAction(Icons::Get(QStringLiteral("print")), QStringLiteral("Печать..."));
     PrintItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    // Export and print arrive with the export formats.
-    ExportItm->setEnabled(false);
-    PrintItm->setEnabled(false);
     for (QAction* item : LibraryPopup->actions())
         item->setShortcutVisibleInContextMenu(true);
 }
@@ -129,6 +128,8 @@ void TBooksFm::BindKeys() {
     };
     bind("Ctrl+A", &TBooksFm::SelectAllBtnClick);
     bind("Ctrl+N", &TBooksFm::AddBtnClick);
+    bind("Ctrl+S", &TBooksFm::ExportItmClick);
+    bind("Ctrl+P", &TBooksFm::PrintItmClick);
     for (const char* keys : {"Esc", "Ctrl+W"}) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
@@ -146,11 +147,21 @@ void TBooksFm::BindSlots() {
     guarded(MenuItem1, &QAction::triggered, &TBooksFm::SelectAllBtnClick);
     guarded(FindAuthorItm, &QAction::triggered, &TBooksFm::FindAuthorItmClick);
     guarded(MenuItem2, &QAction::triggered, &TBooksFm::MenuItem2Click);
+    guarded(ExportItm, &QAction::triggered, &TBooksFm::ExportItmClick);
+    guarded(PrintItm, &QAction::triggered, &TBooksFm::PrintItmClick);
     guarded(LibraryGd, &TDBGrid::DeletePressed, &TBooksFm::DelBtnClick);
     guarded(LibraryGd, &TDBGrid::RowDoubleClicked, &TBooksFm::LibraryGdDblClick);
     guarded(FilterPl, &TLibraryFilter::Requery, &TBooksFm::Requery);
     ErrorHandler::Connect(LibraryGd, &TDBGrid::TitleClick, this, &TBooksFm::LibraryGdTitleClick);
     connect(CloseBtn, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void TBooksFm::ExportItmClick() {
+    ExportGrid(*LibraryGd, QString());
+}
+
+void TBooksFm::PrintItmClick() {
+    PrintGrid(*LibraryGd, QString());
 }
 
 void TBooksFm::OpenLibrary() {

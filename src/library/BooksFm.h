@@ -63,6 +63,8 @@ private:
     void SelectAllBtnClick();
     void FindAuthorItmClick();
     void MenuItem2Click();
+    void ExportItmClick();
+    void PrintItmClick();
     QString CurrentName() const;
 
     std::unique_ptr<TSQLGen> FBuilder;

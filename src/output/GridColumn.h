@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/RowSource.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -14,6 +16,8 @@ struct TGridColumn {
     bool Visible = true;
     // Sort arrow in the title: -1 none, 0 ascending, 1 descending.
     int TitleImage = -1;
+    // What the value is for exports: a stored Julian day becomes a date cell, a number a number cell.
+    TRowSource::TColumnKind Kind = TRowSource::TColumnKind::Text;
     // The field's display text; empty means the value's own text (NULL shows nothing).
     std::function<QString(const QVariant&)> GetText;
 

@@ -70,8 +70,23 @@ QString TQtDialogService::OpenFile(const QString& caption, const QString& folder
     return QFileDialog::getOpenFileName(ActiveParent(), caption, folder, filter);
 }
 
-QString TQtDialogService::SaveFile(const QString& caption, const QString& folder, const QString& filter) {
-    return QFileDialog::getSaveFileName(ActiveParent(), caption, folder, filter);
+TDialogService::TSaveAnswer TQtDialogService::SaveFile(const QString& caption, const QString& folder,
+                                                       const QString& filter) {
+    const QStringList filters = QtFilters(filter);
+    QString chosenFilter = filters.value(0);
+    const QString path = QFileDialog::getSaveFileName(ActiveParent(), caption, folder,
+                                                      filters.join(QStringLiteral(";;")), &chosenFilter);
+    if (path.isEmpty())
+        return {};
+    return {path, int(filters.indexOf(chosenFilter)) + 1};
+}
+
+QStringList TQtDialogService::QtFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return filters;
 }
 
 std::optional<QColor> TQtDialogService::Color(const QColor& initial, const QString& caption) {

@@ -10,6 +10,12 @@ class TDialogService {
 public:
     enum class Icon { None, Information, Warning, Error };
 
+    // A file chosen in a save dialog and the filter entry it was chosen under (from 1; 0 when cancelled).
+    struct TSaveAnswer {
+        QString Path;
+        int FilterIndex = 0;
+    };
+
     virtual ~TDialogService() = default;
 
     virtual void Message(const QString& caption, const QString& text, Icon icon = Icon::Information) = 0;
@@ -19,7 +25,8 @@ public:
     virtual std::optional<QString> TextPrompt(const QString& caption, const QString& label, const QString& text) = 0;
     // An empty text means the user cancelled.
     virtual QString OpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
-    virtual QString SaveFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // The filter is "Caption|*.ext|Caption|*.ext" entries; an empty path means the user cancelled.
+    virtual TSaveAnswer SaveFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual std::optional<QColor> Color(const QColor& initial, const QString& caption) = 0;
 
     static TDialogService& Instance();
@@ -35,6 +42,9 @@ public:
                  int escapeButton) override;
     std::optional<QString> TextPrompt(const QString& caption, const QString& label, const QString& text) override;
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
-    QString SaveFile(const QString& caption, const QString& folder, const QString& filter) override;
+    TSaveAnswer SaveFile(const QString& caption, const QString& folder, const QString& filter) override;
+
+    // "Caption|*.ext|..." as the file dialog's list: "Caption (*.ext)" entries.
+    static QStringList QtFilters(const QString& filter);
     std::optional<QColor> Color(const QColor& initial, const QString& caption) override;
 };

@@ -3,7 +3,7 @@
 #include "storage/Connection.h"
 #include "storage/DataSet.h"
 
-// The data module: the one connection of the run and the scratch query that look-ups share.
+// The data module: the one connection of the run, the scratch query that look-ups share and the report title.
 class TDM {
 public:
     TDM();
@@ -13,6 +13,8 @@ public:
 
     TConnection DB;
     TDataSet Query;
+    // The current report title: the "Title" variable of report templates, set by each export and print.
+    QString ReportTitle;
 
 private:
     static TDM* FInstance;

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -101,6 +102,58 @@ private slots:
         QCOMPARE(FMain->ListGd->Model()->DisplayText(0, 1), QStringLiteral("Толстой Лев"));
         QCOMPARE(FMain->ListGd->Model()->DisplayText(0, 2), QStringLiteral("01.01.2024"));
         QCOMPARE(FMain->ListGd->Model()->DisplayText(0, 3), QString());
+    }
+
+    // Ctrl+S exports the journal as the grid shows it, filtered and sorted; the message names the file.
+    void ctrlSExportsTheJournalAsShown() {
+        Start({"B", "Cb", "A"});
+        QVERIFY(FMain->Actions->Export->isEnabled());
+        QDir().mkpath(QStringLiteral("Reports"));
+        QVERIFY(QFile::copy(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/RL_page.lrf"),
+                            QStringLiteral("Reports/RL_page.lrf")));
+        QHeaderView* titles = FMain->ListGd->horizontalHeader();
+        const QPoint onTitle(titles->sectionViewportPosition(0) + 5, 8);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
+        QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(FMain->FilterPl->findChild<QLineEdit*>(QStringLiteral("TitleEd")), QStringLiteral("b"));
+        QCOMPARE(Titles(), QStringList({"Cb", "B"}));
+        const QString path = QDir::current().filePath(QStringLiteral("Журнал"));
+        FFixture->Dialogs().AnswerSave(path, 5);
+        QTest::keyClick(FMain->ListGd, Qt::Key_S, Qt::ControlModifier);
+        const auto& shown = FFixture->Dialogs().ShownDialogs();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].Kind, QStringLiteral("save"));
+        QCOMPARE(shown[1].Text, QStringLiteral("Список успешно экспортирован в файл ") + path + QStringLiteral(".txt"));
+        QFile file(path + QStringLiteral(".txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        // The rows follow the rule under the captions.
+        QStringList rows;
+        for (qsizetype line = lines.indexOf(QRegularExpression(QStringLiteral("^-+$"))) + 1;
+             line > 0 && line < lines.size(); ++line)
+            if (!lines[line].isEmpty())
+                rows << lines[line].section(QLatin1Char(' '), 0, 0);
+        QVERIFY2(rows == QStringList({"Cb", "B"}), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // Ctrl+P opens the print preview of the journal.
+    void ctrlPShowsThePreview() {
+        Start({"Война и мир"});
+        QVERIFY(FMain->Actions->Print->isEnabled());
+        QDir().mkpath(QStringLiteral("Reports"));
+        QVERIFY(QFile::copy(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/RL_page.lrf"),
+                            QStringLiteral("Reports/RL_page.lrf")));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* preview = QApplication::activeModalWidget()) {
+                shown = preview->objectName();
+                preview->close();
+            }
+        });
+        QTest::keyClick(FMain->ListGd, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(shown, QStringLiteral("ReportPreview"));
+        QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
     }
 
     void titleClicksSortAscendingDescendingThenNot() {

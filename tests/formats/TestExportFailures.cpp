@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "SampleRows.h"
 #include "TestRegistry.h"
 
@@ -112,18 +113,62 @@ private slots:
         }
     }
 
-    // The error names the file, so the user knows which export failed.
+    void errorNamesTheFile_data() {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"xls", "xlsx", "ods", "html", "txt"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+
+    // The error names the file in Russian, so the user knows which export failed.
     void errorNamesTheFile() {
+        QFETCH(QString, format);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("нет/Экспорт.xlsx"));
+        const QString path = dir.filePath(QStringLiteral("нет/Экспорт.") + format);
         const auto rows = SampleRows::Journal(3);
         try {
-            TXlsxWriter(*rows, path).Write();
+            Writer(format)(*rows, path);
             QFAIL("no exception");
         } catch (const ETomeError& e) {
-            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(path)),
+                     qPrintable(e.message()));
             QCOMPARE(e.className(), QStringLiteral("EExportError"));
         }
+    }
+
+    void fullDiskKeepsOldFile_data() {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"xls", "xlsx", "ods", "html", "txt"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+
+    // A real write that fails (no file may grow past half the export's size, as on a disk that is full) throws and
+    // leaves the previous export as it was, with no temporary file beside it. The web page and text file fit in
+    // one block, so their failure comes only when that last block is flushed on commit.
+    void fullDiskKeepsOldFile() {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        const auto rows = SampleRows::Journal(3000);
+        const QString whole = dir.filePath(QStringLiteral("whole.") + format);
+        Writer(format)(*rows, whole);
+        const qint64 size = QFileInfo(whole).size();
+        QVERIFY(size > 8192);
+        QVERIFY(QFile::remove(whole));
+        const QString path = dir.filePath(QStringLiteral("Экспорт.") + format);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(OldContent);
+        old.close();
+        try {
+            const TFileSizeLimit limit(rlim_t(size / 2));
+            Writer(format)(*rows, path);
+            QFAIL("the export did not fail");
+        } catch (const ETomeError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("«%1»").arg(path)), qPrintable(e.message()));
+        }
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), OldContent);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("Экспорт.") + format});
     }
 
     // Exporting over an existing file replaces it.

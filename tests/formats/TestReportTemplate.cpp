@@ -57,27 +57,28 @@ private slots:
     void damagedTemplateIsNamed_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("missing") << QByteArray() << "not found";
-        QTest::newRow("empty") << QByteArray("") << "no [Report] section";
-        QTest::newRow("another engine's file") << QByteArray("\x00\x01<?xml?>FastReport", 18) << "line 1";
-        QTest::newRow("not UTF-8") << QByteArray("[Report]\nFormat=Tomelog report 1\n\xff\xfe") << "not UTF-8";
-        QTest::newRow("wrong format") << QByteArray("[Report]\nFormat=Other 2\n") << "line 2: unknown format";
+        QTest::newRow("missing") << QByteArray() << "не найден";
+        QTest::newRow("empty") << QByteArray("") << "поврежден: нет раздела [Report]";
+        QTest::newRow("another engine's file") << QByteArray("\x00\x01<?xml?>FastReport", 18) << "поврежден: строка 1:";
+        QTest::newRow("not UTF-8") << QByteArray("[Report]\nFormat=Tomelog report 1\n\xff\xfe")
+                                   << "не является текстом в кодировке UTF-8";
+        QTest::newRow("wrong format") << QByteArray("[Report]\nFormat=Other 2\n") << "строка 2: неизвестный формат";
         QTest::newRow("unknown section") << Good + "[Bands]\n"
-                                         << "line 5: unknown section [Bands]";
+                                         << "строка 5: неизвестный раздел [Bands]";
         QTest::newRow("line without value") << Good + "Name\n"
-                                            << "line 5: expected";
+                                            << "строка 5: ожидалось «имя = значение»";
         QTest::newRow("bad width") << Good + "Name = Автор | wide | left\n"
-                                   << "line 5: column Name: bad width";
+                                   << "строка 5: столбец Name: неверная ширина";
         QTest::newRow("bad alignment") << Good + "Name = Автор | 50 | middle\n"
-                                       << "line 5: column Name: bad alignment";
+                                       << "строка 5: столбец Name: неверное выравнивание";
         QTest::newRow("column twice") << Good + "title = Ещё | 50 | left\n"
-                                      << "line 5: column title appears twice";
+                                      << "строка 5: столбец title указан дважды";
         QTest::newRow("unknown variable") << Good + "[PageHeader]\nLeft=%Date%\n"
-                                          << "line 6: unknown variable %Date%";
+                                          << "строка 6: неизвестная переменная %Date%";
         QTest::newRow("unknown part") << Good + "[PageFooter]\nMiddle=%Page%\n"
-                                      << "line 6: unknown part Middle";
-        QTest::newRow("no columns") << QByteArray("[Report]\nFormat=Tomelog report 1\n") << "no columns";
-        QTest::newRow("font size") << QByteArray("[Report]\nFormat=Tomelog report 1\nFontSize=1000\n") << "line 3";
+                                      << "строка 6: неизвестная часть Middle";
+        QTest::newRow("no columns") << QByteArray("[Report]\nFormat=Tomelog report 1\n") << "нет столбцов";
+        QTest::newRow("font size") << QByteArray("[Report]\nFormat=Tomelog report 1\nFontSize=1000\n") << "строка 3:";
     }
 
     // A template that is missing or damaged stops the report with an error naming the file (and the line), and
@@ -92,7 +93,7 @@ private slots:
             TReportTemplate::Load(path);
             QFAIL("the template was accepted");
         } catch (const EReportError& e) {
-            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Шаблон отчета «%1» ").arg(path)), qPrintable(e.message()));
             QVERIFY2(e.message().contains(problem), qPrintable(e.message()));
         }
     }
@@ -120,7 +121,8 @@ private slots:
                 TTextWriter(*rows, report, QString(), target).Write();
             QFAIL("written");
         } catch (const EReportError& e) {
-            QVERIFY2(e.message().contains(templatePath) && e.message().contains(QLatin1String("AddDate")),
+            QVERIFY2(e.message().contains(QStringLiteral("«%1»").arg(templatePath)) &&
+                         e.message().contains(QStringLiteral("поле AddDate")),
                      qPrintable(e.message()));
         }
         QVERIFY(!QFile::exists(target));

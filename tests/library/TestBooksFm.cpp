@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,7 +128,7 @@ private slots:
         for (QAction* item : FFm->LibraryPopup->actions())
             items << (item->isSeparator() ? QStringLiteral("-") : item->text());
         QCOMPARE(items, QStringList({"Столбцы", "Удалить", "Найти", "Выделить все", "-", "Экспорт...", "Печать..."}));
-        QVERIFY(!FFm->ExportItm->isEnabled() && !FFm->PrintItm->isEnabled());
+        QVERIFY(FFm->ExportItm->isEnabled() && FFm->PrintItm->isEnabled());
         // The author box lists "(все)" and then every author as the database gives them.
         QCOMPARE(FFm->FilterPl->AuthorCmb->count(), 5);
         QCOMPARE(FFm->FilterPl->AuthorCmb->itemText(0), QStringLiteral("(все)"));
@@ -306,6 +308,39 @@ private slots:
                      .toString(),
                  QStringLiteral("Три мушкетёра"));
         QCOMPARE(FFixture->Db().CommittedCount("Books"), 5);
+    }
+
+    void exportFromTheRowMenuOrCtrlS_data() {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("row menu item") << false;
+        QTest::newRow("Ctrl+S") << true;
+    }
+
+    // The row menu's "Экспорт..." and Ctrl+S reach the save dialog and write the library through its template.
+    void exportFromTheRowMenuOrCtrlS() {
+        QFETCH(bool, keys);
+        Start();
+        QDir().mkpath(QStringLiteral("Reports"));
+        QVERIFY(QFile::copy(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/Library_page.lrf"),
+                            QStringLiteral("Reports/Library_page.lrf")));
+        const QString path = QDir::current().filePath(QStringLiteral("Библиотека.html"));
+        FFixture->Dialogs().AnswerSave(path, 4);
+        if (keys)
+            QTest::keyClick(FFm->LibraryGd, Qt::Key_S, Qt::ControlModifier);
+        else
+            FFm->ExportItm->trigger();
+        const auto& shown = FFixture->Dialogs().ShownDialogs();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].Kind, QStringLiteral("save"));
+        QCOMPARE(shown[0].Text, QStringLiteral("Таблица .xls|*.xls|Таблица .xlsx|*.xlsx|Таблица .ods|*.ods|"
+                                               "Web-страница|*.html|Текстовый файл|*.txt"));
+        QCOMPARE(shown[1].Text, QStringLiteral("Список успешно экспортирован в файл ") + path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+        for (const QString& title : Titles())
+            QVERIFY2(page.contains(title.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"))),
+                     qPrintable(title));
     }
 
     void findCommandsOfTheRowMenu() {

@@ -61,16 +61,27 @@ std::optional<QString> TScriptedDialogs::TextPrompt(const QString& caption, cons
     return answer->toString();
 }
 
-QString TScriptedDialogs::OpenFile(const QString& caption, const QString&, const QString&) {
-    FShown.append({QStringLiteral("open"), caption, QString(), {}, -1});
+void TScriptedDialogs::AnswerSave(const QString& path, int filterIndex) {
+    FAnswers.append(QVariant(QVariantList{path, filterIndex}));
+}
+
+QString TScriptedDialogs::OpenFile(const QString& caption, const QString&, const QString& filter) {
+    FShown.append({QStringLiteral("open"), caption, filter, {}, -1});
     const auto answer = Take(QStringLiteral("open"), caption);
     return answer ? answer->toString() : QString();
 }
 
-QString TScriptedDialogs::SaveFile(const QString& caption, const QString&, const QString&) {
-    FShown.append({QStringLiteral("save"), caption, QString(), {}, -1});
+TDialogService::TSaveAnswer TScriptedDialogs::SaveFile(const QString& caption, const QString&, const QString& filter) {
+    FShown.append({QStringLiteral("save"), caption, filter, {}, -1});
     const auto answer = Take(QStringLiteral("save"), caption);
-    return answer ? answer->toString() : QString();
+    if (!answer)
+        return {};
+    // A path alone (AnswerFile) is taken under the first filter entry.
+    if (answer->typeId() != QMetaType::QVariantList)
+        return {answer->toString(), answer->toString().isEmpty() ? 0 : 1};
+    const QVariantList pathAndIndex = answer->toList();
+    const QString path = pathAndIndex.at(0).toString();
+    return {path, path.isEmpty() ? 0 : pathAndIndex.at(1).toInt()};
 }
 
 std::optional<QColor> TScriptedDialogs::Color(const QColor&, const QString& caption) {

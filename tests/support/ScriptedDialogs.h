@@ -12,6 +12,7 @@ public:
     struct Shown {
         QString Kind; // "message", "question", "prompt", "open", "save", "color"
         QString Caption;
+        // The message or question, the prompt's label, the file dialog's filter.
         QString Text;
         QStringList Buttons;
         int DefaultButton = -1;
@@ -24,6 +25,8 @@ public:
     void AnswerQuestion(int button) { FAnswers.append(QVariant(button)); }
     void AnswerText(const std::optional<QString>& text);
     void AnswerFile(const QString& path) { FAnswers.append(QVariant(path)); }
+    // A save dialog's answer: the path typed and the filter entry chosen (from 1); an empty path cancels.
+    void AnswerSave(const QString& path, int filterIndex);
     void AnswerColor(const std::optional<QColor>& color);
 
     const QList<Shown>& ShownDialogs() const { return FShown; }
@@ -37,7 +40,7 @@ public:
                  int escapeButton) override;
     std::optional<QString> TextPrompt(const QString& caption, const QString& label, const QString& text) override;
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
-    QString SaveFile(const QString& caption, const QString& folder, const QString& filter) override;
+    TSaveAnswer SaveFile(const QString& caption, const QString& folder, const QString& filter) override;
     std::optional<QColor> Color(const QColor& initial, const QString& caption) override;
 
 private:

@@ -2,17 +2,26 @@
 
 #include "formats/export/ExportError.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
 constexpr qsizetype BlockSize = 1 << 20;
-}
 
-TExportFile::TExportFile(const QString& target) : FFile(target) {
+QString Shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+} // namespace
+
+TExportFile::TExportFile(const QString& target) : FTarget(target) {
     if (QFileInfo(target).isDir())
-        throw EExportError(QStringLiteral("Cannot write %1: it is a folder").arg(target));
-    if (!FFile.open(QIODevice::WriteOnly))
-        Fail();
+        throw EExportError(QStringLiteral("Не удалось записать файл «%1»: на его месте папка").arg(Shown(target)));
+    // The writers promise EExportError; TSafeFile's own error already names the file.
+    try {
+        FFile = std::make_unique<TSafeFile>(target);
+    } catch (const EFileError& e) {
+        throw EExportError(e.message());
+    }
     FBuffer.reserve(BlockSize);
 }
 
@@ -29,18 +38,22 @@ void TExportFile::Write(const char* bytes, qsizetype size) {
 
 void TExportFile::Commit() {
     Flush();
-    if (!FFile.commit())
-        Fail();
+    try {
+        FFile->Commit();
+    } catch (const EFileError& e) {
+        throw EExportError(e.message());
+    }
 }
 
 void TExportFile::Flush() {
     if (FBuffer.isEmpty())
         return;
-    if (FFile.write(FBuffer) != FBuffer.size())
+    if (FFile->Device().write(FBuffer) != FBuffer.size())
         Fail();
     FBuffer.resize(0);
 }
 
 void TExportFile::Fail() const {
-    throw EExportError(QStringLiteral("Cannot write %1: %2").arg(FFile.fileName(), FFile.errorString()));
+    throw EExportError(
+        QStringLiteral("Не удалось записать файл «%1»: %2").arg(Shown(FTarget), FFile->Device().errorString()));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
-#include <QByteArray>
-#include <QSaveFile>
-#include <QString>
+#include "shell/SafeFile.h"
 
-// A file written as a stream through QSaveFile: every write is checked, and the target changes only on Commit,
-// so a failure leaves the old file whole. Data is gathered into large blocks before it goes to the file.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+// A file written as a stream through TSafeFile: every write is checked, and the target changes only on Commit,
+// once every byte reached the disk, so a failure leaves the old file whole. Data is gathered into large blocks
+// before it goes to the file.
 class TExportFile {
 public:
     // Throws EExportError when the target is a folder or cannot be opened.
@@ -22,7 +25,8 @@ private:
     void Flush();
     [[noreturn]] void Fail() const;
 
-    QSaveFile FFile;
+    QString FTarget;
+    std::unique_ptr<TSafeFile> FFile;
     QByteArray FBuffer;
     qint64 FWritten = 0;
 };

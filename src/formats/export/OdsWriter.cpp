@@ -8,6 +8,7 @@
 #include "storage/RowSource.h"
 #include "storage/TomeDate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QXmlStreamWriter>
@@ -120,7 +121,8 @@ public:
             zip_error_init_with_code(&description, error);
             const QString text = QString::fromLocal8Bit(zip_error_strerror(&description));
             zip_error_fini(&description);
-            throw EExportError(QStringLiteral("Cannot write %1: %2").arg(target, text));
+            throw EExportError(
+                QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(target), text));
         }
     }
     ~TZip() {
@@ -154,8 +156,8 @@ public:
 
 private:
     [[noreturn]] void Fail() const {
-        throw EExportError(
-            QStringLiteral("Cannot write %1: %2").arg(FTarget, QString::fromLocal8Bit(zip_strerror(FZip))));
+        throw EExportError(QStringLiteral("Не удалось записать файл «%1»: %2")
+                               .arg(QDir::toNativeSeparators(FTarget), QString::fromLocal8Bit(zip_strerror(FZip))));
     }
 
     QString FTarget;

@@ -13,10 +13,12 @@ public:
     TReplaceFile& operator=(const TReplaceFile&) = delete;
 
     const QString& TempPath() const { return FTempPath; }
-    // Moves the temporary file over the target; throws EExportError when it cannot.
+    // Syncs the temporary file to the disk and moves it over the target; throws EExportError when it cannot.
     void Commit();
 
 private:
+    void Sync() const;
+
     QString FTarget;
     QString FTempPath;
     bool FCommitted = false;

@@ -1,11 +1,13 @@
 #include "formats/export/XlsxWriter.h"
 
 #include "formats/export/ExportError.h"
+#include "formats/export/PackageCheck.h"
 #include "formats/export/ReplaceFile.h"
 #include "formats/export/SheetCell.h"
 #include "formats/export/SheetRows.h"
 #include "storage/RowSource.h"
 
+#include <QDir>
 #include <QFile>
 #include <xlsxwriter.h>
 
@@ -18,7 +20,8 @@ public:
         options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
         FBook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!FBook)
-            throw EExportError(QStringLiteral("Cannot write %1: the workbook could not be created").arg(target));
+            throw EExportError(QStringLiteral("Не удалось записать файл «%1»: книгу не удалось создать")
+                                   .arg(QDir::toNativeSeparators(target)));
     }
     ~TWorkbook() {
         if (FBook)
@@ -31,8 +34,8 @@ public:
 
     void Check(lxw_error error) const {
         if (error != LXW_NO_ERROR)
-            throw EExportError(
-                QStringLiteral("Cannot write %1: %2").arg(FTarget, QString::fromUtf8(lxw_strerror(error))));
+            throw EExportError(QStringLiteral("Не удалось записать файл «%1»: %2")
+                                   .arg(QDir::toNativeSeparators(FTarget), QString::fromUtf8(lxw_strerror(error))));
     }
 
     void Close() {
@@ -106,6 +109,7 @@ int TXlsxWriter::Write() {
     for (int sheet = 0; sheet < rows.SheetCount(); ++sheet)
         WriteSheet(book, FSource, rows, sheet, formats);
     book.Close();
+    PackageCheck::RequireWhole(file.TempPath(), FPath);
     file.Commit();
     return rows.SheetCount();
 }

@@ -3,6 +3,8 @@
 #include "formats/report/ReportError.h"
 #include "storage/RowSource.h"
 
+#include <QDir>
+
 namespace {
 
 int FindField(const TRowSource& source, const QString& field) {
@@ -23,8 +25,8 @@ TReportLayout::TReportLayout(const TReportTemplate& report, const TRowSource& so
     for (const TReportColumn& column : report.Columns()) {
         const int found = FindField(source, column.Field);
         if (found < 0)
-            throw EReportError(QStringLiteral("Report template %1 shows the field %2, which the list does not have")
-                                   .arg(report.FileName(), column.Field));
+            throw EReportError(QStringLiteral("Шаблон отчета «%1» показывает поле %2, которого нет в списке")
+                                   .arg(QDir::toNativeSeparators(report.FileName()), column.Field));
         FSourceColumns.append(found);
     }
 }

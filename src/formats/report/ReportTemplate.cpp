@@ -4,17 +4,20 @@
 #include "formats/report/ReportTemplateReader.h"
 #include "storage/RowSource.h"
 
+#include <QDir>
 #include <QFile>
 
 TReportTemplate TReportTemplate::Load(const QString& path) {
     QFile file(path);
     if (!file.exists())
-        throw EReportError(QStringLiteral("Report template %1 not found").arg(path));
+        throw EReportError(QStringLiteral("Шаблон отчета «%1» не найден").arg(QDir::toNativeSeparators(path)));
     if (!file.open(QIODevice::ReadOnly))
-        throw EReportError(QStringLiteral("Cannot read report template %1: %2").arg(path, file.errorString()));
+        throw EReportError(QStringLiteral("Не удалось прочитать шаблон отчета «%1»: %2")
+                               .arg(QDir::toNativeSeparators(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EReportError(QStringLiteral("Cannot read report template %1: %2").arg(path, file.errorString()));
+        throw EReportError(QStringLiteral("Не удалось прочитать шаблон отчета «%1»: %2")
+                               .arg(QDir::toNativeSeparators(path), file.errorString()));
     return TReportTemplateReader(path, bytes).Read();
 }
 

@@ -2,6 +2,7 @@
 
 #include "formats/report/ReportError.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -36,7 +37,7 @@ TReportTemplate TReportTemplateReader::Read() {
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(FBytes);
     if (decode.hasError())
-        Fail(QStringLiteral("the file is not UTF-8 text"));
+        Fail(QStringLiteral("файл не является текстом в кодировке UTF-8"));
     FTemplate.FFileName = FFileName;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
@@ -45,9 +46,9 @@ TReportTemplate TReportTemplateReader::Read() {
     }
     FLine = 0;
     if (!FSigned)
-        Fail(QStringLiteral("no [Report] section with Format=%1").arg(QLatin1String(FormatName)));
+        Fail(QStringLiteral("нет раздела [Report] с Format=%1").arg(QLatin1String(FormatName)));
     if (FTemplate.FColumns.isEmpty())
-        Fail(QStringLiteral("no columns in [Columns]"));
+        Fail(QStringLiteral("в разделе [Columns] нет столбцов"));
     return FTemplate;
 }
 
@@ -58,19 +59,19 @@ void TReportTemplateReader::ReadLine(const QString& line) {
         static const QStringList sections = {QStringLiteral("Report"), QStringLiteral("PageHeader"),
                                              QStringLiteral("Columns"), QStringLiteral("PageFooter")};
         if (!line.endsWith(QLatin1Char(']')) || !sections.contains(line.mid(1, line.size() - 2)))
-            Fail(QStringLiteral("unknown section %1").arg(line));
+            Fail(QStringLiteral("неизвестный раздел %1").arg(line));
         FSection = line.mid(1, line.size() - 2);
         return;
     }
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals <= 0)
-        Fail(QStringLiteral("expected \"name = value\", found \"%1\"").arg(line));
+        Fail(QStringLiteral("ожидалось «имя = значение», а написано «%1»").arg(line));
     if (FSection.isEmpty())
-        Fail(QStringLiteral("\"%1\" stands before the first section").arg(line));
+        Fail(QStringLiteral("строка «%1» стоит перед первым разделом").arg(line));
     const QString key = line.left(equals).trimmed();
     const QString value = line.mid(equals + 1).trimmed();
     if (FSection != QLatin1String("Report") && !FSigned)
-        Fail(QStringLiteral("the file must begin with [Report] and Format=%1").arg(QLatin1String(FormatName)));
+        Fail(QStringLiteral("файл должен начинаться с [Report] и Format=%1").arg(QLatin1String(FormatName)));
     if (FSection == QLatin1String("Report"))
         SetReport(key, value);
     else if (FSection == QLatin1String("PageHeader"))
@@ -84,12 +85,12 @@ void TReportTemplateReader::ReadLine(const QString& line) {
 void TReportTemplateReader::SetReport(const QString& key, const QString& value) {
     if (key == QLatin1String("Format")) {
         if (value != QLatin1String(FormatName))
-            Fail(QStringLiteral("unknown format \"%1\"").arg(value));
+            Fail(QStringLiteral("неизвестный формат «%1»").arg(value));
         FSigned = true;
         return;
     }
     if (!FSigned)
-        Fail(QStringLiteral("the first entry must be Format=%1").arg(QLatin1String(FormatName)));
+        Fail(QStringLiteral("первой записью должна быть Format=%1").arg(QLatin1String(FormatName)));
     if (key == QLatin1String("Orientation") &&
         (value == QLatin1String("Portrait") || value == QLatin1String("Landscape"))) {
         FTemplate.FLandscape = value == QLatin1String("Landscape");
@@ -101,13 +102,13 @@ void TReportTemplateReader::SetReport(const QString& key, const QString& value) 
         FTemplate.FFontSize = size;
         return;
     }
-    Fail(QStringLiteral("bad entry %1=%2").arg(key, value));
+    Fail(QStringLiteral("неверная запись %1=%2").arg(key, value));
 }
 
 void TReportTemplateReader::SetPart(TReportTemplate::TParts& parts, const QString& key, const QString& value) {
     int part = 0;
     if (!ReadPart(key, part))
-        Fail(QStringLiteral("unknown part %1 (Left, Center or Right)").arg(key));
+        Fail(QStringLiteral("неизвестная часть %1 (нужна Left, Center или Right)").arg(key));
     CheckVariables(value);
     parts[size_t(part)] = value;
 }
@@ -115,20 +116,20 @@ void TReportTemplateReader::SetPart(TReportTemplate::TParts& parts, const QStrin
 void TReportTemplateReader::AddColumn(const QString& field, const QString& value) {
     const QStringList items = value.split(QLatin1Char('|'));
     if (items.size() != 3)
-        Fail(QStringLiteral("column %1: expected \"caption | width | alignment\"").arg(field));
+        Fail(QStringLiteral("столбец %1: ожидалось «заголовок | ширина | выравнивание»").arg(field));
     TReportColumn column;
     column.Field = field;
     column.Caption = items.at(0).trimmed();
     bool ok = false;
     column.Width = items.at(1).trimmed().toInt(&ok);
     if (!ok || column.Width <= 0 || column.Width > 10000)
-        Fail(QStringLiteral("column %1: bad width \"%2\"").arg(field, items.at(1).trimmed()));
+        Fail(QStringLiteral("столбец %1: неверная ширина «%2»").arg(field, items.at(1).trimmed()));
     if (!ReadAlignment(items.at(2).trimmed(), column.Alignment))
-        Fail(QStringLiteral("column %1: bad alignment \"%2\" (left, center or right)")
+        Fail(QStringLiteral("столбец %1: неверное выравнивание «%2» (нужно left, center или right)")
                  .arg(field, items.at(2).trimmed()));
     for (const TReportColumn& other : std::as_const(FTemplate.FColumns))
         if (other.Field.compare(field, Qt::CaseInsensitive) == 0)
-            Fail(QStringLiteral("column %1 appears twice").arg(field));
+            Fail(QStringLiteral("столбец %1 указан дважды").arg(field));
     FTemplate.FColumns.append(column);
 }
 
@@ -137,11 +138,14 @@ void TReportTemplateReader::CheckVariables(const QString& text) const {
     for (const QRegularExpressionMatch& match : variable.globalMatch(text)) {
         const QString name = match.captured(1);
         if (!name.isEmpty() && !Variables.contains(name))
-            Fail(QStringLiteral("unknown variable %%1%").arg(name));
+            Fail(QStringLiteral("неизвестная переменная %%1%").arg(name));
     }
 }
 
 void TReportTemplateReader::Fail(const QString& problem) const {
-    const QString where = FLine > 0 ? QStringLiteral("%1, line %2").arg(FFileName).arg(FLine) : FFileName;
-    throw EReportError(QStringLiteral("Damaged report template %1: %2").arg(where, problem));
+    const QString file = QDir::toNativeSeparators(FFileName);
+    if (FLine > 0)
+        throw EReportError(
+            QStringLiteral("Шаблон отчета «%1» поврежден: строка %2: %3").arg(file, QString::number(FLine), problem));
+    throw EReportError(QStringLiteral("Шаблон отчета «%1» поврежден: %2").arg(file, problem));
 }
