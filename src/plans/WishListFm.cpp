@@ -5,11 +5,13 @@
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
+#include "output/ExportGrid.h"
 #include "output/GridHelpers.h"
 #include "output/GridQuery.h"
 #include "output/Icons.h"
 #include "output/ListWindow.h"
 #include "output/Navigator.h"
+#include "output/PrintGrid.h"
 #include "output/TomeStorage.h"
 #include "plans/PlanWrites.h"
 #include "plans/WLEditFm.h"
@@ -127,9 +129,6 @@ void TWishListFm::BuildPopup() {
     ExportItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     PrintBtn = WLPopup->addAction(Icons::Get(QStringLiteral("print")), QStringLiteral("Печать..."));
     PrintBtn->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    // Export and print arrive with the shared export and print of a grid.
-    ExportItm->setEnabled(false);
-    PrintBtn->setEnabled(false);
     for (QAction* item : WLPopup->actions())
         item->setShortcutVisibleInContextMenu(true);
 }
@@ -188,6 +187,8 @@ void TWishListFm::BindKeys() {
     bind("Ctrl+A", &TWishListFm::SelectAllBtnClick);
     bind("Ctrl+N", &TWishListFm::AddBtnClick);
     bind("Ctrl+R", &TWishListFm::ReadBtnClick);
+    bind("Ctrl+S", &TWishListFm::ExportItmClick);
+    bind("Ctrl+P", &TWishListFm::PrintBtnClick);
     for (const char* keys : {"Esc", "Ctrl+W"}) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
@@ -209,6 +210,8 @@ void TWishListFm::BindSlots() {
     guarded(FindAuthorItm, &QAction::triggered, &TWishListFm::FindAuthorItmClick);
     guarded(MenuItem2, &QAction::triggered, &TWishListFm::MenuItem2Click);
     guarded(FindBookItm, &QAction::triggered, &TWishListFm::FindBookItmClick);
+    guarded(ExportItm, &QAction::triggered, &TWishListFm::ExportItmClick);
+    guarded(PrintBtn, &QAction::triggered, &TWishListFm::PrintBtnClick);
     guarded(ListGd, &TDBGrid::DeletePressed, &TWishListFm::DelBtnClick);
     guarded(ListGd, &TDBGrid::RowDoubleClicked, &TWishListFm::ListGdDblClick);
     ErrorHandler::Connect(ListGd, &TDBGrid::TitleClick, this, &TWishListFm::ListGdTitleClick);
@@ -290,6 +293,14 @@ void TWishListFm::MenuItem2Click() {
 
 void TWishListFm::FindBookItmClick() {
     TNavigator::Instance().ShowBook(CurrentText(QStringLiteral("Title")));
+}
+
+void TWishListFm::ExportItmClick() {
+    ExportGrid(*ListGd, QString());
+}
+
+void TWishListFm::PrintBtnClick() {
+    PrintGrid(*ListGd, QString());
 }
 
 void TWishListFm::SelectAllBtnClick() {

@@ -87,6 +87,8 @@ private:
     void FindAuthorItmClick();
     void MenuItem2Click();
     void FindBookItmClick();
+    void ExportItmClick();
+    void PrintBtnClick();
     void AddListClick();
     void EditListClick();
     void DelListClick();

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -668,6 +670,39 @@ private slots:
         QCOMPARE(
             Db().Committed(QStringLiteral("SELECT Comment FROM Books WHERE ROWID = %1").arg(FIds.Orphan)).toString(),
             QStringLiteral("найдена"));
+    }
+
+    void exportFromTheRowMenuOrCtrlS_data() {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("row menu item") << false;
+        QTest::newRow("Ctrl+S") << true;
+    }
+
+    // Export writes the list on show, and only it, through the plans template.
+    void exportFromTheRowMenuOrCtrlS() {
+        QFETCH(bool, keys);
+        Start();
+        Choose(Buy);
+        QVERIFY(FFm->ExportItm->isEnabled() && FFm->PrintBtn->isEnabled());
+        QDir().mkpath(QStringLiteral("Reports"));
+        QVERIFY(QFile::copy(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/WL_page.lrf"),
+                            QStringLiteral("Reports/WL_page.lrf")));
+        const QString path = QDir::current().filePath(QStringLiteral("Планы.html"));
+        Dialogs().AnswerSave(path, 4);
+        if (keys)
+            QTest::keyClick(FFm->ListGd, Qt::Key_S, Qt::ControlModifier);
+        else
+            FFm->ExportItm->trigger();
+        QCOMPARE(Dialogs().ShownDialogs().size(), 2);
+        QCOMPARE(Dialogs().ShownDialogs()[0].Kind, QStringLiteral("save"));
+        QCOMPARE(Dialogs().ShownDialogs()[1].Text, QStringLiteral("Список успешно экспортирован в файл ") + path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+        QVERIFY(page.contains(QStringLiteral("Война и мир")));
+        QVERIFY(page.contains(QStringLiteral("Irish")));
+        QVERIFY(!page.contains(QStringLiteral("Сирота")));
+        QVERIFY(!page.contains(QStringLiteral("Анна Каренина")));
     }
 
     void findItemsAskTheHub() {
