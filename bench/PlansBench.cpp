@@ -36,7 +36,7 @@ public:
     int Question(const QString&, const QString&, const QStringList&, int, int) override { return 1; }
     std::optional<QString> TextPrompt(const QString&, const QString&, const QString&) override { return {}; }
     QString OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    TSaveAnswer SaveFile(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QColor> Color(const QColor&, const QString&) override { return {}; }
 };
 
