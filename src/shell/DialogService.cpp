@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -59,11 +60,17 @@ int TQtDialogService::Question(const QString& caption, const QString& text, cons
 }
 
 std::optional<QString> TQtDialogService::TextPrompt(const QString& caption, const QString& label, const QString& text) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(ActiveParent(), caption, label, QLineEdit::Normal, text, &ok);
-    if (!ok)
+    QInputDialog dialog(ActiveParent());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    // A window manager cuts a caption wider than the window; the prompt is wide enough to show all of it. The
+    // dialog's layout sets its own minimum, so the field is what is widened.
+    if (auto* field = dialog.findChild<QLineEdit*>())
+        field->setMinimumWidth(dialog.fontMetrics().horizontalAdvance(caption) + 140);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return answer;
+    return dialog.textValue();
 }
 
 QString TQtDialogService::OpenFile(const QString& caption, const QString& folder, const QString& filter) {
