@@ -1,5 +1,6 @@
 #include "journal/JournalEditFm.h"
 
+#include "editors/BookLookup.h"
 #include "editors/LookupList.h"
 #include "journal/MonthPanel.h"
 #include "output/DBGrid.h"
@@ -17,27 +18,6 @@
 #include <QToolButton>
 
 namespace {
-const char* const BookAuthQrSQL = "SELECT\n"
-                                  "\tCASE\n"
-                                  "\t\tWHEN\n"
-                                  "\t\t\tAuthorID IS NOT NULL\n"
-                                  "\t\tTHEN\n"
-                                  "\t\t\tTitle||' ('||RTRIM(Lname||' '||\n"
-                                  "\t\t\tCOALESCE(Fname,'')||' '||COALESCE(Pname,''))||')'\n"
-                                  "\t\tELSE\n"
-                                  "\t\t\tTitle||' (без автора) '\n"
-                                  "\t\tEND AS Title,\n"
-                                  "\tTitle AS OrigTitle,\n"
-                                  "\tRating,\n"
-                                  "\tComment,\n"
-                                  "\tLName,\n"
-                                  "\tFName,\n"
-                                  "\tPName\n"
-                                  "FROM Books\n"
-                                  "LEFT JOIN Authors\n"
-                                  "ON AuthorID = Authors.ROWID\n"
-                                  "WHERE Title LIKE :T";
-
 constexpr int DatesTop = 188;
 constexpr int PanelsTop = 236;
 constexpr int EndColumn = 270;
@@ -67,19 +47,11 @@ TJournalEditFm::TJournalEditFm(QWidget* parent) : TReadEditFm(parent) {
 }
 
 void TJournalEditFm::BuildBookLookup() {
-    BookAuthQr = new TDataSet(TDM::Instance().DB, QStringLiteral("BookAuthQr"), this);
-    BookAuthQr->setObjectName(QStringLiteral("BookAuthQr"));
-    BookAuthQr->SetSQL(QString::fromUtf8(BookAuthQrSQL));
-    BooksLb = new TDBGrid(this);
-    BooksLb->setObjectName(QStringLiteral("BooksLb"));
-    BooksLb->setGeometry(BookEd->x(), BookEd->geometry().bottom() + 1, 345, 100);
-    TLookupList::Style(BooksLb, QStringLiteral("Title"), true);
-    FBookLookup = new TLookupList(BookEd, BooksLb, BookAuthQr, this);
-    ErrorHandler::Connect(BookEd, &QLineEdit::textChanged, this, [this] {
-        if (!Silent())
-            FBookLookup->Search();
-    });
-    ErrorHandler::Connect(FBookLookup, &TLookupList::Picked, this, [this] { BookSelect(); });
+    FBooks = new TBookLookup(
+        BookEd, 345, [this] { return Silent(); }, this);
+    BooksLb = FBooks->Grid();
+    BookAuthQr = FBooks->Query();
+    ErrorHandler::Connect(FBooks, &TBookLookup::Picked, this, [this] { BookSelect(); });
 }
 
 QToolButton* TJournalEditFm::MakeClearButton(const QString& name, TMonthPanel* panel) {
@@ -166,19 +138,14 @@ void TJournalEditFm::showEvent(QShowEvent* event) {
 
 void TJournalEditFm::HideLookups() {
     TReadEditFm::HideLookups();
-    FBookLookup->Hide();
+    FBooks->Hide();
 }
 
 void TJournalEditFm::BookSelect() {
-    if (FBookLookup->HasRows()) {
-        SetTextSilently(BookEd, BookAuthQr->FieldByName(QStringLiteral("OrigTitle")).AsString());
-        SetTextSilently(LNameEd, BookAuthQr->FieldByName(QStringLiteral("LName")).AsString());
-        SetRatingText(BookAuthQr->FieldByName(QStringLiteral("Rating")).AsString());
-        CommentMm->setPlainText(BookAuthQr->FieldByName(QStringLiteral("Comment")).AsString());
-        FNameEd->setText(BookAuthQr->FieldByName(QStringLiteral("FName")).AsString());
-        PNameEd->setText(BookAuthQr->FieldByName(QStringLiteral("PName")).AsString());
-    }
-    FBookLookup->Hide();
+    // Picking fills every field without starting a new look-up.
+    if (FBooks->HasRows())
+        FillEditor(FBooks->Book(), FBooks->Author());
+    FBooks->Hide();
     LNameEd->setFocus();
 }
 

@@ -4,6 +4,7 @@
 
 class QCalendarWidget;
 class QToolButton;
+class TBookLookup;
 class TMonthPanel;
 
 // The editor of one reading-journal entry: the book editor's fields plus a look-up of known books on the title
@@ -47,6 +48,6 @@ private:
     void BookSelect();
     int SaveBook();
 
-    TLookupList* FBookLookup;
+    TBookLookup* FBooks;
     bool FPlaced = false;
 };

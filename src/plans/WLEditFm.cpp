@@ -1,5 +1,6 @@
 #include "plans/WLEditFm.h"
 
+#include "editors/BookLookup.h"
 #include "editors/LookupList.h"
 #include "output/DBGrid.h"
 #include "plans/PlanWrites.h"
@@ -15,27 +16,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-const char* const BookAuthQrSQL = "SELECT\n"
-                                  "\tCASE\n"
-                                  "\t\tWHEN\n"
-                                  "\t\t\tAuthorID IS NOT NULL\n"
-                                  "\t\tTHEN\n"
-                                  "\t\t\tTitle||' ('||RTRIM(Lname||' '||\n"
-                                  "\t\t\tCOALESCE(Fname,'')||' '||COALESCE(Pname,''))||')'\n"
-                                  "\t\tELSE\n"
-                                  "\t\t\tTitle||' (без автора) '\n"
-                                  "\t\tEND AS Title,\n"
-                                  "\tTitle AS OrigTitle,\n"
-                                  "\tRating,\n"
-                                  "\tComment,\n"
-                                  "\tLName,\n"
-                                  "\tFName,\n"
-                                  "\tPName\n"
-                                  "FROM Books\n"
-                                  "LEFT JOIN Authors\n"
-                                  "ON AuthorID = Authors.ROWID\n"
-                                  "WHERE Title LIKE :T";
-
 constexpr int TitleWidth = 425;
 } // namespace
 
@@ -58,37 +38,24 @@ void TWLEditFm::HideRating() {
 }
 
 void TWLEditFm::BuildBookLookup() {
-    BookAuthQr = new TDataSet(TDM::Instance().DB, QStringLiteral("BookAuthQr"), this);
-    BookAuthQr->setObjectName(QStringLiteral("BookAuthQr"));
-    BookAuthQr->SetSQL(QString::fromUtf8(BookAuthQrSQL));
-    BooksLb = new TDBGrid(this);
-    BooksLb->setObjectName(QStringLiteral("BooksLb"));
-    BooksLb->setGeometry(BookEd->x(), BookEd->geometry().bottom() + 1, TitleWidth, 100);
-    TLookupList::Style(BooksLb, QStringLiteral("Title"), true);
+    FBooks = new TBookLookup(
+        BookEd, TitleWidth, [this] { return Silent(); }, this);
+    BooksLb = FBooks->Grid();
+    BookAuthQr = FBooks->Query();
     BooksLb->SetGridColors(QColor(233, 232, 249), QColor(233, 232, 249), Qt::black);
-    FBookLookup = new TLookupList(BookEd, BooksLb, BookAuthQr, this);
-    ErrorHandler::Connect(BookEd, &QLineEdit::textChanged, this, [this] {
-        if (!Silent())
-            FBookLookup->Search();
-    });
-    ErrorHandler::Connect(FBookLookup, &TLookupList::Picked, this, [this] { PickBook(); });
+    ErrorHandler::Connect(FBooks, &TBookLookup::Picked, this, [this] { PickBook(); });
 }
 
 void TWLEditFm::HideLookups() {
     TReadEditFm::HideLookups();
-    FBookLookup->Hide();
+    FBooks->Hide();
 }
 
 void TWLEditFm::PickBook() {
-    if (FBookLookup->HasRows()) {
-        SetTextSilently(BookEd, BookAuthQr->FieldByName(QStringLiteral("OrigTitle")).AsString());
-        SetTextSilently(LNameEd, BookAuthQr->FieldByName(QStringLiteral("LName")).AsString());
-        CommentMm->setPlainText(BookAuthQr->FieldByName(QStringLiteral("Comment")).AsString());
-        SetRatingText(BookAuthQr->FieldByName(QStringLiteral("Rating")).AsString());
-        FNameEd->setText(BookAuthQr->FieldByName(QStringLiteral("FName")).AsString());
-        PNameEd->setText(BookAuthQr->FieldByName(QStringLiteral("PName")).AsString());
-    }
-    FBookLookup->Hide();
+    // Picking fills every field (the hidden rating too) without starting a new look-up.
+    if (FBooks->HasRows())
+        FillEditor(FBooks->Book(), FBooks->Author());
+    FBooks->Hide();
 }
 
 int TWLEditFm::ExistingBook() {

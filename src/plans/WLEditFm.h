@@ -2,7 +2,7 @@
 
 #include "editors/ReadEditFm.h"
 
-class TLookupList;
+class TBookLookup;
 
 // The editor of one plan: a book with its author and comment put on a wish list. Picking a library book from
 // the look-up under the title fills every field; saving finds the book by title and author (or adds it) and
@@ -32,5 +32,5 @@ private:
     // The stored book the fields name, -1 when there is none; writes nothing.
     int ExistingBook();
 
-    TLookupList* FBookLookup;
+    TBookLookup* FBooks;
 };
