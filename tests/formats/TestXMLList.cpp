@@ -8,6 +8,7 @@
 #include "formats/booklist/XMLClosed.h"
 #include "formats/booklist/XMLList.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +110,32 @@ private slots:
         TXMLList list(path);
         list.Open();
         QVERIFY(list.Eof());
+    }
+
+    // The format itself needs no file: a device in memory carries it both ways, and a device that takes nothing
+    // fails the write with the name the caller gave.
+    void throughDevice() {
+        const TBooks books{{"A & B", "Л", "", ""}, {"C", "", "", ""}};
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        TListDocument::FromBooks(QStringLiteral("Т"), books).Write(buffer, QStringLiteral("в памяти"));
+        buffer.close();
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const TListDocument read = TListDocument::Read(buffer, QStringLiteral("в памяти"));
+        QCOMPARE(read.Title(), QStringLiteral("Т"));
+        QCOMPARE(read.Count(), 3);
+        QVERIFY(!read.IsBook(0));
+        QCOMPARE(read.Book(1), books[0]);
+        QCOMPARE(read.Book(2), books[1]);
+        QBuffer closed;
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): device not open");
+        try {
+            TListDocument::FromBooks(QStringLiteral("Т"), books).Write(closed, QStringLiteral("в памяти"));
+            QFAIL("no exception");
+        } catch (const EFileError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Не удалось записать файл «в памяти»: ")),
+                     qPrintable(e.message()));
+        }
     }
 
     void readsAnyChildOrder_data() {
