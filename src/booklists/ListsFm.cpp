@@ -23,6 +23,7 @@
 #include "storage/DM.h"
 #include "storage/DataSet.h"
 #include "storage/SQLGen.h"
+#include "storage/Savepoint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +53,14 @@ TListsFm::TListsFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(909, 554);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    DBOperations::CreateWorkTables();
+    // A database that is foreign or locked is reported by the main window; the tables are made at activation then.
+    if (TDM::Instance().DB.Connected()) {
+        try {
+            CreateWorkTables();
+        } catch (const std::exception& e) {
+            ErrorHandler::Log(e);
+        }
+    }
     ListQr = new TDataSet(TDM::Instance().DB, objectName(), this);
     FBuilder = std::make_unique<TSQLGen>(ListsBaseSQL());
 
@@ -68,6 +76,7 @@ TListsFm::TListsFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     BindSlots();
     FList = std::make_unique<TListWindow>(*this, *ListQr, *FBuilder);
     FList->SetOnActivate([this] {
+        CreateWorkTables();
         if (!std::exchange(FLeftForDialog, false))
             ShowFirstList();
     });
@@ -198,6 +207,16 @@ void TListsFm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         FLeftForDialog = QApplication::activeModalWidget() != nullptr;
     QWidget::changeEvent(event);
+}
+
+void TListsFm::CreateWorkTables() {
+    if (FWorkTables)
+        return;
+    // A failure half-way leaves no table behind to make the next try fail.
+    TSavepoint savepoint(TDM::Instance().DB);
+    DBOperations::CreateWorkTables();
+    savepoint.Release();
+    FWorkTables = true;
 }
 
 void TListsFm::LoadLists() {

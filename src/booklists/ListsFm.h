@@ -60,6 +60,7 @@ private:
     void BindKeys();
     void BindSlots();
 
+    void CreateWorkTables();
     void LoadLists();
     void ReportScanErrors();
     // Loads the list at the box's position into Lists; the caller opens the query.
@@ -87,4 +88,5 @@ private:
     QStringList FReportedErrors;
     // The window was left for one of its own dialogs: coming back keeps the list on screen.
     bool FLeftForDialog = false;
+    bool FWorkTables = false;
 };

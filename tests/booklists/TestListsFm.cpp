@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -307,6 +308,45 @@ private slots:
         QCOMPARE(BoxItems(), items);
         QCOMPARE(FFm->ListsCmb->currentIndex(), 0);
         QCOMPARE(GridRows().size(), rows);
+    }
+
+    void exporting_data() {
+        QTest::addColumn<bool>("keys");
+        QTest::newRow("Ctrl+S") << true;
+        QTest::newRow("row menu") << false;
+    }
+
+    // The export carries the list's name as its title, and the list's books.
+    void exporting() {
+        QFETCH(bool, keys);
+        WriteList(QStringLiteral("list0.xml"), QStringLiteral("Мой <список>"), {NewA, NewC});
+        Open();
+        QVERIFY(QDir().mkpath(QStringLiteral("Reports")));
+        QVERIFY(QFile::copy(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/List_page.lrf"),
+                            QStringLiteral("Reports/List_page.lrf")));
+        const QString path = QDir::current().filePath(QStringLiteral("Список.html"));
+        FFixture->Dialogs().AnswerSave(path, 4);
+        if (keys)
+            QTest::keyClick(FFm->ListGd, Qt::Key_S, Qt::ControlModifier);
+        else
+            FFm->ExportItm->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+        QVERIFY2(page.contains(QStringLiteral("Список «Мой &lt;список&gt;»")), qPrintable(page.left(2000)));
+        QVERIFY(page.contains(QStringLiteral("Новая")) && page.contains(QStringLiteral("Сиротка")));
+        // The row numbers reach the file too.
+        QVERIFY2(page.contains(QStringLiteral(">2</td>")), qPrintable(page.right(1500)));
+    }
+
+    // Ctrl+A selects every row; Escape closes the window.
+    void keys() {
+        WriteList(QStringLiteral("list0.xml"), QStringLiteral("Ключи"), {NewA, NewB, NewC});
+        Open();
+        QTest::keyClick(FFm.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(FFm->ListGd->SelectedCount(), 3);
+        QTest::keyClick(FFm.get(), Qt::Key_Escape);
+        QVERIFY(!FFm->isVisible());
     }
 
     // Deleting the last list leaves an empty box and an empty grid.
