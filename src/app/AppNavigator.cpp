@@ -1,6 +1,7 @@
 #include "app/AppNavigator.h"
 
 #include "app/MainFm.h"
+#include "booklists/ListsFm.h"
 #include "extras/SQLfm.h"
 #include "extras/SettingsFm.h"
 #include "library/AuthorsFm.h"
@@ -17,6 +18,8 @@ QWidget* TAppNavigator::WindowOf(Window window) const {
         return FMain.BooksFm;
     case Window::Plans:
         return FMain.WishListFm;
+    case Window::Lists:
+        return FMain.ListsFm;
     case Window::SQLConsole:
         return FMain.SQLfm;
     default:

@@ -4,6 +4,7 @@
 
 #include "app/MainFmActions.h"
 #include "app/MainToolBar.h"
+#include "booklists/ListsFm.h"
 #include "extras/AboutFm.h"
 #include "extras/SQLfm.h"
 #include "extras/SettingsFm.h"
@@ -82,6 +83,7 @@ void TMainFm::CreateAuxiliaryWindows() {
     SQLfm = new TSQLfm(this);
     AboutFm = new TAboutFm(this);
     StatFm = new TStatFm(this);
+    ListsFm = new TListsFm(this);
     for (QWidget* window : {static_cast<QWidget*>(SettingsFm), static_cast<QWidget*>(SQLfm)})
         window->setWindowFlag(Qt::Window);
     FNavigator = std::make_unique<TAppNavigator>(*this);
@@ -93,6 +95,7 @@ void TMainFm::CreateAuxiliaryWindows() {
     show(Actions->showAuthors, TNavigator::Window::Authors);
     show(Actions->showLibrary, TNavigator::Window::Library);
     show(Actions->showWishList, TNavigator::Window::Plans);
+    show(Actions->showLists, TNavigator::Window::Lists);
     ConnectFindActions();
     ErrorHandler::Connect(Actions->showStats, &QAction::triggered, this, [this] { StatFm->exec(); });
     ErrorHandler::Connect(Actions->showAbout, &QAction::triggered, this, [this] { AboutFm->exec(); });
@@ -218,9 +221,8 @@ QWidget* TMainFm::BuildBottomPanel() {
 
 void TMainFm::ConnectActions() {
     TMainFmActions& a = *Actions;
-    // Windows and editors that are not part of the program yet stay disabled.
-    for (QAction* later : {a.Import, a.showLists})
-        later->setEnabled(false);
+    // The import window is not part of the program yet.
+    a.Import->setEnabled(false);
     const auto guarded = [this](QAction* action, void (TMainFm::*handler)()) {
         ErrorHandler::Connect(action, &QAction::triggered, this, handler);
     };

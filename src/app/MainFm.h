@@ -21,6 +21,7 @@ class TSQLfm;
 class TSettingsFm;
 class TStatFm;
 class TWishListFm;
+class TListsFm;
 class TTomeStorage;
 struct TMainFmActions;
 
@@ -52,6 +53,7 @@ public:
     TSQLfm* SQLfm = nullptr;
     TAboutFm* AboutFm = nullptr;
     TStatFm* StatFm = nullptr;
+    TListsFm* ListsFm = nullptr;
 
     TSQLGen& Builder() const { return *FBuilder; }
     TTomeStorage& Storage() const;

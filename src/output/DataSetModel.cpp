@@ -61,6 +61,8 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString TDataSetModel::DisplayText(int row, int column) const {
+    if (FColumns.value(column).RowNumber && FDataSet && row >= 0 && row < FDataSet->RecordCount())
+        return QString::number(row + 1);
     const int field = FFieldIndex.value(column, -1);
     if (field < 0 || !FDataSet || row < 0 || row >= FDataSet->RecordCount())
         return QString();

@@ -20,6 +20,8 @@ struct TGridColumn {
     TRowSource::TColumnKind Kind = TRowSource::TColumnKind::Text;
     // The field's display text; empty means the value's own text (NULL shows nothing).
     std::function<QString(const QVariant&)> GetText;
+    // The column numbers the rows in their current order from 1 and reads no field.
+    bool RowNumber = false;
 
     // A designed column whose title is aligned like its cells.
     static TGridColumn Make(const QString& field, const QString& title, int width,

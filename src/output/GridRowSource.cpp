@@ -38,13 +38,21 @@ int TGridRowSource::RowCount() const {
 }
 
 QVariant TGridRowSource::Value(int row, int column) const {
+    if (IsRowNumber(column))
+        return row + 1;
     const int field = FColumns.at(column).Field;
     return field < 0 ? QVariant() : FDataSet->Value(row, field);
 }
 
 bool TGridRowSource::IsNull(int row, int column) const {
+    if (IsRowNumber(column))
+        return false;
     const int field = FColumns.at(column).Field;
     return field < 0 || FDataSet->IsNull(row, field);
+}
+
+bool TGridRowSource::IsRowNumber(int column) const {
+    return FModel.Columns().at(FColumns.at(column).Design).RowNumber;
 }
 
 QString TGridRowSource::DisplayText(int row, int column) const {

@@ -28,6 +28,8 @@ public:
     int DateStyle() const override;
 
 private:
+    bool IsRowNumber(int column) const;
+
     struct TShownColumn {
         int Design; // the grid's column index
         int Field;  // the data set's field, -1 when it has none

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The lists grid: every book of Lists with the ROWID of a matching plan and of a matching journal entry. A book
+// matches when the title and each name part are equal, two absent parts counting as equal; one row per
+// combination of matches.
+inline QString ListsBaseSQL() {
+    return QStringLiteral(
+        " SELECT     b.ROWID,     b.Title AS bTitle,     RTRIM(b.Lname||\" \"||Coalesce(b.Fname,\"\")||\""
+        " \"||Coalesce(b.Pname,\"\")) AS Name,     b.LName,     b.FName,     b.PName,     w.ROWID AS WROW"
+        "ID,     r.ROWID AS RROWID FROM     Lists b     LEFT JOIN         (SELECT             WishList.RO"
+        "WID,             Title,             LName,             FName,             PName         FROM Wis"
+        "hList         LEFT JOIN Books         ON BookID = Books.ROWID         LEFT JOIN Authors         "
+        "ON Books.AuthorID = Authors.ROWID) w     ON         b.Title = w.Title AND         (b.LName = w.L"
+        "Name OR b.LName IS NULL AND w.LName IS NULL) AND         (b.FName = w.FName OR b.FName IS NULL A"
+        "ND w.FName IS NULL) AND         (b.PName = w.PName OR b.PName IS NULL AND w.PName IS NULL)     L"
+        "EFT JOIN         (SELECT             ReadList.ROWID,             Title,             LName,      "
+        "       FName,             PName         FROM ReadList         LEFT JOIN Books         ON BookID "
+        "= Books.ROWID         LEFT JOIN Authors         ON Books.AuthorID = Authors.ROWID) r     ON     "
+        "    b.Title = r.Title AND         (b.LName = r.LName OR b.LName IS NULL AND r.LName IS NULL) AND"
+        "         (b.FName = r.FName OR b.FName IS NULL AND r.FName IS NULL) AND         (b.PName = r.PNa"
+        "me OR b.PName IS NULL AND r.PName IS NULL)");
+}
