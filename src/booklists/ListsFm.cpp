@@ -97,24 +97,15 @@ QWidget* TListsFm::BuildTopPanel() {
     ListsCmb = new QComboBox(panel);
     ListsCmb->setObjectName(QStringLiteral("ListsCmb"));
     ListsCmb->setFixedWidth(224);
-    AddList = GridHelpers::FlatButton(panel, "AddList", QStringLiteral("add"),
-                                      QStringLiteral("Создать новый список..."), ListButtonSize);
-    DelList = GridHelpers::FlatButton(panel, "DelList", QStringLiteral("delete"), QStringLiteral("Удалить список..."),
-                                      ListButtonSize);
-    EditList = GridHelpers::FlatButton(panel, "EditList", QStringLiteral("edit"),
-                                       QStringLiteral("Переименовать список..."), ListButtonSize);
     PrintBtn = GridHelpers::FlatButton(panel, "PrintBtn", QStringLiteral("print"), QStringLiteral("Печать... [CTRL+P]"),
                                        ListButtonSize);
     ExportBtn = GridHelpers::FlatButton(panel, "ExportBtn", QStringLiteral("export"),
                                         QStringLiteral("Экспорт... [CTRL+S]"), ListButtonSize);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(4);
-    row->addWidget(new QLabel(QStringLiteral("Список:"), panel));
-    for (QWidget* widget : {static_cast<QWidget*>(ListsCmb), static_cast<QWidget*>(AddList),
-                            static_cast<QWidget*>(DelList), static_cast<QWidget*>(EditList)})
-        row->addWidget(widget);
-    row->addStretch(1);
+    const GridHelpers::TListPanel made = GridHelpers::ListPanel(panel, ListsCmb, ListButtonSize);
+    AddList = made.AddList;
+    DelList = made.DelList;
+    EditList = made.EditList;
+    QHBoxLayout* row = made.Row;
     row->addWidget(PrintBtn);
     row->addWidget(ExportBtn);
     return panel;

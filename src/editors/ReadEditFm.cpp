@@ -142,6 +142,15 @@ void TReadEditFm::LoadForEdit(int bookId, int authorId, int editId) {
     SetEditId(editId);
 }
 
+int TReadEditFm::SaveBook() {
+    const BookRec book = CollectBook();
+    const int found = DBOperations::FindBook(book);
+    if (found == -1)
+        return DBOperations::AddBook(book);
+    DBOperations::UpdateBook(found, book);
+    return found;
+}
+
 void TReadEditFm::FillEditor(const BookRec& book, const AuthorRec& author) {
     SetTextSilently(BookEd, book.Title);
     SetTextSilently(LNameEd, author.LName);

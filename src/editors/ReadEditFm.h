@@ -62,6 +62,8 @@ protected:
     // The author of the name fields, found or added; -1 without a surname.
     int ResolveAuthor();
     BookRec CollectBook();
+    // The book of the fields, found and updated (its rating and comment become the book's) or added; its id.
+    virtual int SaveBook();
     void AuthorSelect();
     // Empty for "(нет)".
     QString RatingText() const;

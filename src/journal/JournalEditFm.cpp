@@ -175,16 +175,6 @@ void TJournalEditFm::ClearFields() {
     EMonthPanel->Clear();
 }
 
-int TJournalEditFm::SaveBook() {
-    const BookRec book = CollectBook();
-    const int found = DBOperations::FindBook(book);
-    if (found == -1)
-        return DBOperations::AddBook(book);
-    // The rating and comment typed here become the book's.
-    DBOperations::UpdateBook(found, book);
-    return found;
-}
-
 void TJournalEditFm::SaveData() {
     const QString start = SMonthPanel->AsSQL();
     const QString end = EMonthPanel->AsSQL();

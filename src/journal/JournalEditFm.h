@@ -46,7 +46,6 @@ private:
     // Panels as wide and high as the calendar face needs; the window grows with them.
     void PlaceDatePanels();
     void BookSelect();
-    int SaveBook();
 
     TBookLookup* FBooks;
     bool FPlaced = false;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -97,6 +98,25 @@ QToolButton* FlatButton(QWidget* parent, const char* name, const QString& icon, 
     button->setFixedSize(size, size);
     button->setToolTip(hint);
     return button;
+}
+
+TListPanel ListPanel(QWidget* panel, QWidget* box, int buttonSize) {
+    TListPanel made;
+    made.AddList =
+        FlatButton(panel, "AddList", QStringLiteral("add"), QStringLiteral("Создать новый список..."), buttonSize);
+    made.DelList =
+        FlatButton(panel, "DelList", QStringLiteral("delete"), QStringLiteral("Удалить список..."), buttonSize);
+    made.EditList =
+        FlatButton(panel, "EditList", QStringLiteral("edit"), QStringLiteral("Переименовать список..."), buttonSize);
+    made.Row = new QHBoxLayout(panel);
+    made.Row->setContentsMargins(8, 0, 8, 0);
+    made.Row->setSpacing(4);
+    made.Row->addWidget(new QLabel(QStringLiteral("Список:"), panel));
+    for (QWidget* widget : {box, static_cast<QWidget*>(made.AddList), static_cast<QWidget*>(made.DelList),
+                            static_cast<QWidget*>(made.EditList)})
+        made.Row->addWidget(widget);
+    made.Row->addStretch(1);
+    return made;
 }
 
 QHBoxLayout* ButtonRow(QWidget* panel, const QList<QWidget*>& left, QWidget* right) {

@@ -36,4 +36,13 @@ QToolButton* FlatButton(QWidget* parent, const char* name, const QString& icon, 
 // The bottom row of a list window: the list's buttons on the left, the closing one alone on the right.
 QHBoxLayout* ButtonRow(QWidget* panel, const QList<QWidget*>& left, QWidget* right);
 
+// The row over a list window's grid: "Список:", the box of lists and its create, delete and rename buttons.
+struct TListPanel {
+    QHBoxLayout* Row;
+    QToolButton* AddList;
+    QToolButton* DelList;
+    QToolButton* EditList;
+};
+TListPanel ListPanel(QWidget* panel, QWidget* box, int buttonSize);
+
 } // namespace GridHelpers

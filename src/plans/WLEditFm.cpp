@@ -82,16 +82,6 @@ bool TWLEditFm::ValidateFields() {
     return true;
 }
 
-int TWLEditFm::SaveBook() {
-    const BookRec book = CollectBook();
-    const int found = DBOperations::FindBook(book);
-    if (found == -1)
-        return DBOperations::AddBook(book);
-    // The comment and the rating carried by the hidden box become the book's.
-    DBOperations::UpdateBook(found, book);
-    return found;
-}
-
 void TWLEditFm::SaveData() {
     const int bookId = SaveBook();
     if (EditMode() == ModeEdit)

@@ -22,8 +22,6 @@ protected:
     bool ValidateFields() override;
     void SaveData() override;
     void HideLookups() override;
-    // The book of the fields, found and updated or added; its id.
-    virtual int SaveBook();
 
 private:
     void BuildBookLookup();

@@ -93,20 +93,10 @@ QWidget* TWishListFm::BuildListPanel() {
     WLNameCmb = new TWishListBox(panel);
     WLNameCmb->setObjectName(QStringLiteral("WLNameCmb"));
     WLNameCmb->setFixedWidth(224);
-    AddList = GridHelpers::FlatButton(panel, "AddList", QStringLiteral("add"),
-                                      QStringLiteral("Создать новый список..."), ListButtonSize);
-    DelList = GridHelpers::FlatButton(panel, "DelList", QStringLiteral("delete"), QStringLiteral("Удалить список..."),
-                                      ListButtonSize);
-    EditList = GridHelpers::FlatButton(panel, "EditList", QStringLiteral("edit"),
-                                       QStringLiteral("Переименовать список..."), ListButtonSize);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(4);
-    row->addWidget(new QLabel(QStringLiteral("Список:"), panel));
-    for (QWidget* widget : {static_cast<QWidget*>(WLNameCmb), static_cast<QWidget*>(AddList),
-                            static_cast<QWidget*>(DelList), static_cast<QWidget*>(EditList)})
-        row->addWidget(widget);
-    row->addStretch(1);
+    const GridHelpers::TListPanel made = GridHelpers::ListPanel(panel, WLNameCmb, ListButtonSize);
+    AddList = made.AddList;
+    DelList = made.DelList;
+    EditList = made.EditList;
     return panel;
 }
 
