@@ -1,5 +1,6 @@
 #include "booklists/ListsFm.h"
 
+#include "booklists/ListAddFm.h"
 #include "booklists/ListPlanning.h"
 #include "booklists/ListsColumns.h"
 #include "booklists/ListsQueries.h"
@@ -34,6 +35,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
@@ -152,9 +154,6 @@ QWidget* TListsFm::BuildBottomPanel() {
     QHBoxLayout* row = GridHelpers::ButtonRow(panel, {AddBtn, SelectAllBtn, PlanBtn}, CloseBtn);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
-    // The list editor that makes and edits lists is not built yet.
-    AddList->setEnabled(false);
-    AddBtn->setEnabled(false);
     return panel;
 }
 
@@ -167,8 +166,7 @@ void TListsFm::BindKeys() {
     bind("Ctrl+H", &TListsFm::PlanBtnClick);
     bind("Ctrl+S", &TListsFm::ExportBtnClick);
     bind("Ctrl+P", &TListsFm::PrintBtnClick);
-    // Ctrl+E edits the list once the list editor exists; until then the key does nothing.
-    new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
+    bind("Ctrl+E", &TListsFm::AddBtnClick);
     for (const char* keys : {"Esc", "Ctrl+W"}) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
@@ -179,6 +177,8 @@ void TListsFm::BindSlots() {
     const auto guarded = [this](auto* sender, auto signal, void (TListsFm::*handler)()) {
         ErrorHandler::Connect(sender, signal, this, handler);
     };
+    guarded(AddList, &QToolButton::clicked, &TListsFm::AddListClick);
+    guarded(AddBtn, &QToolButton::clicked, &TListsFm::AddBtnClick);
     guarded(DelList, &QToolButton::clicked, &TListsFm::DelListClick);
     guarded(EditList, &QToolButton::clicked, &TListsFm::EditListClick);
     guarded(PrintBtn, &QToolButton::clicked, &TListsFm::PrintBtnClick);
@@ -344,4 +344,44 @@ void TListsFm::DelListClick() {
         throw EListFileError(QStringLiteral("Не удалось удалить файл списка «%1»").arg(QDir::toNativeSeparators(path)));
     ShowFirstList();
     FList->Open();
+}
+
+void TListsFm::AddListClick() {
+    TListAddFm editor(this);
+    editor.PrepareNew();
+    const bool saved = RunEditor(editor);
+    if (saved) {
+        LoadLists();
+        ListsCmb->setCurrentIndex(ListsCmb->findText(editor.ListName(), Qt::MatchExactly));
+        ListsCmbSelect();
+    }
+    if (!ListQr->Active())
+        FList->Open();
+}
+
+void TListsFm::AddBtnClick() {
+    const int index = ListsCmb->currentIndex();
+    if (index < 0 || index >= FShelf.Count())
+        return;
+    TListAddFm editor(this);
+    editor.ListNameEd->setText(ListsCmb->currentText());
+    editor.SetListFileName(FShelf.List(index).FileName());
+    editor.PrepareEdit();
+    if (RunEditor(editor)) {
+        // The object re-reads the file it names when it next fills Lists.
+        ListsCmb->setItemText(index, editor.ListName());
+        GridHelpers::FitDropDownWidth(ListsCmb);
+    }
+    FGridQuery->Requery();
+}
+
+bool TListsFm::RunEditor(TListAddFm& editor) {
+    if (editor.exec() == QDialog::Accepted)
+        return true;
+    // An apply that failed to write its file may have left its books in Lists: the grid shows the file again.
+    if (ListsCmb->currentIndex() >= 0)
+        FillFromSelected();
+    else
+        TDM::Instance().DB.ExecuteDirect(QStringLiteral("DELETE FROM Lists"));
+    return false;
 }

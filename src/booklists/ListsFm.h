@@ -16,6 +16,7 @@ class TColumnMenus;
 class TDBGrid;
 class TDataSet;
 class TGridQuery;
+class TListAddFm;
 class TListWindow;
 class TSQLGen;
 class TTomeStorage;
@@ -76,6 +77,10 @@ private:
     void SelectAllBtnClick();
     void ExportBtnClick();
     void PrintBtnClick();
+    void AddListClick();
+    void AddBtnClick();
+    // Shows the editor; false when it was cancelled, after putting the list on screen back into Lists.
+    bool RunEditor(TListAddFm& editor);
     void EditListClick();
     void DelListClick();
 

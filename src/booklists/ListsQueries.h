@@ -22,3 +22,22 @@ inline QString ListsBaseSQL() {
         "         (b.FName = r.FName OR b.FName IS NULL AND r.FName IS NULL) AND         (b.PName = r.PNa"
         "me OR b.PName IS NULL AND r.PName IS NULL)");
 }
+
+// The list editor's library grid: every book with its full title, "title (author)", the text that also names
+// the book in the list being edited. The joins give a book one row per plan and per journal entry.
+inline QString ListAddBaseSQL() {
+    return QStringLiteral(
+        " SELECT       Books.ROWID,       CASE WHEN AuthorID IS NOT NULL       THEN Title||\" (\"||            "
+        "RTRIM(                  Lname||\" \"||                  Coalesce(Fname,\"\")||\" \"||                  "
+        "Coalesce(Pname,\"\")            )||\")\"       ELSE Title||\" (без автора) \"       END AS FullTitle,       "
+        "Title,       LName,       FName,       PName FROM Books LEFT JOIN Authors ON AuthorID = Authors.ROWID LEFT "
+        "JOIN WishList ON WishList.BookID = Books.ROWID LEFT JOIN ReadList ON ReadList.BookID = Books.ROWID");
+}
+
+// The books of Lists named the way the editor names them.
+inline QString ListsFullTitlesSQL() {
+    return QStringLiteral(
+        "SELECT CASE WHEN LName IS NOT NULL THEN Title||' ('||RTRIM(Lname||' '||Coalesce(Fname,'')||' '||"
+        "Coalesce(Pname,''))||')' ELSE Title||' (без автора) ' END AS FullTitle, Title, LName, FName, PName FROM "
+        "Lists");
+}

@@ -1,8 +1,10 @@
 #include "TestRegistry.h"
 #include "WindowFixture.h"
 
+#include "FileSizeLimit.h"
 #include "ScriptedDialogs.h"
 #include "TempDatabase.h"
+#include "booklists/ListAddFm.h"
 #include "booklists/ListsFm.h"
 #include "editors/LstChooseFm.h"
 #include "formats/booklist/ListDocument.h"
@@ -18,10 +20,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 using TBooks = QList<ListBookRec>;
 using TRows = QList<QStringList>;
@@ -347,6 +352,95 @@ private slots:
         QCOMPARE(FFm->ListGd->SelectedCount(), 3);
         QTest::keyClick(FFm.get(), Qt::Key_Escape);
         QVERIFY(!FFm->isVisible());
+    }
+
+    // Runs the list editor the window opens: step edits it, then Apply or Escape closes it.
+    void InEditor(std::function<void(TListAddFm&)> step, bool apply) {
+        QTimer::singleShot(0, this, [step, apply] {
+            auto* editor = qobject_cast<TListAddFm*>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            step(*editor);
+            if (apply)
+                editor->ApplyBtn->click();
+            if (editor->isVisible())
+                editor->reject();
+        });
+    }
+
+    // With an empty folder the editor makes the first list, which the window then shows.
+    void newListFromEmptyFolder() {
+        FillLibrary();
+        Open();
+        QCOMPARE(FFm->ListsCmb->count(), 0);
+        InEditor(
+            [](TListAddFm& editor) {
+                editor.ListNameEd->setText(QStringLiteral("Новый"));
+                TDataSetModel* model = editor.BooksTb->Model();
+                for (int row = 0; row < model->rowCount(); ++row)
+                    if (model->DisplayText(row, 0) == QStringLiteral("Мастер и Маргарита (Булгаков)"))
+                        editor.BooksTb->setCurrentIndex(model->index(row, 0));
+                editor.AddBtn->click();
+                QCOMPARE(editor.ListLb->count(), 1);
+            },
+            true);
+        FFm->AddList->click();
+        QCOMPARE(BoxItems(), QStringList{"Новый"});
+        QCOMPARE(FFm->ListsCmb->currentIndex(), 0);
+        QCOMPARE(ReadList(QStringLiteral("list0.xml")), (TBooks{{"Мастер и Маргарита", "Булгаков", "", ""}}));
+        QCOMPARE(GridRows().size(), 2);
+    }
+
+    void editing_data() {
+        QTest::addColumn<bool>("apply");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<TBooks>("books");
+        QTest::newRow("applied") << true << QStringList{"Первый", "Другое имя"} << TBooks{NewC};
+        QTest::newRow("cancelled") << false << QStringList{"Первый", "Второй"} << TBooks{NewB, NewC};
+    }
+
+    // Ctrl+E edits the list on screen: applied, the box and the grid show the new name and books.
+    void editing() {
+        QFETCH(bool, apply);
+        QFETCH(QStringList, items);
+        QFETCH(TBooks, books);
+        WriteList(QStringLiteral("list0.xml"), QStringLiteral("Первый"), {NewA});
+        WriteList(QStringLiteral("list1.xml"), QStringLiteral("Второй"), {NewB, NewC});
+        Open();
+        FFm->ListsCmb->setCurrentIndex(1);
+        emit FFm->ListsCmb->activated(1);
+        InEditor(
+            [](TListAddFm& editor) {
+                QCOMPARE(editor.ListNameEd->text(), QStringLiteral("Второй"));
+                QCOMPARE(editor.ListLb->count(), 2);
+                editor.ListLb->setCurrentRow(0);
+                QTest::keyClick(editor.ListLb, Qt::Key_Delete);
+                editor.ListNameEd->setText(QStringLiteral("Другое имя"));
+            },
+            apply);
+        QTest::keyClick(FFm->ListGd, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(BoxItems(), items);
+        QCOMPARE(ReadList(QStringLiteral("list1.xml")), books);
+        QCOMPARE(GridRows().size(), books.size());
+        QCOMPARE(GridRows()[0][1], books[0].Title);
+    }
+
+    // An apply that could not write the file, then cancelled, leaves the grid showing the list as saved.
+    void failedApplyThenCancel() {
+        WriteList(QStringLiteral("list0.xml"), QStringLiteral("Первый"), {NewA, NewB});
+        Open();
+        InEditor(
+            [](TListAddFm& editor) {
+                editor.ListLb->setCurrentRow(0);
+                QTest::keyClick(editor.ListLb, Qt::Key_Delete);
+                TFileSizeLimit fullDisk(16);
+                editor.ApplyBtn->click();
+                QVERIFY(editor.isVisible());
+            },
+            false);
+        FFm->AddBtn->click();
+        QCOMPARE(ReadList(QStringLiteral("list0.xml")), (TBooks{NewA, NewB}));
+        QCOMPARE(GridRows().size(), 2);
+        QCOMPARE(ShownMessages().size(), 1);
     }
 
     // Deleting the last list leaves an empty box and an empty grid.

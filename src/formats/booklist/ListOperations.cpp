@@ -47,9 +47,8 @@ void FillListsFromFile(TXMLList& list) {
     TCloser closer{list};
     DB().ExecuteDirect(QStringLiteral("DELETE FROM Lists;"));
     const QStringList rows = ReadRows(list);
-    if (rows.isEmpty())
-        return;
-    DB().ExecuteDirect(InsertLists + rows.join(QLatin1Char(',')));
+    if (!rows.isEmpty())
+        DB().ExecuteDirect(InsertLists + rows.join(QLatin1Char(',')));
     DB().CommitRetaining();
 }
 
