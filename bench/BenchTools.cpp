@@ -84,12 +84,21 @@ double ShellMedianMs(int runs, const QString& file, const QString& sql) {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
         return -1;
+    // One argument may not pass 128 KiB; a longer text goes in through standard input.
+    const bool viaInput = sql.size() > 32 * 1024;
     return MedianMs(runs, [&] {
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
         // The same page cache and temporary store as the program's connection, so like is compared with like.
-        process.start(shell, {QStringLiteral("-cmd"), QStringLiteral("PRAGMA cache_size = -65536"),
-                              QStringLiteral("-cmd"), QStringLiteral("PRAGMA temp_store = MEMORY"), file, sql});
+        QStringList args{QStringLiteral("-cmd"), QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("-cmd"),
+                         QStringLiteral("PRAGMA temp_store = MEMORY"), file};
+        if (!viaInput)
+            args << sql;
+        process.start(shell, args);
+        if (viaInput) {
+            process.write(sql.toUtf8() + ";\n");
+            process.closeWriteChannel();
+        }
         process.waitForFinished(-1);
     });
 }

@@ -112,26 +112,35 @@ void CreateSchema() {
     db.Commit();
 }
 
-// Beyond the schema of the first start: the authors list counts every author's books and deleting an author
-// looks them up; with the titles in the index neither reads the books themselves. Files made earlier gain it
-// when they open; it changes nothing a reader of the file relies on.
-const char* const AuthorBooksIndex = "CREATE INDEX IF NOT EXISTS Books_AuthorID ON Books(AuthorID, Title)";
+// Beyond the schema of the first start. Books_AuthorID: the authors list counts every author's books and deleting
+// an author looks them up; with the titles in the index neither reads the books themselves. ReadList_BookID: the
+// list editor's library grid joins every book with its journal entries, which otherwise costs a temporary index
+// over the whole journal at every keystroke. Files made earlier gain them when they open; they change nothing a
+// reader of the file relies on.
+const char* const ExtraIndexes[][2] = {
+    {"Books_AuthorID", "CREATE INDEX IF NOT EXISTS Books_AuthorID ON Books(AuthorID, Title)"},
+    {"ReadList_BookID", "CREATE INDEX IF NOT EXISTS ReadList_BookID ON ReadList(BookID)"},
+};
 
-bool HasAuthorBooksIndex() {
-    TDataSet& query =
-        LookUp(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'Books_AuthorID'"));
+bool HasIndex(const char* name) {
+    TDataSet& query = LookUp(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ") +
+                             TextLiteral(QString::fromLatin1(name)));
     return query.RecordCount() > 0;
 }
 
 void AddIndexes() {
-    if (HasAuthorBooksIndex())
+    bool missing = false;
+    for (const auto& index : ExtraIndexes)
+        missing = missing || !HasIndex(index[0]);
+    if (!missing)
         return;
     TConnection& db = DB();
     try {
-        db.ExecuteDirect(QString::fromLatin1(AuthorBooksIndex));
+        for (const auto& index : ExtraIndexes)
+            db.ExecuteDirect(QString::fromLatin1(index[1]));
         db.Commit();
     } catch (const EDatabaseError&) {
-        // Only speed is lost: a file that another program holds or that cannot be written opens without it.
+        // Only speed is lost: a file that another program holds or that cannot be written opens without them.
         db.Rollback();
     }
 }

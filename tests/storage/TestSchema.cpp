@@ -29,17 +29,18 @@ private slots:
         // A new database is committed and waits for the next statement to begin the transaction.
         QVERIFY(!db.DB().InTransaction());
         QCOMPARE(Objects(db, QStringLiteral("sqlite_master")),
-                 QStringList({"index:Books_AuthorID", "index:id_B", "index:id_a", "table:Authors", "table:Books",
-                              "table:ReadList", "table:WishList"}));
+                 QStringList({"index:Books_AuthorID", "index:ReadList_BookID", "index:id_B", "index:id_a",
+                              "table:Authors", "table:Books", "table:ReadList", "table:WishList"}));
     }
 
-    // A file made before the index existed gains it when it opens, keeps its rows and stays in its transaction.
-    void earlierFileGainsTheAuthorBooksIndex() {
+    // A file made before the indexes existed gains them when it opens, keeps its rows and stays in its transaction.
+    void earlierFileGainsTheIndexes() {
         QTemporaryDir keep;
         const QString path = keep.filePath(QStringLiteral("earlier.sqlite"));
         {
             TTempDatabase first;
             first.DB().ExecuteDirect(QStringLiteral("DROP INDEX Books_AuthorID"));
+            first.DB().ExecuteDirect(QStringLiteral("DROP INDEX ReadList_BookID"));
             first.DB().ExecuteDirect(QStringLiteral("INSERT INTO Authors (ROWID, LName) VALUES (1, 'Кир')"));
             first.DB().ExecuteDirect(QStringLiteral("INSERT INTO Books (Title, AuthorID) VALUES ('Б', 1)"));
             first.DB().Commit();
@@ -54,6 +55,10 @@ private slots:
         q.SetSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Books_AuthorID'"));
         q.Open();
         QCOMPARE(q.Value(0, 0).toString(), QStringLiteral("CREATE INDEX Books_AuthorID ON Books(AuthorID, Title)"));
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ReadList_BookID'"));
+        q.Open();
+        QCOMPARE(q.Value(0, 0).toString(), QStringLiteral("CREATE INDEX ReadList_BookID ON ReadList(BookID)"));
         q.Close();
         q.SetSQL(QStringLiteral("SELECT count(*) FROM Books WHERE AuthorID = 1"));
         q.Open();
