@@ -64,6 +64,7 @@ TListAddFm::TListAddFm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Редактирование списка"));
     setFont(AppFont::Font(13));
     setFixedSize(567, 498);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     BooksQr = new TDataSet(TDM::Instance().DB, objectName(), this);
