@@ -384,12 +384,18 @@ void MoveNewBooks() {
         return;
     QList<BookRec> books;
     books.reserve(query.RecordCount());
+    // Staged rows whose name parts are absent never collide in Lists_move, so one book can be staged twice; it is
+    // added once (the first row's rating and comment), as a second row would break the library's unique key.
+    QSet<QPair<QString, int>> taken;
     for (query.First(); !query.Eof(); query.Next()) {
         const TField author = query.FieldByName(QStringLiteral("ROWID"));
-        books.append({query.FieldByName(QStringLiteral("Title")).AsString(),
-                      query.FieldByName(QStringLiteral("Comment")).AsString(),
-                      query.FieldByName(QStringLiteral("Rating")).AsString(),
-                      author.IsNull() ? -1 : author.AsInteger()});
+        BookRec book{query.FieldByName(QStringLiteral("Title")).AsString(),
+                     query.FieldByName(QStringLiteral("Comment")).AsString(),
+                     query.FieldByName(QStringLiteral("Rating")).AsString(), author.IsNull() ? -1 : author.AsInteger()};
+        if (!taken.contains({book.Title, book.AuthorID})) {
+            taken.insert({book.Title, book.AuthorID});
+            books.append(std::move(book));
+        }
     }
     AddBooks(books);
 }
