@@ -82,7 +82,7 @@ TImportSource::TImportSource(const QString& path) : FPath(path) {
         CheckTables();
         Prepare();
     } catch (const EDatabaseError& e) {
-        Refuse(e.message());
+        Failed(e.message());
     }
 }
 
@@ -101,6 +101,17 @@ void TImportSource::Close() {
 void TImportSource::Refuse(const QString& reason) {
     Close();
     throw EImportError(NotProgramFileText(FPath, reason));
+}
+
+// A file that another program holds locked is not damaged: it is named as busy, so the user tries again later.
+void TImportSource::Failed(const QString& reason) {
+    const int primary = FDb ? sqlite3_extended_errcode(FDb) & 0xff : SQLITE_OK;
+    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+        Refuse(reason);
+    Close();
+    throw EImportError(QStringLiteral("Файл «%1» сейчас недоступен: %2\nИмпорт не выполнен, база данных не "
+                                      "изменена.\n%3")
+                           .arg(QFileInfo(FPath).fileName(), reason, QDir::toNativeSeparators(FPath)));
 }
 
 void TImportSource::Open() {
@@ -154,7 +165,7 @@ bool TImportSource::Next(TStatement& statement) {
     try {
         return statement.Step();
     } catch (const EDatabaseError& e) {
-        Refuse(e.message());
+        Failed(e.message());
     }
 }
 

@@ -69,6 +69,7 @@ private:
     void Prepare();
     bool Next(TStatement& statement);
     [[noreturn]] void Refuse(const QString& reason);
+    [[noreturn]] void Failed(const QString& reason);
 
     QString FPath;
     sqlite3* FDb = nullptr;

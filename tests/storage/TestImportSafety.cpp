@@ -311,6 +311,17 @@ private slots:
         QCOMPARE(FDb->CommittedCount(QStringLiteral("Books")), 1);
     }
 
+    // A source that another program holds locked is named as busy, not as damaged.
+    void lockedSource() {
+        GoodSource(SourcePath());
+        TSourceFile holder(SourcePath(), false);
+        QVERIFY(holder.Exec("BEGIN EXCLUSIVE"));
+        const QString message = FailingImport();
+        QVERIFY2(message.startsWith(QStringLiteral("Файл «source.sqlite» сейчас недоступен: База данных занята "
+                                                   "другой программой")),
+                 qPrintable(message));
+    }
+
     // The savepoint can undo the import only within its transaction; a progress handler that commits is refused.
     void commitFromTheProgressHandlerIsRefused() {
         GoodSource(SourcePath());
