@@ -3,6 +3,7 @@
 #include "storage/DM.h"
 #include "storage/SQLText.h"
 #include "storage/Savepoint.h"
+#include "storage/Statement.h"
 #include "storage/TomeError.h"
 
 #include <QDir>
@@ -378,26 +379,55 @@ void MoveNewAuthors() {
     AddAuthors(authors);
 }
 
+namespace {
+// The rows of AddBooks, bound to one prepared INSERT: a transfer of a whole library would otherwise build and parse
+// one statement of many megabytes.
+void AddBooksBound(const QList<BookRec>& books) {
+    TConnection& db = DB();
+    db.FinishReads();
+    db.StartTransaction();
+    TStatement insert(db.Handle(), "INSERT INTO Books (Title, AuthorID, Rating, Comment) VALUES (?,?,?,?)");
+    for (const BookRec& b : books) {
+        insert.BindText(1, PlainText(b.Title));
+        if (b.AuthorID == -1)
+            insert.BindNull(2);
+        else
+            insert.BindInt(2, b.AuthorID);
+        if (b.Rating.isEmpty())
+            insert.BindNull(3);
+        else
+            insert.BindText(3, PlainText(b.Rating));
+        if (b.Comment.isEmpty())
+            insert.BindNull(4);
+        else
+            insert.BindText(4, PlainText(b.Comment));
+        insert.Run();
+    }
+}
+} // namespace
+
 void MoveNewBooks() {
-    TDataSet& query = LookUp(QString::fromUtf8(NewBooksSQL));
-    if (query.RecordCount() == 0)
-        return;
+    TConnection& db = DB();
+    db.FinishReads();
+    db.StartTransaction();
     QList<BookRec> books;
-    books.reserve(query.RecordCount());
     // Staged rows whose name parts are absent never collide in Lists_move, so one book can be staged twice; it is
     // added once (the first row's rating and comment), as a second row would break the library's unique key.
     QSet<QPair<QString, int>> taken;
-    for (query.First(); !query.Eof(); query.Next()) {
-        const TField author = query.FieldByName(QStringLiteral("ROWID"));
-        BookRec book{query.FieldByName(QStringLiteral("Title")).AsString(),
-                     query.FieldByName(QStringLiteral("Comment")).AsString(),
-                     query.FieldByName(QStringLiteral("Rating")).AsString(), author.IsNull() ? -1 : author.AsInteger()};
-        if (!taken.contains({book.Title, book.AuthorID})) {
-            taken.insert({book.Title, book.AuthorID});
-            books.append(std::move(book));
+    {
+        // Read straight from the statement: a whole library staged at once would otherwise be held in the scratch
+        // query, whose large reads also hand SQLite's page cache back just before the inserts need it.
+        TStatement rows(db.Handle(), NewBooksSQL);
+        while (rows.Step()) {
+            BookRec book{rows.Text(0), rows.Text(2), rows.Text(1), rows.IsNull(3) ? -1 : int(rows.Int(3))};
+            if (!taken.contains({book.Title, book.AuthorID})) {
+                taken.insert({book.Title, book.AuthorID});
+                books.append(std::move(book));
+            }
         }
     }
-    AddBooks(books);
+    if (!books.isEmpty())
+        AddBooksBound(books);
 }
 
 void MoveToWishList(const QString& name) {
