@@ -380,13 +380,17 @@ void MoveNewAuthors() {
 }
 
 namespace {
+// Rows between two ticks of a long move, so that a window can repaint.
+constexpr int MoveTickRows = 4096;
+
 // The rows of AddBooks, bound to one prepared INSERT: a transfer of a whole library would otherwise build and parse
 // one statement of many megabytes.
-void AddBooksBound(const QList<BookRec>& books) {
+void AddBooksBound(const QList<BookRec>& books, const std::function<void()>& tick) {
     TConnection& db = DB();
     db.FinishReads();
     db.StartTransaction();
     TStatement insert(db.Handle(), "INSERT INTO Books (Title, AuthorID, Rating, Comment) VALUES (?,?,?,?)");
+    int rows = 0;
     for (const BookRec& b : books) {
         insert.BindText(1, PlainText(b.Title));
         if (b.AuthorID == -1)
@@ -402,11 +406,13 @@ void AddBooksBound(const QList<BookRec>& books) {
         else
             insert.BindText(4, PlainText(b.Comment));
         insert.Run();
+        if (tick && ++rows % MoveTickRows == 0)
+            tick();
     }
 }
 } // namespace
 
-void MoveNewBooks() {
+void MoveNewBooks(const std::function<void()>& tick) {
     TConnection& db = DB();
     db.FinishReads();
     db.StartTransaction();
@@ -418,7 +424,9 @@ void MoveNewBooks() {
         // Read straight from the statement: a whole library staged at once would otherwise be held in the scratch
         // query, whose large reads also hand SQLite's page cache back just before the inserts need it.
         TStatement rows(db.Handle(), NewBooksSQL);
-        while (rows.Step()) {
+        for (int row = 1; rows.Step(); ++row) {
+            if (tick && row % MoveTickRows == 0)
+                tick();
             BookRec book{rows.Text(0), rows.Text(2), rows.Text(1), rows.IsNull(3) ? -1 : int(rows.Int(3))};
             if (!taken.contains({book.Title, book.AuthorID})) {
                 taken.insert({book.Title, book.AuthorID});
@@ -427,7 +435,7 @@ void MoveNewBooks() {
         }
     }
     if (!books.isEmpty())
-        AddBooksBound(books);
+        AddBooksBound(books, tick);
 }
 
 void MoveToWishList(const QString& name) {

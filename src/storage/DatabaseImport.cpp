@@ -192,7 +192,7 @@ void TDatabaseImport::MoveAuthors() {
 
 void TDatabaseImport::MoveBooks() {
     const int before = Count("Books");
-    DBOperations::MoveNewBooks();
+    DBOperations::MoveNewBooks([this] { Tick(); });
     FResult.BooksAdded = Count("Books") - before;
     FResult.BooksPresent = FStaged - FResult.BooksAdded;
     // The look-up's rows are of no further use; a large import should not keep them until the next look-up.

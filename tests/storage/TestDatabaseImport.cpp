@@ -291,9 +291,10 @@ private slots:
         QCOMPARE(statuses, QStringList({"Создание списка книг для импорта", "Импорт авторов", "Импорт книг",
                                         "Составление таблицы соответствий", "Импорт планов",
                                         "Импорт списка прочитанного", "Импорт успешно завершен"}));
-        // 10,000 books staged and 10,000 entries read in step 1, 10,000 map rows in step 4 and 10,000 entries
-        // written in step 6 each call again every few thousand rows.
+        // 10,000 books staged and 10,000 entries read in step 1, 10,000 books moved in step 3, 10,000 map rows in
+        // step 4 and 10,000 entries written in step 6 each call again every few thousand rows.
         QVERIFY2(perStep[1] >= 4, qPrintable(QString::number(perStep[1])));
+        QVERIFY2(perStep[3] >= 3, qPrintable(QString::number(perStep[3])));
         QVERIFY(perStep[4] >= 2);
         QVERIFY(perStep[6] >= 2);
         QCOMPARE(perStep[7], 1);
