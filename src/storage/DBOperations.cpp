@@ -3,6 +3,7 @@
 #include "storage/DM.h"
 #include "storage/SQLText.h"
 #include "storage/Savepoint.h"
+#include "storage/Statement.h"
 #include "storage/TomeError.h"
 
 #include <QDir>
@@ -387,20 +388,63 @@ void MoveNewAuthors() {
     AddAuthors(authors);
 }
 
-void MoveNewBooks() {
-    TDataSet& query = LookUp(QString::fromUtf8(NewBooksSQL));
-    if (query.RecordCount() == 0)
-        return;
-    QList<BookRec> books;
-    books.reserve(query.RecordCount());
-    for (query.First(); !query.Eof(); query.Next()) {
-        const TField author = query.FieldByName(QStringLiteral("ROWID"));
-        books.append({query.FieldByName(QStringLiteral("Title")).AsString(),
-                      query.FieldByName(QStringLiteral("Comment")).AsString(),
-                      query.FieldByName(QStringLiteral("Rating")).AsString(),
-                      author.IsNull() ? -1 : author.AsInteger()});
+namespace {
+// Rows between two ticks of a long move, so that a window can repaint.
+constexpr int MoveTickRows = 4096;
+
+// The rows of AddBooks, bound to one prepared INSERT: a transfer of a whole library would otherwise build and parse
+// one statement of many megabytes.
+void AddBooksBound(const QList<BookRec>& books, const std::function<void()>& tick) {
+    TConnection& db = DB();
+    db.FinishReads();
+    db.StartTransaction();
+    TStatement insert(db.Handle(), "INSERT INTO Books (Title, AuthorID, Rating, Comment) VALUES (?,?,?,?)");
+    int rows = 0;
+    for (const BookRec& b : books) {
+        insert.BindText(1, PlainText(b.Title));
+        if (b.AuthorID == -1)
+            insert.BindNull(2);
+        else
+            insert.BindInt(2, b.AuthorID);
+        if (b.Rating.isEmpty())
+            insert.BindNull(3);
+        else
+            insert.BindText(3, PlainText(b.Rating));
+        if (b.Comment.isEmpty())
+            insert.BindNull(4);
+        else
+            insert.BindText(4, PlainText(b.Comment));
+        insert.Run();
+        if (tick && ++rows % MoveTickRows == 0)
+            tick();
     }
-    AddBooks(books);
+}
+} // namespace
+
+void MoveNewBooks(const std::function<void()>& tick) {
+    TConnection& db = DB();
+    db.FinishReads();
+    db.StartTransaction();
+    QList<BookRec> books;
+    // Staged rows whose name parts are absent never collide in Lists_move, so one book can be staged twice; it is
+    // added once (the first row's rating and comment), as a second row would break the library's unique key.
+    QSet<QPair<QString, int>> taken;
+    {
+        // Read straight from the statement: a whole library staged at once would otherwise be held in the scratch
+        // query, whose large reads also hand SQLite's page cache back just before the inserts need it.
+        TStatement rows(db.Handle(), NewBooksSQL);
+        for (int row = 1; rows.Step(); ++row) {
+            if (tick && row % MoveTickRows == 0)
+                tick();
+            BookRec book{rows.Text(0), rows.Text(2), rows.Text(1), rows.IsNull(3) ? -1 : int(rows.Int(3))};
+            if (!taken.contains({book.Title, book.AuthorID})) {
+                taken.insert({book.Title, book.AuthorID});
+                books.append(std::move(book));
+            }
+        }
+    }
+    if (!books.isEmpty())
+        AddBooksBound(books, tick);
 }
 
 void MoveToWishList(const QString& name) {

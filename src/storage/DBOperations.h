@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // Every write to the database that more than one window needs, and the shared look-ups. All run on the data
 // module's connection inside its transaction; the commit is the caller's unless said otherwise below.
@@ -45,7 +46,8 @@ void DeleteRow(const QString& table, int rowId, bool commit);
 void DeleteRows(const QString& table, const QList<int>& rowIds);
 
 void MoveNewAuthors();
-void MoveNewBooks();
+// tick, when given, is called every few thousand rows of a large move, so that a window can repaint.
+void MoveNewBooks(const std::function<void()>& tick = {});
 void MoveToWishList(const QString& name); // commits when rows were inserted
 
 } // namespace DBOperations

@@ -55,6 +55,10 @@ QString TextLiteral(const QString& text) {
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
+QString PlainText(const QString& text) {
+    return HasControls(text) ? WithoutControls(text) : text;
+}
+
 QString QuoteText(const QString& text) {
     return text.isEmpty() ? Null : TextLiteral(text);
 }

@@ -9,6 +9,9 @@ namespace SQLText {
 // 'text' with every single quote doubled; an empty text gives '' (never NULL). Control characters are dropped
 // (a tab or line break becomes a blank): a NUL would cut the statement short.
 QString TextLiteral(const QString& text);
+// The text that TextLiteral(text) stands for, for values bound to a statement instead of written into it: control
+// characters dropped, a tab or line break a blank.
+QString PlainText(const QString& text);
 // NULL for an empty text, otherwise TextLiteral(text).
 QString QuoteText(const QString& text);
 // text with every double quote replaced by replacement (for user text inside a double-quoted LIKE pattern);

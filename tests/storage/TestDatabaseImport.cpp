@@ -1,0 +1,369 @@
+#include "SourceFile.h"
+#include "TempDatabase.h"
+#include "TestRegistry.h"
+#include "storage/DBOperations.h"
+#include "storage/DatabaseImport.h"
+#include "storage/ImportError.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace DBOperations;
+
+// Importing another database of the program: what is added, what is matched, and what the result counts.
+class TestDatabaseImport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTempDatabase> FDb;
+    std::unique_ptr<QTemporaryDir> FDir;
+
+    QString SourcePath(const QString& name = QStringLiteral("source.sqlite")) const { return FDir->filePath(name); }
+    QVariant Scalar(const QString& sql) { return FDb->Scalar(sql); }
+    int Count(const QString& table) { return FDb->Count(table); }
+
+    static TDatabaseImportResult Import(const QString& path, bool plans = true, bool journal = true) {
+        TDatabaseImport importer(path);
+        importer.SetImportPlans(plans);
+        importer.SetImportJournal(journal);
+        return importer.Run();
+    }
+
+    // Two authors (one full, one surname alone), three books (one without author), two plans and three journal
+    // entries, one of them without end date.
+    void MakeSource(const QString& path) {
+        TSourceFile source(path);
+        const qint64 tolstoy = source.Author("Толстой", "Лев", "Николаевич");
+        const qint64 homer = source.Author("Гомер");
+        const qint64 war = source.Book("Война и мир", tolstoy, "5", "Перечитать");
+        const qint64 iliad = source.Book("Илиада", homer, "4");
+        const qint64 anon = source.Book("Слово о полку Игореве");
+        QVERIFY(source.Plan(war, "Лето", 2460310.75) > 0);
+        QVERIFY(source.Plan(anon, "") > 0);
+        QVERIFY(source.Entry(war, 2451544.5, 2451574.5) > 0);
+        QVERIFY(source.Entry(iliad, 2460000.5, QVariant()) > 0);
+        QVERIFY(source.Entry(anon, QVariant(), QVariant()) > 0);
+    }
+
+    int BookId(const QString& title) {
+        return Scalar(QStringLiteral("SELECT ROWID FROM Books WHERE Title = '%1'").arg(title)).toInt();
+    }
+
+private slots:
+    void init() {
+        FDb = std::make_unique<TTempDatabase>(true);
+        FDir = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() {
+        FDb.reset();
+        FDir.reset();
+    }
+
+    void intoEmptyDatabase() {
+        MakeSource(SourcePath());
+        const TDatabaseImportResult result = Import(SourcePath());
+        QCOMPARE(result.AuthorsAdded, 2);
+        QCOMPARE(result.BooksAdded, 3);
+        QCOMPARE(result.BooksPresent, 0);
+        QCOMPARE(result.PlansAdded, 2);
+        QCOMPARE(result.JournalAdded, 3);
+        QCOMPARE(result.RowsSkipped(), 0);
+        // Committed as one: a second connection sees every row.
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("Authors")), 2);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("Books")), 3);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("WishList")), 2);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("ReadList")), 3);
+
+        QCOMPARE(Scalar("SELECT LName||'|'||FName||'|'||PName||'|'||Rating||'|'||Comment FROM Books JOIN Authors "
+                        "ON AuthorID = Authors.ROWID WHERE Title = 'Война и мир'")
+                     .toString(),
+                 QStringLiteral("Толстой|Лев|Николаевич|5|Перечитать"));
+        QCOMPARE(Scalar("SELECT count(*) FROM Authors WHERE LName = 'Гомер' AND FName IS NULL AND PName IS NULL"),
+                 QVariant(1));
+        QVERIFY(Scalar("SELECT Comment FROM Books WHERE Title = 'Илиада'").isNull());
+        QVERIFY(Scalar("SELECT AuthorID FROM Books WHERE Title = 'Слово о полку Игореве'").isNull());
+        // Plans and entries follow their books; dates are carried as the same numbers, absent ones stay absent.
+        const int war = BookId("Война и мир"), iliad = BookId("Илиада"), anon = BookId("Слово о полку Игореве");
+        QCOMPARE(Scalar(QStringLiteral("SELECT AddDate FROM WishList WHERE BookID = %1 AND WLName = 'Лето'").arg(war))
+                     .toDouble(),
+                 2460310.75);
+        QCOMPARE(Scalar(QStringLiteral("SELECT WLName FROM WishList WHERE BookID = %1").arg(anon)),
+                 QVariant(QString()));
+        QCOMPARE(Scalar(QStringLiteral("SELECT typeof(StartDate)||StartDate||'|'||EndDate FROM ReadList WHERE "
+                                       "BookID = %1")
+                            .arg(war)),
+                 QVariant(QStringLiteral("real2451544.5|2451574.5")));
+        QCOMPARE(Scalar(QStringLiteral("SELECT StartDate FROM ReadList WHERE BookID = %1").arg(iliad)).toDouble(),
+                 2460000.5);
+        QVERIFY(Scalar(QStringLiteral("SELECT EndDate FROM ReadList WHERE BookID = %1").arg(iliad)).isNull());
+        QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM ReadList WHERE BookID = %1 AND StartDate IS NULL AND "
+                                       "EndDate IS NULL")
+                            .arg(anon)),
+                 QVariant(1));
+        // The staging table keeps the source's book ids until the next transfer.
+        QCOMPARE(Scalar("SELECT group_concat(LROWID) FROM (SELECT LROWID FROM Lists_move ORDER BY LROWID)"),
+                 QVariant(QStringLiteral("1,2,3")));
+    }
+
+    // A database imported into itself adds no author, book or plan, and every journal entry once more.
+    void intoItself() {
+        const int author = AddAuthor({"Чехов", "Антон", "Павлович"});
+        const int surname = AddAuthor({"Гомер", "", ""});
+        const int book = AddBook({"Дама с собачкой", "", "5", author});
+        const int iliad = AddBook({"Илиада", "Эпос", "", surname});
+        const int orphan = AddBook({"Аноним", "", "", -1});
+        AddPlan(book, "Лето");
+        AddPlan(orphan, "Лето");
+        AddJournalEntry(book, "2451544.5", "2451545.5");
+        AddJournalEntry(iliad, "2451546.5", "NULL");
+        FDb->DB().Commit();
+
+        const TDatabaseImportResult result = Import(FDb->Path());
+        QCOMPARE(result.AuthorsAdded, 0);
+        QCOMPARE(result.BooksAdded, 0);
+        QCOMPARE(result.BooksPresent, 3);
+        QCOMPARE(result.PlansAdded, 0);
+        QCOMPARE(result.PlansPresent, 2);
+        QCOMPARE(result.JournalAdded, 2);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("Authors")), 2);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("Books")), 3);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("WishList")), 2);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("ReadList")), 4);
+        QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM ReadList WHERE BookID = %1 AND StartDate = 2451544.5 "
+                                       "AND EndDate = 2451545.5")
+                            .arg(book)),
+                 QVariant(2));
+        QCOMPARE(
+            Scalar(QStringLiteral("SELECT count(*) FROM ReadList WHERE BookID = %1 AND EndDate IS NULL").arg(iliad)),
+            QVariant(2));
+    }
+
+    void twiceFromTheSameFile() {
+        MakeSource(SourcePath());
+        Import(SourcePath());
+        const TDatabaseImportResult second = Import(SourcePath());
+        QCOMPARE(second.AuthorsAdded, 0);
+        QCOMPARE(second.BooksAdded, 0);
+        QCOMPARE(second.BooksPresent, 3);
+        QCOMPARE(second.PlansAdded, 0);
+        QCOMPARE(second.JournalAdded, 3);
+        QCOMPARE(Count(QStringLiteral("Authors")), 2);
+        QCOMPARE(Count(QStringLiteral("Books")), 3);
+        QCOMPARE(Count(QStringLiteral("WishList")), 2);
+        QCOMPARE(Count(QStringLiteral("ReadList")), 6);
+    }
+
+    // One library book and one source book with a journal entry: matched (the entry goes to the library's book)
+    // or not (a new book gets it). Name parts: "-" is a part the author lacks.
+    void matching_data() {
+        QTest::addColumn<QStringList>("library");
+        QTest::addColumn<QStringList>("source");
+        QTest::addColumn<bool>("matched");
+        QTest::addColumn<int>("authorsAdded");
+        const QStringList noAuthor = {"Книга", "-", "-", "-"};
+        const QStringList surnameOnly = {"Книга", "Гомер", "-", "-"};
+        QTest::newRow("without author, same title") << noAuthor << noAuthor << true << 0;
+        QTest::newRow("without author, other title") << noAuthor << QStringList{"книга", "-", "-", "-"} << false << 0;
+        QTest::newRow("without author vs surname alone") << noAuthor << surnameOnly << false << 1;
+        QTest::newRow("surname alone vs without author") << surnameOnly << noAuthor << false << 0;
+        QTest::newRow("surname alone, same") << surnameOnly << surnameOnly << true << 0;
+        QTest::newRow("surname alone vs surname and given name")
+            << QStringList{"Книга", "Гомер", "Ион", "-"} << surnameOnly << false << 1;
+        QTest::newRow("surname and given name vs surname alone")
+            << surnameOnly << QStringList{"Книга", "Гомер", "Ион", "-"} << false << 1;
+        QTest::newRow("surname case differs") << surnameOnly << QStringList{"Книга", "гомер", "-", "-"} << false << 1;
+        QTest::newRow("full name, same") << QStringList{"Книга", "А", "Б", "В"} << QStringList{"Книга", "А", "Б", "В"}
+                                         << true << 0;
+        QTest::newRow("patronymic differs")
+            << QStringList{"Книга", "А", "Б", "В"} << QStringList{"Книга", "А", "Б", "Г"} << false << 1;
+        QTest::newRow("trailing blank in title") << noAuthor << QStringList{"Книга ", "-", "-", "-"} << false << 0;
+    }
+
+    void matching() {
+        QFETCH(QStringList, library);
+        QFETCH(QStringList, source);
+        QFETCH(bool, matched);
+        QFETCH(int, authorsAdded);
+        const auto part = [](const QString& p) { return p == "-" ? QString() : p; };
+        int author = -1;
+        if (library.at(1) != "-")
+            author = AddAuthor({library.at(1), part(library.at(2)), part(library.at(3))});
+        const int libraryBook = AddBook({library.at(0), "", "", author});
+        FDb->DB().Commit();
+        {
+            TSourceFile file(SourcePath());
+            QVariant sourceAuthor;
+            if (source.at(1) != "-")
+                sourceAuthor = file.Author(source.at(1), source.at(2) == "-" ? QVariant() : QVariant(source.at(2)),
+                                           source.at(3) == "-" ? QVariant() : QVariant(source.at(3)));
+            const qint64 book = file.Book(source.at(0), sourceAuthor);
+            QVERIFY(file.Entry(book, 2451544.5, 2451545.5) > 0);
+        }
+        const TDatabaseImportResult result = Import(SourcePath());
+        QCOMPARE(result.AuthorsAdded, authorsAdded);
+        QCOMPARE(result.BooksAdded, matched ? 0 : 1);
+        QCOMPARE(result.BooksPresent, matched ? 1 : 0);
+        QCOMPARE(result.JournalAdded, 1);
+        const int entryBook = Scalar("SELECT BookID FROM ReadList").toInt();
+        QCOMPARE(entryBook == libraryBook, matched);
+        QCOMPARE(Count(QStringLiteral("Books")), matched ? 1 : 2);
+    }
+
+    void boxesNotTicked_data() {
+        QTest::addColumn<bool>("plans");
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("both") << true << true;
+        QTest::newRow("plans only") << true << false;
+        QTest::newRow("journal only") << false << true;
+        QTest::newRow("neither") << false << false;
+    }
+
+    void boxesNotTicked() {
+        QFETCH(bool, plans);
+        QFETCH(bool, journal);
+        MakeSource(SourcePath());
+        const TDatabaseImportResult result = Import(SourcePath(), plans, journal);
+        // Books and authors come in every case.
+        QCOMPARE(result.AuthorsAdded, 2);
+        QCOMPARE(result.BooksAdded, 3);
+        QCOMPARE(result.PlansAdded, plans ? 2 : 0);
+        QCOMPARE(result.JournalAdded, journal ? 3 : 0);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("Books")), 3);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("WishList")), plans ? 2 : 0);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("ReadList")), journal ? 3 : 0);
+    }
+
+    // Plans and entries whose book is not in the source, or whose book id is no id at all, are skipped and counted.
+    void orphanRowsAreSkippedAndCounted() {
+        {
+            TSourceFile source(SourcePath());
+            const qint64 book = source.Book("Есть");
+            QVERIFY(source.Plan(book, "Лето") > 0);
+            QVERIFY(source.Plan(999, "Лето") > 0);
+            QVERIFY(source.Plan(QVariant(), "Зима") > 0);
+            QVERIFY(source.Entry(book, 2451544.5, 2451545.5) > 0);
+            QVERIFY(source.Entry(998, 2451544.5, 2451545.5) > 0);
+            QVERIFY(source.Entry(QStringLiteral("первая"), 2451544.5, QVariant()) > 0);
+            QVERIFY(source.Entry(QVariant(), QVariant(), QVariant()) > 0);
+        }
+        const TDatabaseImportResult result = Import(SourcePath());
+        QCOMPARE(result.BooksAdded, 1);
+        QCOMPARE(result.PlansAdded, 1);
+        QCOMPARE(result.PlansSkipped, 2);
+        QCOMPARE(result.JournalAdded, 1);
+        QCOMPARE(result.JournalSkipped, 3);
+        QCOMPARE(result.RowsSkipped(), 5);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("WishList")), 1);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("ReadList")), 1);
+    }
+
+    void sourceWithoutBooks() {
+        TSourceFile(SourcePath()).Close();
+        QList<int> steps;
+        TDatabaseImport importer(SourcePath());
+        importer.SetProgress([&](int step, const QString&) { steps.append(step); });
+        const TDatabaseImportResult result = importer.Run();
+        QCOMPARE(result.BooksAdded + result.AuthorsAdded + result.PlansAdded + result.JournalAdded, 0);
+        QCOMPARE(steps, QList<int>({1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(Count(QStringLiteral("Lists_move")), 0);
+    }
+
+    // Every step is announced with its status text in order; long steps call again while they run.
+    void progress() {
+        {
+            TSourceFile source(SourcePath());
+            QVERIFY(source.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                                "INSERT INTO Books (Title) SELECT 'Книга ' || i FROM n"));
+            QVERIFY(source.Exec("INSERT INTO ReadList (BookID, StartDate) SELECT ROWID, 2451544.5 FROM Books"));
+        }
+        QList<QPair<int, QString>> calls;
+        TDatabaseImport importer(SourcePath());
+        importer.SetProgress([&](int step, const QString& status) { calls.append({step, status}); });
+        const TDatabaseImportResult result = importer.Run();
+        QCOMPARE(result.BooksAdded, 10000);
+        QCOMPARE(result.JournalAdded, 10000);
+        QStringList statuses;
+        QList<int> perStep(TDatabaseImport::StepCount + 1, 0);
+        for (const auto& call : calls) {
+            if (statuses.isEmpty() || statuses.last() != call.second)
+                statuses << call.second;
+            ++perStep[call.first];
+        }
+        QCOMPARE(statuses, QStringList({"Создание списка книг для импорта", "Импорт авторов", "Импорт книг",
+                                        "Составление таблицы соответствий", "Импорт планов",
+                                        "Импорт списка прочитанного", "Импорт успешно завершен"}));
+        // 10,000 books staged and 10,000 entries read in step 1, 10,000 books moved in step 3, 10,000 map rows in
+        // step 4 and 10,000 entries written in step 6 each call again every few thousand rows.
+        QVERIFY2(perStep[1] >= 4, qPrintable(QString::number(perStep[1])));
+        QVERIFY2(perStep[3] >= 3, qPrintable(QString::number(perStep[3])));
+        QVERIFY(perStep[4] >= 2);
+        QVERIFY(perStep[6] >= 2);
+        QCOMPARE(perStep[7], 1);
+        for (int step = 1; step < calls.size(); ++step)
+            QVERIFY(calls.at(step - 1).first <= calls.at(step).first);
+    }
+
+    // Texts reach the library as a literal would write them: quotes kept, control characters gone, and the
+    // entries still find their books.
+    void awkwardTexts() {
+        {
+            TSourceFile source(SourcePath());
+            const qint64 author = source.Author("O'Hara", "x'); DROP TABLE Books; --");
+            const qint64 lined = source.Book("Две\nстроки", author, QVariant(), "Комментарий\tс табуляцией");
+            const qint64 quoted = source.Book("\"Кавычки\" и 'апострофы'", author);
+            const qint64 empty = source.Book("");
+            QVERIFY(source.Entry(lined, 2451544.5, QVariant()) > 0);
+            QVERIFY(source.Entry(quoted, 2451544.5, QVariant()) > 0);
+            QVERIFY(source.Entry(empty, 2451544.5, QVariant()) > 0);
+        }
+        const TDatabaseImportResult result = Import(SourcePath());
+        QCOMPARE(result.BooksAdded, 3);
+        QCOMPARE(result.JournalAdded, 3);
+        QCOMPARE(result.RowsSkipped(), 0);
+        QVERIFY(BookId("Две строки") > 0);
+        QCOMPARE(Scalar("SELECT Comment FROM Books WHERE Title = 'Две строки'"),
+                 QVariant(QStringLiteral("Комментарий с табуляцией")));
+        QVERIFY(BookId("\"Кавычки\" и ''апострофы''") > 0);
+        QCOMPARE(Scalar("SELECT count(*) FROM Books WHERE Title = ''"), QVariant(1));
+        QCOMPARE(Scalar("SELECT FName FROM Authors"), QVariant(QStringLiteral("x'); DROP TABLE Books; --")));
+        QCOMPARE(Scalar("SELECT count(DISTINCT BookID) FROM ReadList"), QVariant(3));
+    }
+
+    // Source books that differ only in parts both lack (two authors of one surname alone, or no author at all) are
+    // one book here, and their entries go to it.
+    void sourceWithRepeatedBooks_data() {
+        QTest::addColumn<bool>("withAuthor");
+        QTest::newRow("two authors of one surname alone") << true;
+        QTest::newRow("without author") << false;
+    }
+
+    void sourceWithRepeatedBooks() {
+        QFETCH(bool, withAuthor);
+        {
+            TSourceFile source(SourcePath());
+            const QVariant first = withAuthor ? QVariant(source.Author("Гомер")) : QVariant();
+            const QVariant second = withAuthor ? QVariant(source.Author("Гомер")) : QVariant();
+            const qint64 a = source.Book("Илиада", first, "5");
+            const qint64 b = source.Book("Илиада", second, "3");
+            QVERIFY(a > 0 && b > 0 && a != b && (!withAuthor || first != second));
+            QVERIFY(source.Entry(a, 2451544.5, QVariant()) > 0);
+            QVERIFY(source.Entry(b, 2451545.5, QVariant()) > 0);
+        }
+        const TDatabaseImportResult result = Import(SourcePath());
+        QCOMPARE(result.AuthorsAdded, withAuthor ? 1 : 0);
+        QCOMPARE(result.BooksAdded, 1);
+        QCOMPARE(result.BooksPresent, 1);
+        QCOMPARE(result.JournalAdded, 2);
+        QCOMPARE(Scalar("SELECT Rating FROM Books"), QVariant(QStringLiteral("5")));
+        QCOMPARE(Scalar("SELECT count(DISTINCT BookID) FROM ReadList"), QVariant(1));
+    }
+
+    // A path with letters and characters that a URI must encode.
+    void pathWithSpecialCharacters() {
+        const QString path = SourcePath(QStringLiteral("Библиотека #1 100% ?а=б.sqlite"));
+        MakeSource(path);
+        QCOMPARE(Import(path).BooksAdded, 3);
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestDatabaseImport)
+#include "TestDatabaseImport.moc"
