@@ -1,0 +1,99 @@
+#include "formats/spreadsheet/SheetStaging.h"
+
+#include "formats/spreadsheet/ImportMask.h"
+#include "formats/spreadsheet/SpreadsheetError.h"
+#include "formats/spreadsheet/Workbook.h"
+#include "storage/Connection.h"
+#include "storage/SQLText.h"
+#include "storage/Savepoint.h"
+
+#include <array>
+#include <climits>
+#include <sqlite3.h>
+
+namespace {
+
+const char InsertSQL[] =
+    "INSERT OR IGNORE INTO Lists_move(Title, LName, FName, PName, Rating, Comment) VALUES (?, ?, ?, ?, ?, ?)";
+constexpr int FieldCount = 6;
+
+// Finalizes the statement on every way out.
+struct TStatement {
+    sqlite3_stmt* Handle;
+    ~TStatement() { sqlite3_finalize(Handle); }
+};
+
+// The text as a literal of TextLiteral would store it: control characters dropped, a tab or line break made a
+// blank. Bound values then hold exactly what the statement text would have.
+QString StoredText(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control) {
+            const QString literal = SQLText::TextLiteral(text);
+            return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        }
+    return text;
+}
+
+void BindText(TConnection& db, sqlite3_stmt* statement, int index, const QString& text) {
+    const QByteArray utf8 = StoredText(text).toUtf8();
+    if (sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        db.RaiseError();
+}
+
+// The title is always a text; the other fields are NULL when empty.
+void BindRow(TConnection& db, sqlite3_stmt* statement, const std::array<QString, FieldCount>& fields) {
+    BindText(db, statement, 1, fields[0]);
+    for (int field = 1; field < FieldCount; ++field) {
+        if (fields[size_t(field)].isEmpty())
+            sqlite3_bind_null(statement, field + 1);
+        else
+            BindText(db, statement, field + 1, fields[size_t(field)]);
+    }
+}
+
+} // namespace
+
+int TSheetStaging::StartRow(const QString& text) {
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const qlonglong row = trimmed.toLongLong(&ok);
+    if (!ok)
+        throw ESpreadsheetError(QStringLiteral("Номер начальной строки «%1» не является целым числом.").arg(text));
+    if (row < 1)
+        throw ESpreadsheetError(
+            QStringLiteral("Номер начальной строки должен быть не меньше 1, а указано «%1».").arg(trimmed));
+    return int(qMin<qlonglong>(row, INT_MAX));
+}
+
+TSheetStaging::TResult TSheetStaging::Stage(const TWorkbook& book, const TImportMask& mask, int startRow,
+                                            const TProgress& progress) const {
+    TResult result;
+    const int first = startRow - 1;
+    const int last = book.LastRow();
+    if (first < 0 || first > last)
+        return result;
+    const int total = last - first + 1;
+    TSavepoint savepoint(FDb);
+    FDb.ExecuteDirect(QStringLiteral("DELETE FROM Lists_move"));
+    const TStatement statement{FDb.Prepare(QByteArray(InsertSQL))};
+    sqlite3* handle = FDb.Handle();
+    const QList<TImportMask::TField>& columns = mask.Columns();
+    std::array<QString, FieldCount> fields;
+    for (int row = first; row <= last; ++row) {
+        fields.fill(QString());
+        for (int column = 0; column < columns.size(); ++column)
+            fields[size_t(columns[column])] = book.CellText(row, column);
+        BindRow(FDb, statement.Handle, fields);
+        if (sqlite3_step(statement.Handle) != SQLITE_DONE)
+            FDb.RaiseError();
+        result.RowsStaged += sqlite3_changes(handle);
+        sqlite3_reset(statement.Handle);
+        ++result.RowsRead;
+        if (progress && result.RowsRead % ProgressRows == 0)
+            progress(result.RowsRead, total);
+    }
+    savepoint.Release();
+    if (progress)
+        progress(result.RowsRead, total);
+    return result;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class TSheetCells;
+
+// The first sheet of an xls workbook: the cells through FreeXL, checked and completed by TBiffScan (FreeXL
+// reads no formula values and trusts the sheet size a file states).
+class TXlsSheetReader {
+public:
+    // Throws ESpreadsheetError naming path.
+    static void Read(const QString& path, const QByteArray& bytes, TSheetCells& cells);
+};
