@@ -106,11 +106,18 @@ QByteArray TCompoundDocument::ReadChain(quint32 start, quint64 size) const {
     if (size > quint64(FBytes.size()))
         Fail(QStringLiteral("поток больше файла"));
     QByteArray data;
-    data.reserve(qsizetype(size));
     const qint64 sectorSize = qint64(1) << FSectorShift;
     if (size == 0)
         return data;
-    for (quint32 sector : Chain(start, FFat, FSectorCount)) {
+    const std::vector<quint32> chain = Chain(start, FFat, FSectorCount);
+    // A stream written in one piece (the usual case) is handed out in place, without a copy.
+    bool contiguous = !chain.empty() && quint64(chain.size()) * quint64(sectorSize) >= size;
+    for (size_t i = 1; contiguous && i < chain.size(); ++i)
+        contiguous = chain[i] == chain[i - 1] + 1;
+    if (contiguous && SectorOffset(chain.front()) + qint64(size) <= FBytes.size())
+        return QByteArray::fromRawData(FBytes.constData() + SectorOffset(chain.front()), qsizetype(size));
+    data.reserve(qsizetype(size));
+    for (quint32 sector : chain) {
         data.append(FBytes.constData() + SectorOffset(sector), sectorSize);
         if (quint64(data.size()) >= size)
             break;

@@ -16,7 +16,8 @@ public:
     static bool HasSignature(const QByteArray& bytes);
 
     bool HasStream(const QString& name) const { return Find(name) >= 0; }
-    // The whole stream; throws when there is no stream of that name (names compare without case).
+    // The whole stream; throws when there is no stream of that name (names compare without case). The stream may
+    // share the document's bytes: use it while the document lives.
     QByteArray Stream(const QString& name) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "formats/spreadsheet/SheetErrors.h"
 #include "formats/spreadsheet/SheetLimits.h"
 #include "formats/spreadsheet/ZipPackage.h"
+#include "formats/spreadsheet/ZipPartDevice.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -53,27 +54,35 @@ void TOdsSheetReader::Read(const QString& path, const TZipPackage& package, TShe
         SheetErrors::Password(path);
     if (!package.Has(ContentPart))
         SheetErrors::Damaged(path, QStringLiteral("нет части content.xml"));
-    TOdsSheetReader reader(path, package.Read(ContentPart, SheetLimits::MaxPartBytes), cells);
+    const std::unique_ptr<TZipPartDevice> content = package.Open(ContentPart, SheetLimits::MaxPartBytes);
+    TOdsSheetReader reader(path, content.get(), cells);
     reader.Run();
 }
 
-TOdsSheetReader::TOdsSheetReader(const QString& path, const QByteArray& content, TSheetCells& cells)
-    : FPath(path), FXml(content), FCells(cells) {}
+TOdsSheetReader::TOdsSheetReader(const QString& path, TZipPartDevice* content, TSheetCells& cells)
+    : FPath(path), FContent(content), FXml(content), FCells(cells) {}
 
-void TOdsSheetReader::Fail() const {
-    SheetErrors::Damaged(FPath,
-                         QStringLiteral("content.xml, строка %1: %2").arg(FXml.lineNumber()).arg(FXml.errorString()));
+// A stream that broke off (a damaged package, a part beyond its limit) or XML that is not well formed.
+void TOdsSheetReader::CheckStream() const {
+    if (FContent->Exceeded())
+        SheetErrors::TooLarge(
+            FPath,
+            QStringLiteral("часть content.xml распаковывается больше чем в %1 МБ").arg(SheetLimits::MaxPartBytes >> 20),
+            QStringLiteral("%1 МБ").arg(SheetLimits::MaxPartBytes >> 20));
+    if (!FContent->Failure().isEmpty())
+        SheetErrors::Damaged(FPath, FContent->Failure());
+    if (FXml.hasError())
+        SheetErrors::Damaged(
+            FPath, QStringLiteral("content.xml, строка %1: %2").arg(FXml.lineNumber()).arg(FXml.errorString()));
 }
 
 void TOdsSheetReader::Run() {
     if (!FindFirstTable()) {
-        if (FXml.hasError())
-            Fail();
+        CheckStream();
         SheetErrors::NoSheet(FPath);
     }
     ReadRows();
-    if (FXml.hasError())
-        Fail();
+    CheckStream();
 }
 
 bool TOdsSheetReader::FindFirstTable() {

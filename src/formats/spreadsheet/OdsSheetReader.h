@@ -6,6 +6,7 @@
 
 class TSheetCells;
 class TZipPackage;
+class TZipPartDevice;
 
 // The first sheet of an OpenDocument spreadsheet, read from its content.xml. Cells give their typed values
 // (office:value, office:date-value, ...), and a formula cell the value it had when saved, text included, which
@@ -25,7 +26,7 @@ private:
         QString Text;
     };
 
-    TOdsSheetReader(const QString& path, const QByteArray& content, TSheetCells& cells);
+    TOdsSheetReader(const QString& path, TZipPartDevice* content, TSheetCells& cells);
     void Run();
     bool FindFirstTable();
     void ReadRows();
@@ -36,9 +37,10 @@ private:
     void ReadInline(QString& text);
     void Store(const std::vector<TValue>& values, int row);
     qint64 Repeat(QLatin1String attribute) const;
-    [[noreturn]] void Fail() const;
+    void CheckStream() const;
 
     QString FPath;
+    TZipPartDevice* FContent;
     QXmlStreamReader FXml;
     TSheetCells& FCells;
     qint64 FRow = 0;

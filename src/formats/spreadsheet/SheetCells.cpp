@@ -102,14 +102,15 @@ void TSheetCells::SetText(int row, int column, const QString& text) {
 }
 
 quint32 TSheetCells::AddSharedText(std::string_view utf8) {
-    FTexts.emplace_back(utf8);
+    FTexts.push_back({FTextData.size(), quint32(utf8.size())});
+    FTextData.append(utf8);
     return quint32(FTexts.size() - 1);
 }
 
 void TSheetCells::SetSharedText(int row, int column, quint32 index) {
     if (index >= FTexts.size())
         SheetErrors::Damaged(FPath, QStringLiteral("ссылка на несуществующий текст"));
-    if (FTexts[index].empty()) {
+    if (FTexts[index].Size == 0) {
         Erase(row, column);
         return;
     }
@@ -171,6 +172,17 @@ QString TSheetCells::NumberText(const TCell& cell) const {
     return CellText::Number(cell.Number);
 }
 
+QByteArray TSheetCells::Utf8(int row, int column) const {
+    const TCell* cell = Find(row, column);
+    if (!cell)
+        return QByteArray();
+    if (cell->Kind == TKind::Text) {
+        const TSpan& text = FTexts[cell->Extra];
+        return QByteArray::fromRawData(FTextData.data() + text.Start, qsizetype(text.Size));
+    }
+    return Text(row, column).toUtf8();
+}
+
 QString TSheetCells::Text(int row, int column) const {
     const TCell* cell = Find(row, column);
     if (!cell)
@@ -185,8 +197,8 @@ QString TSheetCells::Text(int row, int column) const {
     case TKind::Bool:
         return CellText::Bool(cell->Number != 0);
     case TKind::Text: {
-        const std::string& text = FTexts[cell->Extra];
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        const TSpan& text = FTexts[cell->Extra];
+        return QString::fromUtf8(FTextData.data() + text.Start, qsizetype(text.Size));
     }
     }
     return QString();

@@ -41,6 +41,8 @@ public:
     // The last row that holds a value, -1 when none does.
     int LastRow() const;
     QString Text(int row, int column) const;
+    // The same text in UTF-8; a text cell's bytes are not copied and stay valid until the cells change.
+    QByteArray Utf8(int row, int column) const;
     qint64 CellCount() const { return FCellCount; }
     const QString& Path() const { return FPath; }
 
@@ -65,7 +67,13 @@ private:
 
     QString FPath;
     std::vector<TRow> FRows;
-    std::vector<std::string> FTexts;
+    // Every text one after the other, and where each one lies: one allocation instead of one per cell.
+    std::string FTextData;
+    struct TSpan {
+        quint64 Start;
+        quint32 Size;
+    };
+    std::vector<TSpan> FTexts;
     std::vector<NumberFormat::TKind> FStyleKinds;
     QDate FOrigin;
     qint64 FCellCount = 0;

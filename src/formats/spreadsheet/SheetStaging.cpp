@@ -23,25 +23,32 @@ struct TStatement {
     ~TStatement() { sqlite3_finalize(Handle); }
 };
 
-// The text as a literal of TextLiteral would store it: control characters dropped, a tab or line break made a
-// blank. Bound values then hold exactly what the statement text would have.
-QString StoredText(const QString& text) {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control) {
-            const QString literal = SQLText::TextLiteral(text);
-            return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-        }
-    return text;
+// Whether UTF-8 text holds a control character: C0 controls, DEL, or C1 controls (encoded C2 80 to C2 9F).
+bool HasControls(const QByteArray& utf8) {
+    const auto* p = reinterpret_cast<const uchar*>(utf8.constData());
+    for (qsizetype i = 0; i < utf8.size(); ++i)
+        if (p[i] < 0x20 || p[i] == 0x7F ||
+            (p[i] == 0xC2 && i + 1 < utf8.size() && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F))
+            return true;
+    return false;
 }
 
-void BindText(TConnection& db, sqlite3_stmt* statement, int index, const QString& text) {
-    const QByteArray utf8 = StoredText(text).toUtf8();
-    if (sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+// The text as a literal of TextLiteral would store it: control characters dropped, a tab or line break made a
+// blank. Bound values then hold exactly what the statement text would have.
+QByteArray StoredText(const QByteArray& utf8) {
+    if (!HasControls(utf8))
+        return utf8;
+    const QString literal = SQLText::TextLiteral(QString::fromUtf8(utf8));
+    return literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'")).toUtf8();
+}
+
+void BindText(TConnection& db, sqlite3_stmt* statement, int index, const QByteArray& utf8) {
+    if (sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
         db.RaiseError();
 }
 
-// The title is always a text; the other fields are NULL when empty.
-void BindRow(TConnection& db, sqlite3_stmt* statement, const std::array<QString, FieldCount>& fields) {
+// The title is always a text; the other fields are NULL when empty. The fields outlive the step that reads them.
+void BindRow(TConnection& db, sqlite3_stmt* statement, const std::array<QByteArray, FieldCount>& fields) {
     BindText(db, statement, 1, fields[0]);
     for (int field = 1; field < FieldCount; ++field) {
         if (fields[size_t(field)].isEmpty())
@@ -78,11 +85,11 @@ TSheetStaging::TResult TSheetStaging::Stage(const TWorkbook& book, const TImport
     const TStatement statement{FDb.Prepare(QByteArray(InsertSQL))};
     sqlite3* handle = FDb.Handle();
     const QList<TImportMask::TField>& columns = mask.Columns();
-    std::array<QString, FieldCount> fields;
+    std::array<QByteArray, FieldCount> fields;
     for (int row = first; row <= last; ++row) {
-        fields.fill(QString());
+        fields.fill(QByteArray());
         for (int column = 0; column < columns.size(); ++column)
-            fields[size_t(columns[column])] = book.CellText(row, column);
+            fields[size_t(columns[column])] = StoredText(book.CellUtf8(row, column));
         BindRow(FDb, statement.Handle, fields);
         if (sqlite3_step(statement.Handle) != SQLITE_DONE)
             FDb.RaiseError();

@@ -28,6 +28,10 @@ QString TWorkbook::CellText(int row, int column) const {
     return FCells->Text(row, column);
 }
 
+QByteArray TWorkbook::CellUtf8(int row, int column) const {
+    return FCells->Utf8(row, column);
+}
+
 void TWorkbook::Read(const std::function<void()>& progress) {
     const TFormat format = WorkbookProbe::ExtensionFormat(FPath);
     FCells->SetProgress(progress);
@@ -41,10 +45,13 @@ void TWorkbook::Read(const std::function<void()>& progress) {
                               QStringLiteral("%1 МБ").arg(SheetLimits::MaxFileBytes >> 20));
     const QByteArray head = file.peek(8);
     if (WorkbookProbe::IsCompoundFile(head)) {
-        const QByteArray bytes = file.readAll();
+        // Mapped rather than read: the records are walked once and FreeXL reads the file on its own.
+        const uchar* mapped = file.map(0, file.size());
+        QByteArray bytes =
+            mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()) : file.readAll();
         if (format != TFormat::Xls)
             WorkbookProbe::RefuseCompoundFile(FPath, bytes);
-        TXlsSheetReader::Read(FPath, bytes, *FCells);
+        TXlsSheetReader::Read(FPath, std::move(bytes), *FCells);
         return;
     }
     file.close();

@@ -24,6 +24,8 @@ public:
     // The text of a cell by 0-based row and column: whole numbers without decimals, other numbers with a decimal
     // comma, dates as dd.mm.yyyy, formulas as the value they had when the file was saved, "" for an empty cell.
     QString CellText(int row, int column) const;
+    // The same in UTF-8, for writing many cells to the database; valid as long as the workbook.
+    QByteArray CellUtf8(int row, int column) const;
 
 private:
     void Read(const std::function<void()>& progress);

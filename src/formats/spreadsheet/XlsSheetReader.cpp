@@ -80,8 +80,8 @@ void ReadCells(const QString& path, TSheetCells& cells) {
 }
 
 // A formula's cell is empty in FreeXL's reading; the value it had when saved takes its place.
-void AddFormulas(const TBiffScan& scan, TSheetCells& cells) {
-    for (const TBiffScan::TFormulaResult& formula : scan.Formulas()) {
+void AddFormulas(const std::vector<TBiffScan::TFormulaResult>& formulas, TSheetCells& cells) {
+    for (const TBiffScan::TFormulaResult& formula : formulas) {
         if (!cells.Text(formula.Row, formula.Column).isEmpty())
             continue;
         switch (formula.Kind) {
@@ -99,10 +99,15 @@ void AddFormulas(const TBiffScan& scan, TSheetCells& cells) {
     }
 }
 
-} // namespace
+// The scan's findings, kept while the file's bytes are let go.
+struct TScanned {
+    std::vector<TBiffScan::TFormulaResult> Formulas;
+    std::vector<NumberFormat::TKind> StyleKinds;
+    bool Date1904 = false;
+};
 
-void TXlsSheetReader::Read(const QString& path, const QByteArray& bytes, TSheetCells& cells) {
-    const TCompoundDocument document(path, bytes);
+TScanned Scan(const QString& path, QByteArray bytes) {
+    const TCompoundDocument document(path, std::move(bytes));
     if (document.HasStream(QStringLiteral("EncryptedPackage")))
         SheetErrors::Password(path);
     QString name = QStringLiteral("Workbook");
@@ -112,9 +117,16 @@ void TXlsSheetReader::Read(const QString& path, const QByteArray& bytes, TSheetC
         SheetErrors::NotWorkbook(path);
     const QByteArray stream = document.Stream(name);
     const TBiffScan scan(path, stream);
+    return {scan.Formulas(), scan.StyleKinds(), scan.Date1904()};
+}
+
+} // namespace
+
+void TXlsSheetReader::Read(const QString& path, QByteArray bytes, TSheetCells& cells) {
+    const TScanned scanned = Scan(path, std::move(bytes));
     ReadCells(path, cells);
-    cells.SetStyleKinds(scan.StyleKinds());
-    if (scan.Date1904())
+    cells.SetStyleKinds(scanned.StyleKinds);
+    if (scanned.Date1904)
         cells.SetDateOrigin(QDate(1904, 1, 1));
-    AddFormulas(scan, cells);
+    AddFormulas(scanned.Formulas, cells);
 }

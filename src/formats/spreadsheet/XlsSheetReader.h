@@ -9,5 +9,6 @@ class TSheetCells;
 class TXlsSheetReader {
 public:
     // Throws ESpreadsheetError naming path.
-    static void Read(const QString& path, const QByteArray& bytes, TSheetCells& cells);
+    // bytes: the whole file, let go before FreeXL reads it again.
+    static void Read(const QString& path, QByteArray bytes, TSheetCells& cells);
 };

@@ -2,6 +2,7 @@
 
 #include "formats/spreadsheet/SheetErrors.h"
 #include "formats/spreadsheet/SheetLimits.h"
+#include "formats/spreadsheet/ZipPartDevice.h"
 
 #include <QFile>
 #include <zip.h>
@@ -68,6 +69,18 @@ void TZipPackage::CheckSizes() const {
 
 bool TZipPackage::Has(const char* name) const {
     return zip_name_locate(FZip, name, 0) >= 0;
+}
+
+std::unique_ptr<TZipPartDevice> TZipPackage::Open(const char* name, qint64 maxBytes) const {
+    zip_stat_t stat;
+    if (zip_stat(FZip, name, 0, &stat) != 0)
+        SheetErrors::Damaged(FPath, QStringLiteral("нет части «%1»").arg(QString::fromUtf8(name)));
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        SheetErrors::Password(FPath);
+    auto device = std::make_unique<TZipPartDevice>(FZip, name, maxBytes);
+    if (!device->isOpen())
+        SheetErrors::Damaged(FPath, device->Failure());
+    return device;
 }
 
 QByteArray TZipPackage::Read(const char* name, qint64 maxBytes) const {

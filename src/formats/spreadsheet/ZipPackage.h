@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class TZipPartDevice;
 
 struct zip;
 
@@ -18,6 +21,9 @@ public:
     bool Has(const char* name) const;
     // The unpacked part; a part larger than maxBytes is refused.
     QByteArray Read(const char* name, qint64 maxBytes) const;
+    // The part as a stream that fails past maxBytes; throws when the part cannot be opened.
+    std::unique_ptr<TZipPartDevice> Open(const char* name, qint64 maxBytes) const;
+    const QString& Path() const { return FPath; }
 
 private:
     void CheckSizes() const;
