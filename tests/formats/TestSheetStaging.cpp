@@ -171,7 +171,10 @@ private slots:
                                                      "<table:table-cell office:value-type=\"string\"><text:p>Книга"
                                                      "</text:p></table:table-cell></table:table-row>"));
         TTempDatabase db(true);
-        const TWorkbook book(path);
+        int reading = 0;
+        const TWorkbook book(path, [&reading] { ++reading; });
+        // Reading calls back every 4,096 rows as well.
+        QCOMPARE(reading, 1);
         QList<QPair<int, int>> calls;
         const TSheetStaging::TResult result =
             TSheetStaging(db.DB()).Stage(book, TImportMask(FullMask), 1, [&calls](int done, int total) {

@@ -212,6 +212,10 @@ private slots:
                           Utf16Name(QStringLiteral("EncryptedPackage")) + QByteArray(30, '\0') + "\x22",
                           QStringLiteral("password.xlsx"))
             << QStringLiteral("защищён паролем");
+        // 536,870,911 days: FreeXL would count them one by one, a second a cell.
+        QTest::newRow("xls date far beyond the year 9999")
+            << PatchedXls(QByteArray::fromHex("9eb30200"), QByteArray::fromHex("feffff7f"), QStringLiteral("date.xls"))
+            << QStringLiteral("дата после 9999 года в строке 9");
         QTest::newRow("ods without a sheet")
             << Part(ods, QStringLiteral("content.xml"),
                     "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\">"
@@ -278,6 +282,12 @@ private slots:
                                       "table:number-columns-repeated=\"10000\"/></table:table-row>"),
                        QStringLiteral("full.ods"))
             << QStringLiteral("предел — 5000000 ячеек");
+        QTest::newRow("ods cell of blanks that multiply")
+            << OdsRows(QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") +
+                           QStringLiteral("<text:s text:c=\"1000\"/>").repeated(400) +
+                           QStringLiteral("</text:p></table:table-cell></table:table-row>"),
+                       QStringLiteral("blanks.ods"))
+            << QStringLiteral("предел — 327670 знаков");
         // DIMENSION of the first sheet: rows 0 to 10 (first, last + 1), columns 0 to 6.
         QTest::newRow("xls sheet that claims a million rows")
             << PatchedXls(QByteArray::fromHex("00020e00000000000a000000000006000000"),

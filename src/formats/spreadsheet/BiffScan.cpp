@@ -15,7 +15,10 @@ enum : quint16 {
     RecContinue = 0x003C,
     RecBoundSheet = 0x0085,
     RecXf = 0x00E0,
+    RecMulRk = 0x00BD,
     RecDimension = 0x0200,
+    RecNumber = 0x0203,
+    RecRk = 0x027E,
     RecString = 0x0207,
     RecArray = 0x0221,
     RecTable = 0x0236,
@@ -30,6 +33,7 @@ constexpr int RecordHeader = 4;
 
 TBiffScan::TBiffScan(const QString& path, const QByteArray& stream) : FPath(path), FStream(stream) {
     ScanGlobals();
+    FStyleKinds = StyleKinds();
     if (FSheetOffsets.empty())
         SheetErrors::NoSheet(FPath);
     for (size_t i = 0; i < FSheetOffsets.size(); ++i)
@@ -154,9 +158,48 @@ void TBiffScan::ScanSheet(quint32 offset, bool first) {
                 return;
         } else if (record.Type == RecFormula && first) {
             ReadFormula(record, at);
+        } else if (first && (record.Type == RecNumber || record.Type == RecRk || record.Type == RecMulRk)) {
+            CheckNumbers(record);
         }
     }
     Fail(QStringLiteral("лист обрывается"));
+}
+
+// An RK value: a 30-bit integer or the high bits of a double, perhaps times 100.
+double TBiffScan::RkValue(qint64 offset) const {
+    const quint32 raw = U32(offset);
+    double value = 0;
+    if (raw & 2) {
+        value = double(qint32(raw) >> 2);
+    } else {
+        const quint64 bits = quint64(raw & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (raw & 1) ? value / 100 : value;
+}
+
+void TBiffScan::CheckNumbers(const TRecord& record) {
+    if (record.Size < 10)
+        return;
+    const int row = U16(record.Data);
+    if (record.Type == RecMulRk) {
+        for (qint64 at = record.Data + 4; at + 6 <= record.Data + record.Size - 2; at += 6)
+            CheckDate(U16(at), RkValue(at + 2), row);
+        return;
+    }
+    double value = 0;
+    if (record.Type == RecRk)
+        value = RkValue(record.Data + 6);
+    else if (record.Size >= 14)
+        std::memcpy(&value, FStream.constData() + record.Data + 6, sizeof value);
+    CheckDate(U16(record.Data + 4), value, row);
+}
+
+void TBiffScan::CheckDate(quint16 style, double value, int row) const {
+    // 2,958,465 is 31 Dec 9999, the last day a date format shows.
+    constexpr double LastDay = 2958465;
+    if (style < FStyleKinds.size() && FStyleKinds[style] == NumberFormat::TKind::Date && !(value <= LastDay))
+        Fail(QStringLiteral("дата после 9999 года в строке %1").arg(row + 1));
 }
 
 void TBiffScan::ReadFormula(const TRecord& record, qint64 next) {

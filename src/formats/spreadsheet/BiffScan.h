@@ -9,7 +9,8 @@
 // A walk over the records of an xls Workbook stream before FreeXL reads it. It refuses what FreeXL would
 // mishandle (a workbook protected by a password, a sheet whose stated size makes FreeXL allocate without bound)
 // and collects what FreeXL leaves out: the values that formulas of the first sheet had when the file was saved,
-// and what each cell format makes of a number.
+// and what each cell format makes of a number. FreeXL turns a date into text by counting its days one by one, a
+// second for a date far in the future: dates beyond the year 9999 are refused before it sees them.
 class TBiffScan {
 public:
     enum class TResultKind { Number, Text, Bool };
@@ -44,6 +45,9 @@ private:
     void ReadFormula(const TRecord& record, qint64 next);
     QString ReadString(qint64 next) const;
     void ReadFormat(const TRecord& record);
+    void CheckNumbers(const TRecord& record);
+    void CheckDate(quint16 style, double value, int row) const;
+    double RkValue(qint64 offset) const;
     quint16 U16(qint64 offset) const;
     quint32 U32(qint64 offset) const;
     [[noreturn]] void Fail(const QString& detail) const;
@@ -56,4 +60,5 @@ private:
     std::vector<quint16> FXfFormats;
     std::vector<std::pair<quint16, NumberFormat::TKind>> FFormats;
     std::vector<TFormulaResult> FFormulas;
+    std::vector<NumberFormat::TKind> FStyleKinds;
 };

@@ -158,7 +158,7 @@ void TOdsSheetReader::Store(const std::vector<TValue>& values, int row) {
             FCells.SetBool(row, value.Column, value.Number != 0);
             break;
         case TKind::Text:
-            FCells.SetText(row, value.Column, value.Text);
+            FCells.SetSharedText(row, value.Column, value.TextIndex);
             break;
         }
     }
@@ -166,8 +166,13 @@ void TOdsSheetReader::Store(const std::vector<TValue>& values, int row) {
 
 void TOdsSheetReader::ReadCell(std::vector<TValue>& values, qint64& column) {
     const qint64 repeat = Repeat(QLatin1String("number-columns-repeated"));
-    TValue value{0, TKind::Text, 0, {}};
+    TValue value{0, TKind::Text, 0, {}, 0};
     if (ReadValue(value)) {
+        if (value.Kind == TKind::Text) {
+            const QByteArray utf8 = value.Text.toUtf8();
+            value.TextIndex = FCells.AddSharedText(std::string_view(utf8.constData(), size_t(utf8.size())));
+            value.Text.clear();
+        }
         if (column + repeat > SheetLimits::MaxColumns)
             SheetErrors::TooLarge(FPath, QStringLiteral("значения до столбца %1").arg(column + repeat),
                                   QStringLiteral("%1 столбцов").arg(SheetLimits::MaxColumns));
@@ -231,6 +236,9 @@ QString TOdsSheetReader::ReadParagraphs() {
 
 void TOdsSheetReader::ReadInline(QString& text) {
     while (!FXml.atEnd()) {
+        if (text.size() > SheetLimits::MaxCellChars)
+            SheetErrors::TooLarge(FPath, QStringLiteral("в ячейке больше %1 знаков").arg(SheetLimits::MaxCellChars),
+                                  QStringLiteral("%1 знаков").arg(SheetLimits::MaxCellChars));
         switch (FXml.readNext()) {
         case QXmlStreamReader::Characters:
             text += FXml.text();

@@ -24,6 +24,8 @@ private:
         TKind Kind;
         double Number;
         QString Text;
+        // The number of the text once kept in the cells, shared by every copy of a repeated cell.
+        quint32 TextIndex;
     };
 
     TOdsSheetReader(const QString& path, TZipPartDevice* content, TSheetCells& cells);

@@ -102,6 +102,10 @@ void TSheetCells::SetText(int row, int column, const QString& text) {
 }
 
 quint32 TSheetCells::AddSharedText(std::string_view utf8) {
+    if (qint64(FTextData.size() + utf8.size()) > SheetLimits::MaxTextBytes)
+        SheetErrors::TooLarge(FPath,
+                              QStringLiteral("тексты листа занимают больше %1 МБ").arg(SheetLimits::MaxTextBytes >> 20),
+                              QStringLiteral("%1 МБ текста").arg(SheetLimits::MaxTextBytes >> 20));
     FTexts.push_back({FTextData.size(), quint32(utf8.size())});
     FTextData.append(utf8);
     return quint32(FTexts.size() - 1);

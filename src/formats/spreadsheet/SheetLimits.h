@@ -19,6 +19,11 @@ constexpr int MaxPackageEntries = 10000;
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
 constexpr qint64 MaxCells = 5000000;
+// The texts of the first sheet together, in UTF-8. OpenDocument can make much text of little (a run of blanks is
+// one element), so this is counted as the texts are kept; a text repeated over many cells is kept once.
+constexpr qint64 MaxTextBytes = qint64(256) << 20;
+// One cell's text (ten times what the office suites let one cell hold).
+constexpr int MaxCellChars = 327670;
 // An xls sheet (BIFF8) has at most 65,536 rows and 256 columns; FreeXL allocates a cell for each of them.
 constexpr int MaxXlsRows = 65536;
 constexpr int MaxXlsColumns = 256;
