@@ -1,0 +1,87 @@
+#pragma once
+
+#include "formats/spreadsheet/NumberFormat.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The cells of one sheet that hold a value, row by row, as the readers of the three formats hand them over.
+// Empty cells take no room, so a sheet whose formatting runs down a million rows costs nothing; a cell beyond
+// the limits of SheetLimits is refused with a message naming the file.
+class TSheetCells {
+public:
+    explicit TSheetCells(QString path);
+
+    void SetNumber(int row, int column, double value);
+    // A calendar date: days since 30 Dec 1899 whatever the workbook's date origin, the fraction being the time.
+    void SetDate(int row, int column, double serial);
+    void SetTime(int row, int column, double dayFraction);
+    void SetBool(int row, int column, bool value);
+    // An empty text leaves the cell empty.
+    void SetText(int row, int column, std::string_view utf8);
+    void SetText(int row, int column, const QString& text);
+    // Texts that cells share by number (the shared strings of xlsx): added once, set by their number.
+    quint32 AddSharedText(std::string_view utf8);
+    void SetSharedText(int row, int column, quint32 index);
+    // The cell format of a cell by number; it may come before or after the cell's value.
+    void SetStyle(int row, int column, quint32 style);
+    // What each cell format makes of a number (a date, a time or a number), by format number.
+    void SetStyleKinds(std::vector<NumberFormat::TKind> kinds) { FStyleKinds = std::move(kinds); }
+    // The day that numbers in a date format count from (1 Jan 1904 in workbooks of the 1904 date system).
+    void SetDateOrigin(QDate origin) { FOrigin = origin; }
+    // Called every few thousand rows while a reader fills the cells, so that a window can repaint.
+    void SetProgress(std::function<void()> progress) { FProgress = std::move(progress); }
+    // Copies the value of a cell to the count cells below it.
+    void FillDown(int row, int column, int count);
+
+    // The last row that holds a value, -1 when none does.
+    int LastRow() const;
+    QString Text(int row, int column) const;
+    // The same text in UTF-8; a text cell's bytes are not copied and stay valid until the cells change.
+    QByteArray Utf8(int row, int column) const;
+    qint64 CellCount() const { return FCellCount; }
+    const QString& Path() const { return FPath; }
+
+private:
+    enum class TKind : quint8 { Number, Date, Time, Bool, Text };
+    struct TCell {
+        double Number;
+        // Text: the number of the text; Number: the number of the cell format.
+        quint32 Extra;
+        quint16 Column;
+        TKind Kind;
+    };
+    using TRow = std::vector<TCell>;
+
+    void Put(int row, int column, TKind kind, double number, quint32 extra);
+    void CheckPlace(qint64 row, qint64 column) const;
+    void CheckCount() const;
+    void Erase(int row, int column);
+    const TCell* Find(int row, int column) const;
+    TCell* Find(int row, int column);
+    QString NumberText(const TCell& cell) const;
+
+    QString FPath;
+    std::vector<TRow> FRows;
+    // Every text one after the other, and where each one lies: one allocation instead of one per cell.
+    std::string FTextData;
+    struct TSpan {
+        quint64 Start;
+        quint32 Size;
+    };
+    std::vector<TSpan> FTexts;
+    std::vector<NumberFormat::TKind> FStyleKinds;
+    QDate FOrigin;
+    qint64 FCellCount = 0;
+    std::function<void()> FProgress;
+    int FNextProgressRow = ProgressRows;
+    static constexpr int ProgressRows = 4096;
+    // A cell format that came before its cell's value.
+    int FStyleRow = -1;
+    int FStyleColumn = -1;
+    quint32 FStyle = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class TConnection;
+class TImportMask;
+class TWorkbook;
+
+// Puts the rows of a workbook's first sheet into the staging table Lists_move, through the columns of a mask:
+// from the start row to the last row that holds a value, the title as text (an empty cell gives an empty
+// title), the other fields as text or NULL when empty. Rows equal in title and all three name parts collapse
+// into one by the table's unique key (INSERT OR IGNORE). Lists_move is emptied first, unless no row is read at
+// all: then nothing is touched. The work runs in a savepoint of its own inside the caller's transaction, and
+// nothing is committed.
+class TSheetStaging {
+public:
+    // Rows read so far and rows to read, every ProgressRows rows and once at the end.
+    using TProgress = std::function<void(int done, int total)>;
+    struct TResult {
+        int RowsRead = 0;
+        int RowsStaged = 0;
+    };
+    static constexpr int ProgressRows = 2000;
+
+    explicit TSheetStaging(TConnection& db) : FDb(db) {}
+
+    // The 1-based start row from its text as typed; throws ESpreadsheetError when it is not a whole number from 1
+    // on. A number past any sheet's end is kept: it reads nothing.
+    static int StartRow(const QString& text);
+
+    TResult Stage(const TWorkbook& book, const TImportMask& mask, int startRow, const TProgress& progress = {}) const;
+
+private:
+    TConnection& FDb;
+};

@@ -1,0 +1,372 @@
+#include "FileBytes.h"
+#include "SheetFiles.h"
+#include "TestRegistry.h"
+
+#include "formats/spreadsheet/CellText.h"
+#include "formats/spreadsheet/NumberFormat.h"
+#include "formats/spreadsheet/SpreadsheetError.h"
+#include "formats/spreadsheet/Workbook.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using TMaker = std::function<QString(const QDir&)>;
+Q_DECLARE_METATYPE(TMaker)
+
+namespace {
+
+// The first sheet of the fixtures as an office suite shows it, row by row, six columns.
+const QStringList FixtureRows = {
+    QStringLiteral("Книга|Фамилия|Имя|Отчество|Рейтинг|Комментарий"),
+    QStringLiteral("Война и мир|Толстой|Лев|Николаевич|5|перечитать летом"),
+    QStringLiteral("Мастер и Маргарита|Булгаков|Михаил|Афанасьевич|5|роман \"в романе\""),
+    QStringLiteral("1984|Оруэлл|Джордж||4|"),
+    QStringLiteral("Пикник на обочине|Стругацкий|Аркадий|Натанович|4,5|с братом; 'Зона'"),
+    QStringLiteral("Слово о полку Игореве||||3|без автора"),
+    QStringLiteral("|||||"),
+    QStringLiteral("Dune|Herbert|Frank||5|рейтинг текстом"),
+    QStringLiteral("Мы|Замятин||||08.03.2021"),
+    QStringLiteral("Том 2|Формулов|||5|"),
+};
+
+QString RowText(const TWorkbook& book, int row, int columns) {
+    QStringList cells;
+    for (int column = 0; column < columns; ++column)
+        cells << book.CellText(row, column);
+    return cells.join(QLatin1Char('|'));
+}
+
+TMaker Copy(const QString& source, const QString& name) {
+    return [=](const QDir& dir) {
+        const QString path = dir.filePath(name);
+        QFile::copy(source, path);
+        return path;
+    };
+}
+
+TMaker Bytes(const QByteArray& bytes, const QString& name) {
+    return [=](const QDir& dir) {
+        const QString path = dir.filePath(name);
+        FileBytes::Write(path, bytes);
+        return path;
+    };
+}
+
+TMaker Cut(const QString& extension, double share) {
+    return [=](const QDir& dir) {
+        const QByteArray whole = FileBytes::Read(SheetFiles::Fixture(extension));
+        const QString path = dir.filePath(QStringLiteral("cut.") + extension);
+        FileBytes::Write(path, whole.left(qsizetype(whole.size() * share)));
+        return path;
+    };
+}
+
+TMaker Part(const QString& extension, const QString& part, const QByteArray& bytes, const QString& name) {
+    return [=](const QDir& dir) {
+        const QString path = dir.filePath(name);
+        SheetFiles::ReplacePart(SheetFiles::Fixture(extension), path, part, bytes);
+        return path;
+    };
+}
+
+TMaker OdsRows(const QString& rows, const QString& name) {
+    return [=](const QDir& dir) {
+        const QString path = dir.filePath(name);
+        SheetFiles::OdsWithRows(path, rows);
+        return path;
+    };
+}
+
+TMaker XlsxRows(const QString& rows, const QString& name) {
+    return [=](const QDir& dir) {
+        const QString path = dir.filePath(name);
+        SheetFiles::XlsxWithRows(path, rows);
+        return path;
+    };
+}
+
+// The fixture xls with the bytes find, at their first place, replaced by the same number of bytes replace.
+TMaker PatchedXls(const QByteArray& find, const QByteArray& replace, const QString& name) {
+    return [=](const QDir& dir) {
+        QByteArray bytes = FileBytes::Read(SheetFiles::Fixture(QStringLiteral("xls")));
+        const qsizetype at = bytes.indexOf(find);
+        if (at >= 0)
+            bytes.replace(at, replace.size(), replace);
+        const QString path = dir.filePath(name);
+        FileBytes::Write(path, bytes);
+        return path;
+    };
+}
+
+QByteArray Utf16Name(const QString& name) {
+    QByteArray bytes(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    return bytes + QByteArray(2, '\0');
+}
+
+const QString ValueCell = QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"1\"/>");
+
+} // namespace
+
+class TestWorkbook : public QObject {
+    Q_OBJECT
+private slots:
+    void fixtureCells_data() {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("xls") << QStringLiteral("xls");
+        QTest::newRow("xlsx") << QStringLiteral("xlsx");
+        QTest::newRow("ods") << QStringLiteral("ods");
+    }
+
+    // The first sheet only, as shown: 1984 without decimals, 4.5 with a comma, the date as dd.mm.yyyy, the
+    // formulas' values ("Том 2", 5), the blank row empty; nothing beyond the last row and column.
+    void fixtureCells() {
+        QFETCH(QString, extension);
+        const TWorkbook book(SheetFiles::Fixture(extension));
+        QCOMPARE(book.LastRow(), FixtureRows.size() - 1);
+        for (int row = 0; row < FixtureRows.size(); ++row)
+            QCOMPARE(RowText(book, row, 6), FixtureRows.at(row));
+        QCOMPARE(book.CellText(0, 6), QString());
+        QCOMPARE(book.CellText(10, 0), QString());
+        QCOMPARE(book.CellText(500000, 20000), QString());
+    }
+
+    void lastRow_data() {
+        QTest::addColumn<TMaker>("maker");
+        QTest::addColumn<int>("lastRow");
+        const QString value = QStringLiteral("<table:table-row>") + ValueCell + QStringLiteral("</table:table-row>");
+        QTest::newRow("ods: formatted rows repeated to the sheet's end")
+            << OdsRows(value + value +
+                           QStringLiteral("<table:table-row table:style-name=\"ro1\" "
+                                          "table:number-rows-repeated=\"1048574\"><table:table-cell "
+                                          "table:style-name=\"ce1\" table:number-columns-repeated=\"16384\"/>"
+                                          "</table:table-row>"),
+                       QStringLiteral("formatted.ods"))
+            << 1;
+        QTest::newRow("ods: an empty text is no value")
+            << OdsRows(value + QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\">"
+                                              "<text:p/></table:table-cell></table:table-row>"),
+                       QStringLiteral("blank.ods"))
+            << 0;
+        QTest::newRow("ods: no value at all")
+            << OdsRows(QStringLiteral("<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell "
+                                      "table:number-columns-repeated=\"16384\"/></table:table-row>"),
+                       QStringLiteral("nothing.ods"))
+            << -1;
+        QTest::newRow("xlsx: formatted empty cells below the values")
+            << XlsxRows(QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>"
+                                       "<row r=\"2\"><c r=\"B2\" t=\"n\"><v>8</v></c></row>"
+                                       "<row r=\"900000\"><c r=\"A900000\" s=\"1\"/></row>"),
+                        QStringLiteral("formatted.xlsx"))
+            << 1;
+    }
+
+    // The last row is the last one that holds a value, whatever formatting runs on below it.
+    void lastRow() {
+        QFETCH(TMaker, maker);
+        QFETCH(int, lastRow);
+        QTemporaryDir dir;
+        const TWorkbook book(maker(QDir(dir.path())));
+        QCOMPARE(book.LastRow(), lastRow);
+    }
+
+    void badFiles_data() {
+        QTest::addColumn<TMaker>("maker");
+        QTest::addColumn<QString>("says");
+        const QString ods = QStringLiteral("ods");
+        const QString xlsx = QStringLiteral("xlsx");
+        const QString xls = QStringLiteral("xls");
+        const QByteArray text = QStringLiteral("Это не таблица, а заметки.\n").toUtf8();
+        QTest::newRow("unsupported extension") << Bytes(text, QStringLiteral("books.csv"))
+                                               << QStringLiteral("поддерживаются только таблицы xls, xlsx и ods");
+        QTest::newRow("empty file") << Bytes(QByteArray(), QStringLiteral("empty.xls")) << QStringLiteral("пуст");
+        QTest::newRow("text renamed xlsx")
+            << Bytes(text, QStringLiteral("notes.xlsx")) << QStringLiteral("не является таблицей");
+        QTest::newRow("text renamed ods")
+            << Bytes(text, QStringLiteral("notes.ods")) << QStringLiteral("не является таблицей");
+        QTest::newRow("text renamed xls")
+            << Bytes(text, QStringLiteral("notes.xls")) << QStringLiteral("не является таблицей");
+        QTest::newRow("truncated xls") << Cut(xls, 0.5) << QStringLiteral("повреждён");
+        QTest::newRow("truncated xlsx") << Cut(xlsx, 0.5) << QStringLiteral("повреждён");
+        QTest::newRow("truncated ods") << Cut(ods, 0.7) << QStringLiteral("повреждён");
+        QTest::newRow("cut inside the signature") << Cut(xlsx, 0.0005) << QStringLiteral("повреждён");
+        QTest::newRow("xlsx renamed xls") << Copy(SheetFiles::Fixture(xlsx), QStringLiteral("renamed.xls"))
+                                          << QStringLiteral("а по содержимому — книга Excel (xlsx)");
+        QTest::newRow("ods renamed xlsx") << Copy(SheetFiles::Fixture(ods), QStringLiteral("renamed.xlsx"))
+                                          << QStringLiteral("а по содержимому — таблица OpenDocument (ods)");
+        QTest::newRow("xls renamed ods") << Copy(SheetFiles::Fixture(xls), QStringLiteral("renamed.ods"))
+                                         << QStringLiteral("а по содержимому — книга Excel 97–2003 (xls)");
+        QTest::newRow("zip whose mimetype is a text document")
+            << Part(ods, QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text",
+                    QStringLiteral("letter.ods"))
+            << QStringLiteral("не является таблицей");
+        QTest::newRow("xls protected by a password")
+            << Copy(SheetFiles::DataFile(QStringLiteral("password.xls")), QStringLiteral("password.xls"))
+            << QStringLiteral("защищён паролем");
+        QTest::newRow("ods protected by a password")
+            << Copy(SheetFiles::DataFile(QStringLiteral("password.ods")), QStringLiteral("password.ods"))
+            << QStringLiteral("защищён паролем");
+        // An xlsx saved with a password is a compound file with an EncryptedPackage stream in place of the zip.
+        QTest::newRow("xlsx protected by a password")
+            << PatchedXls(Utf16Name(QStringLiteral("Workbook")) + QByteArray(46, '\0') + "\x12",
+                          Utf16Name(QStringLiteral("EncryptedPackage")) + QByteArray(30, '\0') + "\x22",
+                          QStringLiteral("password.xlsx"))
+            << QStringLiteral("защищён паролем");
+        // 536,870,911 days: FreeXL would count them one by one, a second a cell.
+        QTest::newRow("xls date far beyond the year 9999")
+            << PatchedXls(QByteArray::fromHex("9eb30200"), QByteArray::fromHex("feffff7f"), QStringLiteral("date.xls"))
+            << QStringLiteral("дата после 9999 года в строке 9");
+        QTest::newRow("ods without a sheet")
+            << Part(ods, QStringLiteral("content.xml"),
+                    "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\">"
+                    "<office:body><office:spreadsheet/></office:body></office:document-content>",
+                    QStringLiteral("nosheet.ods"))
+            << QStringLiteral("нет ни одного листа");
+        QTest::newRow("ods whose content breaks off")
+            << Part(ods, QStringLiteral("content.xml"),
+                    "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+                    "<office:spreadsheet><table:table><table:table-row>",
+                    QStringLiteral("broken.ods"))
+            << QStringLiteral("повреждён");
+    }
+
+    // Each bad file is refused with a message that names it and says what is wrong.
+    void badFiles() {
+        QFETCH(TMaker, maker);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString path = maker(QDir(dir.path()));
+        try {
+            const TWorkbook book(path);
+            QFAIL("the file was read");
+        } catch (const ESpreadsheetError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("«") + QFileInfo(path).fileName() + QStringLiteral("»")),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        }
+    }
+
+    void hostileSizes_data() {
+        QTest::addColumn<TMaker>("maker");
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("zip part that claims to unpack to 2 GB") << TMaker([](const QDir& dir) {
+            const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
+            QFile::copy(SheetFiles::Fixture(QStringLiteral("xlsx")), path);
+            QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            SheetFiles::PatchZipSize(path, QStringLiteral("xl/worksheets/sheet1.xml"), 0x80000000u);
+            return path;
+        }) << QStringLiteral("предел — 256 МБ");
+        QTest::newRow("xlsx value beyond the last column")
+            << XlsxRows(QStringLiteral("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), QStringLiteral("wide.xlsx"))
+            << QStringLiteral("предел — 16384 столбцов");
+        QTest::newRow("xlsx value beyond the last row")
+            << XlsxRows(QStringLiteral("<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>"),
+                        QStringLiteral("tall.xlsx"))
+            << QStringLiteral("предел — 1048576 строк");
+        QTest::newRow("ods value repeated over a million columns")
+            << OdsRows(QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" "
+                                      "office:value=\"1\" table:number-columns-repeated=\"1000000\"/>"
+                                      "</table:table-row>"),
+                       QStringLiteral("wide.ods"))
+            << QStringLiteral("предел — 16384 столбцов");
+        QTest::newRow("ods row of values repeated two million times")
+            << OdsRows(QStringLiteral("<table:table-row table:number-rows-repeated=\"2000000\">") + ValueCell +
+                           QStringLiteral("</table:table-row>"),
+                       QStringLiteral("tall.ods"))
+            << QStringLiteral("предел — 1048576 строк");
+        QTest::newRow("ods cells that fill the sheet")
+            << OdsRows(QStringLiteral("<table:table-row table:number-rows-repeated=\"1000\"><table:table-cell "
+                                      "office:value-type=\"float\" office:value=\"1\" "
+                                      "table:number-columns-repeated=\"10000\"/></table:table-row>"),
+                       QStringLiteral("full.ods"))
+            << QStringLiteral("предел — 5000000 ячеек");
+        QTest::newRow("ods cell of blanks that multiply")
+            << OdsRows(QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") +
+                           QStringLiteral("<text:s text:c=\"1000\"/>").repeated(400) +
+                           QStringLiteral("</text:p></table:table-cell></table:table-row>"),
+                       QStringLiteral("blanks.ods"))
+            << QStringLiteral("предел — 327670 знаков");
+        // DIMENSION of the first sheet: rows 0 to 10 (first, last + 1), columns 0 to 6.
+        QTest::newRow("xls sheet that claims a million rows")
+            << PatchedXls(QByteArray::fromHex("00020e00000000000a000000000006000000"),
+                          QByteArray::fromHex("00020e000000000000001000000006000000"), QStringLiteral("tall.xls"))
+            << QStringLiteral("предел — 65536 строк");
+        QTest::newRow("xls sheet that claims 60000 columns")
+            << PatchedXls(QByteArray::fromHex("00020e00000000000a000000000006000000"),
+                          QByteArray::fromHex("00020e00000000000a000000000060ea0000"), QStringLiteral("wide.xls"))
+            << QStringLiteral("предел — 256 столбцов");
+    }
+
+    // A file that would make the reader allocate without bound is refused beyond a stated limit.
+    void hostileSizes() {
+        QFETCH(TMaker, maker);
+        QFETCH(QString, limit);
+        QTemporaryDir dir;
+        const QString path = maker(QDir(dir.path()));
+        try {
+            const TWorkbook book(path);
+            QFAIL("the file was read");
+        } catch (const ESpreadsheetError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("слишком велик для импорта")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(limit), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QFileInfo(path).fileName()), qPrintable(e.message()));
+        }
+    }
+
+    void numberText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 5.0 << QStringLiteral("5");
+        QTest::newRow("year") << 1984.0 << QStringLiteral("1984");
+        QTest::newRow("negative whole") << -12.0 << QStringLiteral("-12");
+        QTest::newRow("half") << 4.5 << QStringLiteral("4,5");
+        QTest::newRow("negative fraction") << -0.25 << QStringLiteral("-0,25");
+        QTest::newRow("binary noise") << 0.1 + 0.2 << QStringLiteral("0,3");
+        QTest::newRow("many digits") << 123456789.125 << QStringLiteral("123456789,125");
+        QTest::newRow("huge") << 1e20 << QStringLiteral("1E+20");
+    }
+
+    void numberText() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(CellText::Number(value), text);
+    }
+
+    void dateText() {
+        QCOMPARE(CellText::Date(44263), QStringLiteral("08.03.2021"));
+        QCOMPARE(CellText::Date(44263.75), QStringLiteral("08.03.2021"));
+        QCOMPARE(CellText::Date(0, QDate(1904, 1, 1)), QStringLiteral("01.01.1904"));
+        // Beyond the year 9999 a date format cannot show the number; it reads as the number.
+        QCOMPARE(CellText::Date(1e7), QStringLiteral("10000000"));
+        QCOMPARE(CellText::Time(0.5 + 1.0 / 86400), QStringLiteral("12:00:01"));
+    }
+
+    void formatKind_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("kind");
+        const int date = int(NumberFormat::TKind::Date);
+        const int time = int(NumberFormat::TKind::Time);
+        const int number = int(NumberFormat::TKind::Number);
+        QTest::newRow("iso date") << QStringLiteral("yyyy\\-mm\\-dd") << date;
+        QTest::newRow("russian date") << QStringLiteral("dd.mm.yyyy") << date;
+        QTest::newRow("locale and month name") << QStringLiteral("[$-419]d mmmm yyyy") << date;
+        QTest::newRow("month alone") << QStringLiteral("mmm") << date;
+        QTest::newRow("time") << QStringLiteral("h:mm") << time;
+        QTest::newRow("elapsed time") << QStringLiteral("[h]:mm:ss") << time;
+        QTest::newRow("general") << QStringLiteral("General") << number;
+        QTest::newRow("currency with quoted text") << QStringLiteral("# ##0,00\\ \"руб. и дни\"") << number;
+        QTest::newRow("red negative") << QStringLiteral("0.00;[Red]-0.00") << number;
+        QTest::newRow("percent") << QStringLiteral("0.00%") << number;
+    }
+
+    void formatKind() {
+        QFETCH(QString, code);
+        QFETCH(int, kind);
+        QCOMPARE(int(NumberFormat::CodeKind(code)), kind);
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestWorkbook)
+#include "TestWorkbook.moc"
