@@ -170,6 +170,43 @@ private slots:
         QCOMPARE(book.LastRow(), lastRow);
     }
 
+    void cellKinds_data() {
+        QTest::addColumn<TMaker>("maker");
+        QTest::addColumn<QString>("cells");
+        // Style 2 of the fixture xlsx is its date format, style 1 its bold title.
+        QTest::newRow("xlsx") << XlsxRows(QStringLiteral(
+                                              "<row r=\"1\"><c r=\"A1\" s=\"2\"><f>44262+1</f><v>44263</v></c>"
+                                              "<c r=\"B1\" s=\"1\"><v>1.5</v></c><c r=\"C1\" t=\"b\"><v>1</v></c>"
+                                              "<c r=\"D1\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c>"
+                                              "<c r=\"E1\" t=\"e\"><v>#N/A</v></c><c r=\"F1\"><v>-3</v></c></row>"),
+                                          QStringLiteral("kinds.xlsx"))
+                              << QStringLiteral("08.03.2021|1,5|ИСТИНА|ab||-3");
+        QTest::newRow("ods")
+            << OdsRows(QStringLiteral(
+                           "<table:table-row>"
+                           "<table:table-cell office:value-type=\"date\" office:date-value=\"2021-03-08T10:30:00\"/>"
+                           "<table:table-cell office:value-type=\"time\" office:time-value=\"PT10H30M05S\"/>"
+                           "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"false\"/>"
+                           "<table:table-cell office:value-type=\"percentage\" office:value=\"0.15\"><text:p>15%"
+                           "</text:p></table:table-cell>"
+                           "<table:table-cell office:value-type=\"string\"><text:p>с <text:span>пометкой</text:span>"
+                           "<text:s text:c=\"2\"/>и</text:p><office:annotation><text:p>заметка</text:p>"
+                           "</office:annotation></table:table-cell>"
+                           "<table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"float\" "
+                           "office:value=\"7\"/></table:table-row>"),
+                       QStringLiteral("kinds.ods"))
+            << QStringLiteral("08.03.2021|10:30:05|ЛОЖЬ|0,15|с пометкой  и|7|7");
+    }
+
+    // Every kind of cell reads as a Russian spreadsheet shows it; notes attached to a cell are not its text.
+    void cellKinds() {
+        QFETCH(TMaker, maker);
+        QFETCH(QString, cells);
+        QTemporaryDir dir;
+        const TWorkbook book(maker(QDir(dir.path())));
+        QCOMPARE(RowText(book, 0, int(cells.count(QLatin1Char('|'))) + 1), cells);
+    }
+
     void badFiles_data() {
         QTest::addColumn<TMaker>("maker");
         QTest::addColumn<QString>("says");
