@@ -15,7 +15,7 @@ public:
     TSourceFile(const TSourceFile&) = delete;
     TSourceFile& operator=(const TSourceFile&) = delete;
 
-    // Runs every statement of the text; fails the test's QVERIFY through the returned false.
+    // Runs every statement of the text; false when one fails (Error() tells why).
     bool Exec(const QString& sql);
     // Values go in as bound parameters: an invalid QVariant is NULL.
     qint64 Author(const QVariant& lname, const QVariant& fname = {}, const QVariant& pname = {});
