@@ -3,6 +3,7 @@
 #include "app/MainFm.h"
 #include "booklists/ListsFm.h"
 #include "extras/SQLfm.h"
+#include "import/ImportFm.h"
 #include "extras/SettingsFm.h"
 #include "library/AuthorsFm.h"
 #include "library/BooksFm.h"
@@ -20,6 +21,8 @@ QWidget* TAppNavigator::WindowOf(Window window) const {
         return FMain.WishListFm;
     case Window::Lists:
         return FMain.ListsFm;
+    case Window::Import:
+        return FMain.ImportFm;
     case Window::SQLConsole:
         return FMain.SQLfm;
     default:

@@ -9,6 +9,7 @@
 #include "extras/SQLfm.h"
 #include "extras/SettingsFm.h"
 #include "extras/StatFm.h"
+#include "import/ImportFm.h"
 #include "journal/JournalColumns.h"
 #include "journal/JournalEditFm.h"
 #include "journal/JournalFilter.h"
@@ -84,6 +85,7 @@ void TMainFm::CreateAuxiliaryWindows() {
     AboutFm = new TAboutFm(this);
     StatFm = new TStatFm(this);
     ListsFm = new TListsFm(this);
+    ImportFm = new TImportFm(this);
     for (QWidget* window : {static_cast<QWidget*>(SettingsFm), static_cast<QWidget*>(SQLfm)})
         window->setWindowFlag(Qt::Window);
     FNavigator = std::make_unique<TAppNavigator>(*this);
@@ -96,6 +98,7 @@ void TMainFm::CreateAuxiliaryWindows() {
     show(Actions->showLibrary, TNavigator::Window::Library);
     show(Actions->showWishList, TNavigator::Window::Plans);
     show(Actions->showLists, TNavigator::Window::Lists);
+    show(Actions->Import, TNavigator::Window::Import);
     ConnectFindActions();
     ErrorHandler::Connect(Actions->showStats, &QAction::triggered, this, [this] { StatFm->exec(); });
     ErrorHandler::Connect(Actions->showAbout, &QAction::triggered, this, [this] { AboutFm->exec(); });
@@ -221,8 +224,6 @@ QWidget* TMainFm::BuildBottomPanel() {
 
 void TMainFm::ConnectActions() {
     TMainFmActions& a = *Actions;
-    // The import window is not part of the program yet.
-    a.Import->setEnabled(false);
     const auto guarded = [this](QAction* action, void (TMainFm::*handler)()) {
         ErrorHandler::Connect(action, &QAction::triggered, this, handler);
     };

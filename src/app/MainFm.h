@@ -22,6 +22,7 @@ class TSettingsFm;
 class TStatFm;
 class TWishListFm;
 class TListsFm;
+class TImportFm;
 class TTomeStorage;
 struct TMainFmActions;
 
@@ -54,6 +55,7 @@ public:
     TAboutFm* AboutFm = nullptr;
     TStatFm* StatFm = nullptr;
     TListsFm* ListsFm = nullptr;
+    TImportFm* ImportFm = nullptr;
 
     TSQLGen& Builder() const { return *FBuilder; }
     TTomeStorage& Storage() const;

@@ -357,7 +357,7 @@ QStringList GetWishListNames() {
 
 void DeleteRow(const QString& table, int rowId, bool commit) {
     static const QStringList tables = {QStringLiteral("Authors"), QStringLiteral("Books"), QStringLiteral("ReadList"),
-                                       QStringLiteral("WishList")};
+                                       QStringLiteral("WishList"), QStringLiteral("Lists_move")};
     if (!tables.contains(table))
         throw EDatabaseError(QStringLiteral("no such table: %1").arg(table));
     Execute(QStringLiteral("DELETE FROM %1 WHERE ROWID = %2").arg(table, Id(rowId)));

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "import/SheetImport.h"
+
+#include <QString>
+
+struct TDatabaseImportResult;
+
+// The line the import window shows when an import has ended: what was added and what the library already had.
+namespace ImportSummary {
+
+QString OfDatabase(const TDatabaseImportResult& result);
+QString OfSheet(const TSheetImport::TResult& result);
+
+} // namespace ImportSummary

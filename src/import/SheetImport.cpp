@@ -1,0 +1,51 @@
+#include "import/SheetImport.h"
+
+#include "formats/spreadsheet/ImportMask.h"
+#include "formats/spreadsheet/SheetStaging.h"
+#include "formats/spreadsheet/Workbook.h"
+#include "import/ImportProgress.h"
+#include "storage/DBOperations.h"
+#include "storage/DM.h"
+#include "storage/DataSet.h"
+#include "storage/Savepoint.h"
+
+namespace {
+int Count(const QString& table) {
+    TDataSet query(TDM::Instance().DB);
+    query.SetSQL(QStringLiteral("SELECT count(*) FROM ") + table);
+    query.Open();
+    return query.Value(0, 0).toInt();
+}
+} // namespace
+
+TSheetImport::TResult TSheetImport::Run(const QString& path, const QString& mask, const QString& startRow) {
+    TResult result;
+    FProgress.Show(6);
+    FProgress.SetStatus(QStringLiteral("Открытие файла"));
+    const int start = TSheetStaging::StartRow(startRow);
+    const TWorkbook book(path, [this] { FProgress.Pulse(); });
+    FProgress.Step(QStringLiteral("Составление списка книг для импорта"));
+    TConnection& db = TDM::Instance().DB;
+    TSavepoint savepoint(db);
+    const TSheetStaging::TResult staged =
+        TSheetStaging(db).Stage(book, TImportMask(mask), start, [this](int, int) { FProgress.Pulse(); });
+    if (staged.RowsRead == 0)
+        return result;
+    FProgress.Step(QStringLiteral("Редактирование списка книг"));
+    if (!FConfirm())
+        return result;
+    result.RowsStaged = Count(QStringLiteral("Lists_move"));
+    const int authors = Count(QStringLiteral("Authors"));
+    const int books = Count(QStringLiteral("Books"));
+    FProgress.Step(QStringLiteral("Импорт авторов"));
+    DBOperations::MoveNewAuthors();
+    FProgress.Step(QStringLiteral("Импорт книг"));
+    DBOperations::MoveNewBooks();
+    result.AuthorsAdded = Count(QStringLiteral("Authors")) - authors;
+    result.BooksAdded = Count(QStringLiteral("Books")) - books;
+    savepoint.Release();
+    db.Commit();
+    FProgress.Step(QStringLiteral("Импорт успешно завершен"));
+    result.Imported = true;
+    return result;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class TImportProgress;
+
+// A spreadsheet import from start to end: the first sheet staged through the mask, the staged rows confirmed by
+// the user, then the authors and books the library lacks added and committed. Everything runs in one savepoint:
+// a failure or a cancelled preview leaves the library as it was.
+class TSheetImport {
+public:
+    struct TResult {
+        bool Imported = false;
+        int RowsStaged = 0;
+        int AuthorsAdded = 0;
+        int BooksAdded = 0;
+    };
+    // Shows the staged rows; true to import them.
+    using TConfirm = std::function<bool()>;
+
+    TSheetImport(TImportProgress& progress, TConfirm confirm) : FProgress(progress), FConfirm(std::move(confirm)) {}
+
+    TResult Run(const QString& path, const QString& mask, const QString& startRow);
+
+private:
+    TImportProgress& FProgress;
+    TConfirm FConfirm;
+};
