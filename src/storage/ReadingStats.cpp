@@ -1,11 +1,18 @@
 #include "storage/ReadingStats.h"
 
+#include "storage/Connection.h"
+#include "storage/CountBy.h"
 #include "storage/DataSet.h"
 #include "storage/SQLText.h"
 
+#include <QDate>
+#include <algorithm>
+
 namespace {
 
-enum Kind { KindFinished = 0, KindInProgress = 1, KindUndated = 2 };
+// Keys of the journal's day counts that are no day.
+constexpr qint64 InProgressKey = -1;
+constexpr qint64 UndatedKey = -2;
 
 // The midnights that begin 1 January of the year 1 and of the year 10000.
 QString FirstDay() {
@@ -21,47 +28,79 @@ QString Dated(const QString& column) {
     return QStringLiteral("%1 >= %2 AND %1 < %3").arg(column, FirstDay(), EndOfDays());
 }
 
+// The day number of the calendar day a stored date falls on: days begin at midnight, half a day before the
+// Julian day number's noon.
+QString DayNumber(const QString& column) {
+    return QStringLiteral("CAST(%1 + 0.5 AS INTEGER)").arg(column);
+}
+
 QString AuthorName(const QString& table) {
     return QStringLiteral("RTRIM(%1.LName||' '||Coalesce(%1.FName,'')||' '||Coalesce(%1.PName,''))").arg(table);
+}
+
+QString SingleValue(TConnection& db, const QString& sql) {
+    TDataSet query(db, QStringLiteral("StatFm"));
+    query.SetSQL(sql);
+    query.Open();
+    return query.Text(0, 0);
 }
 
 void ReadJournal(TConnection& db, TReadingFigures& figures) {
     TDataSet query(db, QStringLiteral("StatFm"));
     query.SetSQL(ReadingStats::JournalSQL());
     query.Open();
-    const int kind = query.FieldIndex(QStringLiteral("Kind"));
-    const int year = query.FieldIndex(QStringLiteral("Year"));
-    const int month = query.FieldIndex(QStringLiteral("Month"));
-    const int entries = query.FieldIndex(QStringLiteral("Entries"));
-    for (int row = 0; row < query.RecordCount(); ++row) {
-        const int count = int(query.LargeInt(row, entries));
-        switch (query.LargeInt(row, kind)) {
-        case KindFinished:
-            figures.Finished[int(query.LargeInt(row, year))][query.LargeInt(row, month) - 1] += count;
-            break;
-        case KindInProgress:
-            figures.InProgress += count;
-            break;
-        default:
-            figures.Undated += count;
+    const QMap<qint64, int> days = CountBy::Parse(query.FieldByName(QStringLiteral("Days")).AsString());
+    for (auto it = days.constBegin(); it != days.constEnd(); ++it) {
+        if (it.key() == InProgressKey) {
+            figures.InProgress += it.value();
+        } else if (it.key() == UndatedKey) {
+            figures.Undated += it.value();
+        } else {
+            const QDate day = QDate::fromJulianDay(it.key());
+            figures.Finished[day.year()][day.month() - 1] += it.value();
         }
     }
+    const QMap<qint64, int> pace = CountBy::Parse(query.FieldByName(QStringLiteral("Pace")).AsString());
+    // A start after the end is a slip of the pen, no pace.
+    for (auto it = pace.lowerBound(0); it != pace.constEnd(); ++it)
+        figures.Pace.insert(int(it.key()), it.value());
 }
 
-void ReadPace(TConnection& db, TReadingFigures& figures) {
-    TDataSet query(db, QStringLiteral("StatFm"));
-    query.SetSQL(ReadingStats::PaceSQL());
-    query.Open();
-    for (int row = 0; row < query.RecordCount(); ++row)
-        figures.Pace.insert(int(query.LargeInt(row, 0)), int(query.LargeInt(row, 1)));
+// The authors counted most, and those with as many as the last of them: which of the equal ones are shown goes by
+// name, and only the database orders names as the grids do.
+QList<qint64> Candidates(const QMap<qint64, int>& counts) {
+    QList<int> values = counts.values();
+    std::sort(values.begin(), values.end(), std::greater<int>());
+    const int least = values.value(std::min<qsizetype>(ReadingStats::TopAuthorCount, values.size()) - 1);
+    QList<qint64> ids;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() >= least)
+            ids << it.key();
+    }
+    return ids;
+}
+
+QString JsonArray(const QList<qint64>& ids) {
+    QStringList numbers;
+    for (qint64 id : ids)
+        numbers << QString::number(id);
+    return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 void ReadTopAuthors(TConnection& db, TReadingFigures& figures) {
-    TDataSet query(db, QStringLiteral("StatFm"));
-    query.SetSQL(ReadingStats::TopAuthorsSQL());
-    query.Open();
-    for (int row = 0; row < query.RecordCount(); ++row)
-        figures.TopAuthors.append({query.Text(row, 0), int(query.LargeInt(row, 1))});
+    const QMap<qint64, int> counts = CountBy::Parse(SingleValue(db, ReadingStats::AuthorCountsSQL()));
+    if (counts.isEmpty())
+        return;
+    TDataSet names(db, QStringLiteral("StatFm"));
+    names.SetSQL(ReadingStats::AuthorNamesSQL());
+    names.SetParam(QStringLiteral(":ids"), JsonArray(Candidates(counts)));
+    names.Open();
+    QList<TAuthorCount> authors;
+    for (int row = 0; row < names.RecordCount(); ++row)
+        authors.append({names.Text(row, 1), counts.value(names.LargeInt(row, 0))});
+    std::stable_sort(authors.begin(), authors.end(),
+                     [](const TAuthorCount& a, const TAuthorCount& b) { return a.Entries > b.Entries; });
+    figures.TopAuthors = authors.mid(0, ReadingStats::TopAuthorCount);
 }
 
 void ReadOpenEntries(TConnection& db, TReadingFigures& figures) {
@@ -77,60 +116,36 @@ void ReadOpenEntries(TConnection& db, TReadingFigures& figures) {
 namespace ReadingStats {
 
 TReadingFigures Read(TConnection& db) {
+    CountBy::Register(db.Handle());
     TReadingFigures figures;
     ReadJournal(db, figures);
-    ReadPace(db, figures);
     ReadTopAuthors(db, figures);
     ReadOpenEntries(db, figures);
     return figures;
 }
 
 QString JournalSQL() {
-    // The days are grouped first, so the calendar is worked out once per day and not once per entry.
     return QStringLiteral("SELECT\n"
-                          "\tKind,\n"
-                          "\tCAST(strftime('%Y', Day) AS INTEGER) AS Year,\n"
-                          "\tCAST(strftime('%m', Day) AS INTEGER) AS Month,\n"
-                          "\tSUM(Entries) AS Entries\n"
-                          "FROM (\n"
-                          "\tSELECT\n"
-                          "\t\tCASE WHEN %1 THEN 0 WHEN %2 THEN 1 ELSE 2 END AS Kind,\n"
-                          "\t\tCASE WHEN %1 THEN EndDate END AS Day,\n"
-                          "\t\tCOUNT(*) AS Entries\n"
-                          "\tFROM ReadList\n"
-                          "\tGROUP BY Kind, Day\n"
-                          ")\n"
-                          "GROUP BY Kind, Year, Month")
-        .arg(Dated(QStringLiteral("EndDate")), Dated(QStringLiteral("StartDate")));
+                          "\tCountBy(CASE WHEN %1 THEN %3 WHEN %2 THEN %5 ELSE %6 END) AS Days,\n"
+                          "\tCountBy(CASE WHEN %1 AND %2 THEN %3 - %4 END) AS Pace\n"
+                          "FROM ReadList")
+        .arg(Dated(QStringLiteral("EndDate")), Dated(QStringLiteral("StartDate")), DayNumber(QStringLiteral("EndDate")),
+             DayNumber(QStringLiteral("StartDate")), QString::number(InProgressKey), QString::number(UndatedKey));
 }
 
-QString PaceSQL() {
-    // Whole calendar days, as the dates are shown: a value may carry a time of day when another program wrote
-    // it. A start after the end is a slip of the pen, no pace.
-    return QStringLiteral("SELECT\n"
-                          "\tCAST(EndDate + 0.5 AS INTEGER) - CAST(StartDate + 0.5 AS INTEGER) AS Days,\n"
-                          "\tCOUNT(*) AS Entries\n"
-                          "FROM ReadList\n"
-                          "WHERE %1 AND %2\n"
-                          "GROUP BY Days\n"
-                          "HAVING Days >= 0")
-        .arg(Dated(QStringLiteral("StartDate")), Dated(QStringLiteral("EndDate")));
+QString AuthorCountsSQL() {
+    return QStringLiteral("SELECT CountBy(b.AuthorID) AS Authors\n"
+                          "FROM ReadList r JOIN Books b ON b.ROWID = r.BookID\n"
+                          "WHERE %1")
+        .arg(Dated(QStringLiteral("r.EndDate")));
 }
 
-QString TopAuthorsSQL() {
-    // Counted by author first; only the authors counted are looked up for their names.
-    return QStringLiteral("SELECT\n"
-                          "\t%1 AS Name,\n"
-                          "\tc.Entries\n"
-                          "FROM (\n"
-                          "\tSELECT b.AuthorID, COUNT(*) AS Entries\n"
-                          "\tFROM ReadList r JOIN Books b ON b.ROWID = r.BookID\n"
-                          "\tWHERE %2 AND b.AuthorID IS NOT NULL\n"
-                          "\tGROUP BY b.AuthorID\n"
-                          ") c JOIN Authors a ON a.ROWID = c.AuthorID\n"
-                          "ORDER BY c.Entries DESC, Name\n"
-                          "LIMIT %3")
-        .arg(AuthorName(QStringLiteral("a")), Dated(QStringLiteral("r.EndDate")), QString::number(TopAuthorCount));
+QString AuthorNamesSQL() {
+    return QStringLiteral("SELECT a.ROWID, %1 AS Name\n"
+                          "FROM Authors a\n"
+                          "WHERE a.ROWID IN (SELECT value FROM json_each(:ids))\n"
+                          "ORDER BY Name")
+        .arg(AuthorName(QStringLiteral("a")));
 }
 
 QString ReadingSQL() {
