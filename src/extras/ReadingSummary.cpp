@@ -13,6 +13,8 @@
 namespace {
 
 const QColor ValueColor(120, 118, 220);
+// The books being read are detail under their count: quieter than the figures, still easy to read.
+const QColor DetailColor(100, 100, 100);
 constexpr int TextPx = 13;
 // The column's width; titles and names longer than their room in it are cut with an ellipsis and shown whole in
 // their tool tip.
@@ -109,7 +111,7 @@ void TReadingSummary::AddReadingLine() {
     start->setToolTip(QStringLiteral("Начато"));
     for (QLabel* label : {line, start}) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+        palette.setColor(QPalette::WindowText, DetailColor);
         label->setPalette(palette);
     }
     FGrid->addWidget(line, row, 0);
