@@ -3,7 +3,9 @@
 # Usage: scripts/deps.sh [run|test]
 set -euo pipefail
 
+# Qt Charts' CMake package needs Qt OpenGL's, which its Debian package does not pull in.
 build=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
+       qt6-charts-dev libqt6opengl6-dev
        qt6-qpa-plugins qt6-translations-l10n libsqlite3-dev libsimpleini-dev fonts-dejavu-core fonts-urw-base35
        liborcus-dev libixion-dev libboost-dev libfreexl-dev libxlsxwriter-dev libzip-dev)
 test=(sqlite3 xvfb xauth openbox imagemagick)

@@ -1,11 +1,17 @@
 #include "extras/StatFm.h"
 
+#include "extras/ReadingPanel.h"
+#include "extras/ReadingSummary.h"
 #include "output/Icons.h"
 #include "shell/AppFont.h"
 #include "shell/ErrorHandler.h"
 #include "storage/DM.h"
+#include "storage/ReadingStats.h"
 
+#include <QDate>
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
 #include <QToolButton>
@@ -66,7 +72,9 @@ TStatFm::TStatFm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("StatFm"));
     setWindowTitle(QStringLiteral("Статистика"));
     setFont(AppFont::Font(13));
-    setFixedSize(248, 151);
+    // The counts alone once fitted 248 x 151; the chart beside the reading figures needs room to be read.
+    setMinimumSize(760, 480);
+    resize(920, 560);
     StatQr = new TDataSet(TDM::Instance().DB, QStringLiteral("StatFm"), this);
     StatQr->SetSQL(StatSQL());
     BuildLayout();
@@ -76,8 +84,11 @@ TStatFm::TStatFm(QWidget* parent) : QDialog(parent) {
 }
 
 void TStatFm::BuildLayout() {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 6);
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(12, 8, 12, 6);
+    auto* body = new QHBoxLayout();
+    body->setSpacing(16);
+    auto* column = new QVBoxLayout();
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(2);
@@ -87,7 +98,18 @@ void TStatFm::BuildLayout() {
     WishCnt = AddCountRow(grid, QStringLiteral("В планах:"), "WishCnt");
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
-    column->addStretch(1);
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    column->addSpacing(6);
+    column->addWidget(rule);
+    column->addSpacing(6);
+    ReadingSummary = new TReadingSummary(this);
+    column->addWidget(ReadingSummary, 1);
+    body->addLayout(column);
+    ReadingPanel = new TReadingPanel(this);
+    body->addWidget(ReadingPanel, 1);
+    window->addLayout(body, 1);
 
     CloseBtn = new QToolButton(this);
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
@@ -95,7 +117,7 @@ void TStatFm::BuildLayout() {
     CloseBtn->setIcon(Icons::Get(QStringLiteral("cancel")));
     CloseBtn->setIconSize(QSize(20, 20));
     CloseBtn->setToolTip(QStringLiteral("Закрыть"));
-    column->addWidget(CloseBtn, 0, Qt::AlignRight);
+    window->addWidget(CloseBtn, 0, Qt::AlignRight);
 }
 
 QLabel* TStatFm::AddCountRow(QGridLayout* grid, const QString& caption, const char* name) {
@@ -124,9 +146,12 @@ void TStatFm::FormShow() {
     // not leave those on screen either.
     for (QLabel* count : {BookCnt, AuthorCnt, ReadCnt, WishCnt})
         count->clear();
+    ReadingSummary->Clear();
+    ReadingPanel->Clear();
     StatQr->Close();
     StatQr->Open();
     ShowCounts();
+    ShowReading();
 }
 
 void TStatFm::ShowCounts() {
@@ -134,4 +159,10 @@ void TStatFm::ShowCounts() {
     AuthorCnt->setText(CountText(StatQr->FieldByName(QStringLiteral("Author"))));
     ReadCnt->setText(CountText(StatQr->FieldByName(QStringLiteral("ReadList"))));
     WishCnt->setText(CountText(StatQr->FieldByName(QStringLiteral("WishList"))));
+}
+
+void TStatFm::ShowReading() {
+    const TReadingFigures figures = ReadingStats::Read(StatQr->Connection());
+    ReadingSummary->ShowFigures(figures, QDate::currentDate().year());
+    ReadingPanel->ShowFigures(figures);
 }

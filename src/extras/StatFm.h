@@ -6,9 +6,12 @@ class QGridLayout;
 class QLabel;
 class QToolButton;
 class TDataSet;
+class TReadingPanel;
+class TReadingSummary;
 
-// The statistics window: how many books, authors, journal entries and plans the database holds. The counts
-// are read afresh every time it is shown. Shown modally with exec().
+// The statistics window: how many books, authors, journal entries and plans the database holds, and below them
+// what the journal says about reading: figures beside a chart of the books finished per year or month. All are
+// read afresh every time it is shown. Shown modally with exec().
 class TStatFm : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +26,8 @@ public:
     QLabel* ReadCnt;
     QLabel* WishCnt;
     QToolButton* CloseBtn;
+    TReadingSummary* ReadingSummary;
+    TReadingPanel* ReadingPanel;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,4 +37,5 @@ private:
     QLabel* AddCountRow(QGridLayout* grid, const QString& caption, const char* name);
     void FormShow();
     void ShowCounts();
+    void ShowReading();
 };
