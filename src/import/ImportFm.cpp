@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -74,6 +76,8 @@ TImportFm::TImportFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setFont(AppFont::Font(13));
     setMinimumSize(208, 323);
     resize(487, 339);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     pc = new QTabWidget(this);
     pc->setObjectName(QStringLiteral("pc"));
     TabSheet1 = BuildDatabaseTab();
@@ -186,7 +190,10 @@ QWidget* TImportFm::BuildSheetTab() {
     PreviewTb->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PreviewTb->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: rgb(224, 223, 247); }"));
-    PreviewTb->setStyleSheet(QStringLiteral("QTableWidget { background-color: palette(highlight); }"));
+    PreviewTb->setStyleSheet(QStringLiteral("QTableWidget { background-color: palette(highlighted-text); }"));
+    // Every column of the mask stays in sight; there are six at most.
+    PreviewTb->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    PreviewTb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(PreviewTb);
     return tab;
 }
@@ -194,13 +201,15 @@ QWidget* TImportFm::BuildSheetTab() {
 QWidget* TImportFm::BuildProgressPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("ProgressPl"));
-    panel->setFixedHeight(55);
+    // The outcome of an import may take two lines.
+    panel->setMinimumHeight(55);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(4, 2, 4, 4);
     column->setSpacing(2);
     Status = new QLabel(QStringLiteral("Готов"), panel);
     Status->setObjectName(QStringLiteral("Status"));
     Status->setAlignment(Qt::AlignCenter);
+    Status->setWordWrap(true);
     Status->hide();
     ProgressBar = new QProgressBar(panel);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
