@@ -2,6 +2,7 @@
 // the lists window, and a filter keystroke in the list editor's library grid, beside the same statements in
 // SQLite alone and in the sqlite3 shell.
 #include "BenchTools.h"
+#include "ProgramFolder.h"
 #include "booklists/ListAddFm.h"
 #include "booklists/ListsFm.h"
 #include "formats/booklist/ListDocument.h"
@@ -80,12 +81,8 @@ int main(int argc, char** argv) {
     int runs = 0;
     if (!BenchTools::ReadArguments(app.arguments(), file, runs))
         return 2;
-    QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("Data/Lists"));
-    DataFolder::SetExecutableFolderForTests(folder.path());
-    QDir::setCurrent(folder.filePath(QStringLiteral("Data")));
-    const QString work = folder.filePath(QStringLiteral("Data/DB.sqlite"));
-    QFile::copy(file, work);
+    const TProgramFolder folder(file);
+    const QString& work = folder.Database();
     TDM dm;
     dm.DB.SetDatabaseName(work);
     DBOperations::OpenDatabase();

@@ -1,6 +1,7 @@
 // The plans window on a large library: switching lists, a sort click, coming back to the window, and moving 1,000
 // plans into the journal, beside the same statements in SQLite alone and in the sqlite3 shell.
 #include "BenchTools.h"
+#include "ProgramFolder.h"
 #include "output/DBGrid.h"
 #include "plans/WishListBox.h"
 #include "plans/WishListFm.h"
@@ -118,12 +119,8 @@ int main(int argc, char** argv) {
         return 2;
     // The window keeps its column layout beside the program, and the moves change the file: both in a throwaway
     // folder.
-    QTemporaryDir folder;
-    QDir(folder.path()).mkdir(QStringLiteral("Data"));
-    DataFolder::SetExecutableFolderForTests(folder.path());
-    QDir::setCurrent(folder.filePath(QStringLiteral("Data")));
-    const QString work = folder.filePath(QStringLiteral("Data/DB.sqlite"));
-    QFile::copy(file, work);
+    const TProgramFolder folder(file);
+    const QString& work = folder.Database();
     TEndDateAnswers answers;
     TDialogService::SetInstance(&answers);
     TDM dm;
