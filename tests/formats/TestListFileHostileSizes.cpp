@@ -96,7 +96,7 @@ int CountBooks(TXMLList& list) {
 
 } // namespace
 
-// List files of hostile size, made here rather than kept: read within the limits (8 MB, elements 256 levels deep),
+// List files of hostile size, made here rather than kept: read within the limits (4 MB, elements 256 levels deep),
 // or refused with a message naming the file. Memory and time are measured by hand (fuzz/README.md), not here.
 class TestListFileHostileSizes : public QObject {
     Q_OBJECT
@@ -119,17 +119,20 @@ private slots:
         const int minimal = int(TShape::MinimalBooks);
         const int nested = int(TShape::Nested);
         const int padded = int(TShape::Padded);
-        const QString tooBig = QStringLiteral("слишком велик: больше 8 МБ");
+        const QString tooBig = QStringLiteral("слишком велик: больше 4 МБ");
         const QString tooDeep = QStringLiteral("элементы вложены глубже 256 уровней");
         QTest::newRow("a million books as the program writes them (110 MB) is refused")
             << ordinary << qint64(1000000) << -1 << tooBig;
-        QTest::newRow("50 000 books as the program writes them are read")
-            << ordinary << qint64(50000) << 50000 << QString();
-        QTest::newRow("a million books written as <book/> (7 MB) are read")
-            << minimal << qint64(1000000) << 1000000 << QString();
-        QTest::newRow("8 MB, the most that is read") << padded << TListDocument::MaxFileSize << 1 << QString();
+        QTest::newRow("a million books written as <book/> (7 MB) are refused")
+            << minimal << qint64(1000000) << -1 << tooBig;
+        QTest::newRow("30 000 books as the program writes them are read")
+            << ordinary << qint64(30000) << 30000 << QString();
+        QTest::newRow("500 000 books written as <book/> are read") << minimal << qint64(500000) << 500000 << QString();
+        QTest::newRow("4 MB, the most that is read") << padded << TListDocument::MaxFileSize << 1 << QString();
         QTest::newRow("one byte more is refused") << padded << TListDocument::MaxFileSize + 1 << -1 << tooBig;
-        QTest::newRow("elements nested a million deep are refused") << nested << qint64(1000000) << -1 << tooDeep;
+        QTest::newRow("elements nested a million deep (7 MB) are refused") << nested << qint64(1000000) << -1 << tooBig;
+        QTest::newRow("nested 500 000 deep (3.5 MB) are refused for their depth")
+            << nested << qint64(500000) << -1 << tooDeep;
         QTest::newRow("256 levels, the most that is read") << nested << qint64(256) << 1 << QString();
         QTest::newRow("257 levels are refused") << nested << qint64(257) << -1 << tooDeep;
     }
@@ -172,10 +175,10 @@ private slots:
         QCOMPARE(CountBooks(renamed), 1);
     }
 
-    // A list that would be written past the size that is read is not written: renaming a million <book/>, which
+    // A list that would be written past the size that is read is not written: renaming 500 000 <book/>, which
     // come back with all four attributes, is refused and leaves the file as it was.
     void renameNeverWritesAnUnreadableFile() {
-        QVERIFY(Generate(Path(), TShape::MinimalBooks, 1000000));
+        QVERIFY(Generate(Path(), TShape::MinimalBooks, 500000));
         const QByteArray before = FileBytes::Read(Path());
         TXMLList list(Path());
         try {
@@ -183,7 +186,7 @@ private slots:
             QFAIL("a list over the size that is read was written");
         } catch (const EFileError& e) {
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(Path())), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QStringLiteral("больше 8 МБ")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("больше 4 МБ")), qPrintable(e.message()));
         }
         QCOMPARE(list.Title(), QStringLiteral("Большой список"));
         QCOMPARE(FileBytes::Read(Path()), before);

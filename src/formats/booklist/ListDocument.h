@@ -35,9 +35,9 @@ public:
     // Values read from a file are held in fields of this many characters.
     static constexpr int MaxLength = 255;
     // Bigger files, and files whose elements nest deeper than this (the root is level 1, a book level 2), are
-    // refused: reading them would hold the window for seconds and take hundreds of megabytes. A list of ordinary
-    // books fits tens of thousands of them in this size.
-    static constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
+    // refused: reading them would hold the window for seconds and take hundreds of megabytes. The size holds some
+    // 35 000 books as the program writes them.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
     static constexpr int MaxDepth = 256;
     static QString Cut(const QString& text);
 
