@@ -51,13 +51,7 @@ QByteArray ReadWhole(const QString& path) {
     return text;
 }
 
-// Two things a hand-edited file may hold that the parser would misread, mended line by line before parsing:
-// - a byte-order mark at the start of a line, indented or not (files joined one after another): the parser skips
-//   one only at the very start of the file and would take "\xEF\xBB\xBF[Section]" for a key, so the section's keys
-//   would join the one above; the mark is dropped, as an editor shows nothing there;
-// - a section line whose "]" is missing: the parser would leave the section name unterminated, the next key would
-//   become part of it, and every save would write the name over one more line. The user meant a section, so the
-//   bracket is closed at the end of the line.
+// One line, its line break left out, as TidyLines wants it.
 void AppendTidyLine(QByteArrayView line, QByteArray& tidy) {
     static const QByteArrayView bom("\xEF\xBB\xBF");
     // The indentation, without the marks in it.
@@ -76,6 +70,13 @@ void AppendTidyLine(QByteArrayView line, QByteArray& tidy) {
         tidy.append(']');
 }
 
+// Two things a hand-edited file may hold that the parser would misread, mended line by line before parsing:
+// - a byte-order mark at the start of a line, indented or not (files joined one after another): the parser skips
+//   one only at the very start of the file and would take "\xEF\xBB\xBF[Section]" for a key, so the section's keys
+//   would join the one above; the mark is dropped, as an editor shows nothing there;
+// - a section line whose "]" is missing: the parser would leave the section name unterminated, the next key would
+//   become part of it, and every save would write the name over one more line. The user meant a section, so the
+//   bracket is closed at the end of the line.
 QByteArray TidyLines(const QByteArray& text) {
     const auto newLine = [](char c) { return c == '\n' || c == '\r'; };
     QByteArray tidy;
