@@ -62,6 +62,12 @@ void CheckGrid(const TDBGrid& grid) {
 
 } // namespace
 
+// fontconfig keeps a cache for the process that Qt's offscreen platform does not free at exit: neither ours nor
+// per input. Built in, so that replaying an input by hand needs no options.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Lives until the process ends, as the program's own does.

@@ -74,6 +74,5 @@ trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}
 "$build/fuzz/fuzz_$target" "${options[@]}" "$@" "$work/corpus/$target" "fuzz/corpus/$target" 2>&1 |
     tee "$work/logs/$target.log"
