@@ -43,6 +43,21 @@ QString TTomeStorage::Key(int column, const QString& suffix) const {
 }
 
 void TTomeStorage::ApplyLayout() {
+    // Activation asked for no reading: a config.ini that cannot be read (start-up has said so already) leaves the
+    // designed layout and goes to the log once, rather than into a message box at every activation, and the window
+    // still shows its rows.
+    try {
+        ApplyStoredLayout();
+    } catch (const EFileError& e) {
+        if (!FReadFailureReported) {
+            FReadFailureReported = true;
+            ErrorHandler::Log(e);
+        }
+    }
+    ApplyColors();
+}
+
+void TTomeStorage::ApplyStoredLayout() {
     const int remember = Settings().Remember;
     if (remember & TSettings::RememberPos)
         RestoreOrder();
@@ -54,7 +69,6 @@ void TTomeStorage::ApplyLayout() {
     }
     if (remember & TSettings::RememberVisibility)
         RestoreVisibility();
-    ApplyColors();
 }
 
 // Slot table: the design index of the column at each position, leftmost first. Empty unless the stored

@@ -19,7 +19,8 @@ public:
     explicit TTomeStorage(QWidget* form, QString iniPath = DataFolder::ConfigPath());
 
     // Order, widths, visibility as far as Settings().Remember allows, then the colours. Without RememberWidth
-    // the grid sizes its columns itself and the stored widths become -1.
+    // the grid sizes its columns itself and the stored widths become -1. A file that cannot be read leaves the
+    // designed layout; the first such failure is logged.
     void ApplyLayout();
     // Writes all three keys of every column in design order, whatever the remember settings.
     void SaveLayout() const;
@@ -31,6 +32,7 @@ public:
     TDBGrid* Grid() const { return FGrid; }
 
 private:
+    void ApplyStoredLayout();
     void RestoreOrder();
     void RestoreWidths();
     void ResetWidths();
@@ -48,4 +50,5 @@ private:
     QList<int> FColumns;
     QString FIniPath;
     bool FLeaveFailureReported = false;
+    bool FReadFailureReported = false;
 };

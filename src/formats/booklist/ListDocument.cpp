@@ -25,21 +25,55 @@ QString Native(const QString& path) {
                              .arg(reader.errorString()));
 }
 
+[[noreturn]] void FailSize(const QString& fileName) {
+    throw EListFileError(QStringLiteral("Файл списка «%1» слишком велик: больше %2 МБ")
+                             .arg(Native(fileName))
+                             .arg(TListDocument::MaxFileSize / (1024 * 1024)));
+}
+
+[[noreturn]] void FailDepth(const QXmlStreamReader& reader, const QString& fileName) {
+    throw EListFileError(QStringLiteral("Файл списка «%1»: элементы вложены глубже %2 уровней (строка %3)")
+                             .arg(Native(fileName))
+                             .arg(TListDocument::MaxDepth)
+                             .arg(reader.lineNumber()));
+}
+
+// Reads to the end tag of the element the reader stands on, one level below the root, handing every token on the
+// way to visit. The reader keeps a record per open element, so a file nested without end is refused.
+template <typename TVisit> void WalkElement(QXmlStreamReader& reader, const QString& fileName, TVisit visit) {
+    for (int depth = 2; depth > 1 && !reader.atEnd();) {
+        reader.readNext();
+        if (reader.hasError())
+            return;
+        if (reader.isStartElement() && ++depth > TListDocument::MaxDepth)
+            FailDepth(reader, fileName);
+        if (reader.isEndElement())
+            --depth;
+        visit(reader);
+    }
+}
+
+// The text of the element the reader stands on, its children's text included.
+QString ElementText(QXmlStreamReader& reader, const QString& fileName) {
+    QString text;
+    WalkElement(reader, fileName, [&](const QXmlStreamReader& token) {
+        if (token.isCharacters() || token.isEntityReference())
+            text += token.text();
+    });
+    return text;
+}
+
 // The XML of the element the reader stands on, with everything inside it; the reader ends on its end tag.
-QString Capture(QXmlStreamReader& reader) {
+QString Capture(QXmlStreamReader& reader, const QString& fileName) {
     QString xml;
     QXmlStreamWriter writer(&xml);
     writer.writeCurrentToken(reader);
-    for (int depth = 1; depth > 0 && !reader.atEnd();) {
-        reader.readNext();
-        if (reader.hasError())
-            break;
-        writer.writeCurrentToken(reader);
-        depth += reader.isStartElement() ? 1 : reader.isEndElement() ? -1 : 0;
-    }
+    WalkElement(reader, fileName, [&](const QXmlStreamReader& token) { writer.writeCurrentToken(token); });
     return xml;
 }
 
+// The element goes on a line of its own, its inside on that line too: indenting every level would make a deeply
+// nested element grow with the square of its depth at each rewrite.
 void Replay(QXmlStreamWriter& writer, const QString& xml) {
     QXmlStreamReader reader(xml);
     reader.setNamespaceProcessing(false);
@@ -49,7 +83,9 @@ void Replay(QXmlStreamWriter& writer, const QString& xml) {
         if (reader.isStartDocument() || reader.isEndDocument() || reader.isWhitespace() || reader.hasError())
             continue;
         writer.writeCurrentToken(reader);
+        writer.setAutoFormatting(false);
     }
+    writer.setAutoFormatting(true);
 }
 
 ListBookRec ReadBook(const QXmlStreamAttributes& attributes) {
@@ -83,7 +119,11 @@ TListDocument TListDocument::Load(const QString& path) {
 }
 
 TListDocument TListDocument::Read(QIODevice& device, const QString& fileName) {
-    QXmlStreamReader reader(device.readAll());
+    // One byte more than allowed tells a file that is too big, without reading all of it.
+    const QByteArray bytes = device.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize)
+        FailSize(fileName);
+    QXmlStreamReader reader(bytes);
     // Prefixes stay part of the names, so unknown elements are written back as they came.
     reader.setNamespaceProcessing(false);
     TListDocument document;
@@ -93,13 +133,12 @@ TListDocument TListDocument::Read(QIODevice& device, const QString& fileName) {
     document.FRootAttributes = reader.attributes();
     while (reader.readNextStartElement()) {
         if (reader.qualifiedName() == TitleName) {
-            document.FChildren.append(
-                {TKind::Title, Cut(reader.readElementText(QXmlStreamReader::IncludeChildElements)), {}});
+            document.FChildren.append({TKind::Title, Cut(ElementText(reader, fileName)), {}});
         } else if (reader.qualifiedName() == BookName) {
             document.FChildren.append({TKind::Book, QString(), ReadBook(reader.attributes())});
-            reader.skipCurrentElement();
+            WalkElement(reader, fileName, [](const QXmlStreamReader&) {});
         } else {
-            document.FChildren.append({TKind::Other, Capture(reader), {}});
+            document.FChildren.append({TKind::Other, Capture(reader, fileName), {}});
         }
     }
     // Whatever follows the root must still be well-formed.
@@ -113,6 +152,11 @@ TListDocument TListDocument::Read(QIODevice& device, const QString& fileName) {
 void TListDocument::Save(const QString& path) const {
     TSafeFile file(path);
     Write(file.Device(), path);
+    // A file the program would refuse to read is not written; the old one stays.
+    if (file.Device().pos() > MaxFileSize)
+        throw EFileError(QStringLiteral("Файл списка «%1» не записан: он вышел бы больше %2 МБ")
+                             .arg(Native(path))
+                             .arg(MaxFileSize / (1024 * 1024)));
     file.Commit();
 }
 
