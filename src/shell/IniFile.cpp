@@ -41,7 +41,55 @@ QByteArray ReadWhole(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         throw EFileError(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, file.errorString()));
     }
-    return file.readAll();
+    // One byte more than allowed tells a file that is too big, without reading all of it.
+    QByteArray text = file.read(TIniFile::MaxFileSize + 1);
+    if (text.size() > TIniFile::MaxFileSize) {
+        throw EFileError(QStringLiteral("Файл «%1» слишком велик для файла настроек: больше %2 КБ")
+                             .arg(path)
+                             .arg(TIniFile::MaxFileSize / 1024));
+    }
+    return text;
+}
+
+// Two things a hand-edited file may hold that the parser would misread, mended line by line before parsing:
+// - a byte-order mark at the start of a line, indented or not (files joined one after another): the parser skips
+//   one only at the very start of the file and would take "\xEF\xBB\xBF[Section]" for a key, so the section's keys
+//   would join the one above; the mark is dropped, as an editor shows nothing there;
+// - a section line whose "]" is missing: the parser would leave the section name unterminated, the next key would
+//   become part of it, and every save would write the name over one more line. The user meant a section, so the
+//   bracket is closed at the end of the line.
+void AppendTidyLine(QByteArrayView line, QByteArray& tidy) {
+    static const QByteArrayView bom("\xEF\xBB\xBF");
+    // The indentation, without the marks in it.
+    qsizetype first = 0;
+    for (;;) {
+        if (first < line.size() && (line.at(first) == ' ' || line.at(first) == '\t'))
+            tidy.append(line.at(first++));
+        else if (line.sliced(first).startsWith(bom))
+            first += bom.size();
+        else
+            break;
+    }
+    const QByteArrayView rest = line.sliced(first);
+    tidy.append(rest);
+    if (rest.startsWith('[') && !rest.contains(']'))
+        tidy.append(']');
+}
+
+QByteArray TidyLines(const QByteArray& text) {
+    const auto newLine = [](char c) { return c == '\n' || c == '\r'; };
+    QByteArray tidy;
+    tidy.reserve(text.size());
+    for (qsizetype pos = 0; pos < text.size();) {
+        qsizetype end = pos;
+        while (end < text.size() && !newLine(text.at(end)))
+            ++end;
+        AppendTidyLine(QByteArrayView(text.constData() + pos, end - pos), tidy);
+        if (end < text.size())
+            tidy.append(text.at(end));
+        pos = end + 1;
+    }
+    return tidy;
 }
 
 [[noreturn]] void ThrowWriteError(const QString& path, const QString& reason) {
@@ -55,7 +103,7 @@ TIniFile::TIniFile(QString path) : FPath(std::move(path)), FData(std::make_uniqu
     ini.SetUnicode(true);
     // "key=value" without blanks around "=", as the program has always written the file.
     ini.SetSpaces(false);
-    const QByteArray text = ReadWhole(FPath);
+    const QByteArray text = TidyLines(ReadWhole(FPath));
     if (ini.LoadData(text.constData(), size_t(text.size())) < 0) {
         throw EFileError(QStringLiteral("Не удалось разобрать файл «%1»").arg(FPath));
     }

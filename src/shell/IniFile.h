@@ -11,12 +11,16 @@ struct TIniData;
 // names match without regard to the case of Latin letters, as Windows INI files do. Values are trimmed.
 class TIniFile {
 public:
-    // A missing file reads as empty. A file that exists but cannot be read throws EFileError, because a later
-    // Save would otherwise replace its sections by nothing.
+    // A missing file reads as empty. A file that exists but cannot be read, or is bigger than MaxFileSize, throws
+    // EFileError, because a later Save would otherwise replace its sections by nothing.
     explicit TIniFile(QString path);
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
+
+    // The program writes a few kilobytes. The file is read at every activation of a list window, and a big one
+    // would hold the window and take memory many times its size.
+    static constexpr qint64 MaxFileSize = 256 * 1024;
 
     const QString& Path() const { return FPath; }
 
