@@ -253,14 +253,21 @@ private slots:
         QTest::newRow("xls date far beyond the year 9999")
             << PatchedXls(QByteArray::fromHex("9eb30200"), QByteArray::fromHex("feffff7f"), QStringLiteral("date.xls"))
             << QStringLiteral("дата после 9999 года в строке 9");
-        // A zip bomb whose headers lie: 300 MB of blanks stated as 4 KB. The reader trusts neither and stops.
+        // A zip bomb whose headers lie: 300 MB of blanks stated as 4 KB. Reading stops past the stated size.
         QTest::newRow("zip part that claims 4 KB and unpacks to 300 MB") << TMaker([](const QDir& dir) {
             const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
             const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
             SheetFiles::ReplacePartWithBlanks(SheetFiles::Fixture(QStringLiteral("xlsx")), path, part, 300 << 20);
             SheetFiles::PatchZipSize(path, part, 4096);
             return path;
-        }) << QStringLiteral("повреждён");
+        }) << QStringLiteral("распаковывается больше, чем указано в архиве");
+        QTest::newRow("ods content that claims 4 KB and unpacks to 300 MB") << TMaker([](const QDir& dir) {
+            const QString path = dir.filePath(QStringLiteral("bomb.ods"));
+            const QString part = QStringLiteral("content.xml");
+            SheetFiles::ReplacePartWithBlanks(SheetFiles::Fixture(QStringLiteral("ods")), path, part, 300 << 20);
+            SheetFiles::PatchZipSize(path, part, 4096);
+            return path;
+        }) << QStringLiteral("распаковывается больше, чем указано в архиве");
         QTest::newRow("ods without a sheet")
             << Part(ods, QStringLiteral("content.xml"),
                     "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\">"

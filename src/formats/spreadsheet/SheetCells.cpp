@@ -102,13 +102,6 @@ void TSheetCells::SetText(int row, int column, const QString& text) {
 }
 
 quint32 TSheetCells::AddSharedText(std::string_view utf8) {
-    // orcus hands over a damaged file's text bytes as they are. Bytes that are no UTF-8 are kept as the cell shows
-    // them, with replacement characters, so that what is staged into the database is the text the preview showed.
-    QByteArray repaired;
-    if (!QByteArrayView(utf8.data(), qsizetype(utf8.size())).isValidUtf8()) {
-        repaired = QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUtf8();
-        utf8 = std::string_view(repaired.constData(), size_t(repaired.size()));
-    }
     if (qint64(FTextData.size() + utf8.size()) > SheetLimits::MaxTextBytes)
         SheetErrors::TooLarge(FPath,
                               QStringLiteral("тексты листа занимают больше %1 МБ").arg(SheetLimits::MaxTextBytes >> 20),
