@@ -4,7 +4,55 @@
 
 #include <QTest>
 #include <QtEndian>
+#include <cstring>
 #include <zip.h>
+
+namespace {
+
+// A zip source of blanks, handed out as libzip reads them.
+struct TBlanks {
+    zip_uint64_t Size;
+    zip_uint64_t Done = 0;
+    zip_error_t Error;
+};
+
+zip_int64_t BlankSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* blanks = static_cast<TBlanks*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        blanks->Done = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t count = qMin(length, blanks->Size - blanks->Done);
+        std::memset(data, ' ', size_t(count));
+        blanks->Done += count;
+        return zip_int64_t(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->valid = ZIP_STAT_SIZE;
+        stat->size = blanks->Size;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&blanks->Error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&blanks->Error);
+        delete blanks;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&blanks->Error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+} // namespace
 
 namespace SheetFiles {
 
@@ -30,6 +78,21 @@ void ReplacePart(const QString& source, const QString& target, const QString& na
     QVERIFY(zip_file_add(archive, name.toUtf8().constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0);
     QCOMPARE(zip_close(archive), 0);
     delete kept;
+}
+
+void ReplacePartWithBlanks(const QString& source, const QString& target, const QString& name, qint64 size) {
+    QFile::remove(target);
+    QVERIFY(QFile::copy(source, target));
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(target).constData(), 0, &error);
+    QVERIFY(archive);
+    auto* blanks = new TBlanks{zip_uint64_t(size)};
+    zip_error_init(&blanks->Error);
+    zip_source_t* data = zip_source_function(archive, BlankSource, blanks);
+    QVERIFY(data);
+    QVERIFY(zip_file_add(archive, name.toUtf8().constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0);
+    QCOMPARE(zip_close(archive), 0);
 }
 
 void OdsWithRows(const QString& target, const QString& rowsXml) {

@@ -16,6 +16,9 @@ void ReplacePart(const QString& source, const QString& target, const QString& na
 void OdsWithRows(const QString& target, const QString& rowsXml);
 // A copy of the fixture xlsx whose first sheet holds rowsXml (row elements of sheetData).
 void XlsxWithRows(const QString& target, const QString& rowsXml);
+// A copy of source at target whose part name unpacks to size blanks, made as libzip packs them so that no
+// test holds them in memory.
+void ReplacePartWithBlanks(const QString& source, const QString& target, const QString& name, qint64 size);
 // The uncompressed size of the zip part name, in its local header and in the central directory, set to size.
 void PatchZipSize(const QString& path, const QString& name, quint32 size);
 

@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("title and names") << true << QString() << QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME%")
                                          << QString();
         QTest::newRow("title alone, lower case") << true << QString() << QStringLiteral("%title%") << QString();
-        // A plain search of the typed text: a token inside other text still counts.
+        // A token inside other text still counts, as the mask reads it.
         QTest::newRow("title inside a word") << true << QString() << QStringLiteral("x%title%y") << QString();
     }
 

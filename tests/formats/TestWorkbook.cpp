@@ -253,6 +253,21 @@ private slots:
         QTest::newRow("xls date far beyond the year 9999")
             << PatchedXls(QByteArray::fromHex("9eb30200"), QByteArray::fromHex("feffff7f"), QStringLiteral("date.xls"))
             << QStringLiteral("дата после 9999 года в строке 9");
+        // A zip bomb whose headers lie: 300 MB of blanks stated as 4 KB. Reading stops past the stated size.
+        QTest::newRow("zip part that claims 4 KB and unpacks to 300 MB") << TMaker([](const QDir& dir) {
+            const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
+            const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
+            SheetFiles::ReplacePartWithBlanks(SheetFiles::Fixture(QStringLiteral("xlsx")), path, part, 300 << 20);
+            SheetFiles::PatchZipSize(path, part, 4096);
+            return path;
+        }) << QStringLiteral("распаковывается больше, чем указано в архиве");
+        QTest::newRow("ods content that claims 4 KB and unpacks to 300 MB") << TMaker([](const QDir& dir) {
+            const QString path = dir.filePath(QStringLiteral("bomb.ods"));
+            const QString part = QStringLiteral("content.xml");
+            SheetFiles::ReplacePartWithBlanks(SheetFiles::Fixture(QStringLiteral("ods")), path, part, 300 << 20);
+            SheetFiles::PatchZipSize(path, part, 4096);
+            return path;
+        }) << QStringLiteral("распаковывается больше, чем указано в архиве");
         QTest::newRow("ods without a sheet")
             << Part(ods, QStringLiteral("content.xml"),
                     "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\">"
@@ -295,6 +310,16 @@ private slots:
             SheetFiles::PatchZipSize(path, QStringLiteral("xl/worksheets/sheet1.xml"), 0x80000000u);
             return path;
         }) << QStringLiteral("предел — 256 МБ");
+        // Five parts of at most 256 MB each, over 1 GB together.
+        QTest::newRow("zip parts that claim to unpack to 1.25 GB together") << TMaker([](const QDir& dir) {
+            const QString path = dir.filePath(QStringLiteral("parts.xlsx"));
+            QFile::copy(SheetFiles::Fixture(QStringLiteral("xlsx")), path);
+            QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            for (const char* part : {"xl/styles.xml", "xl/worksheets/sheet2.xml", "docProps/core.xml",
+                                     "docProps/app.xml", "docProps/custom.xml"})
+                SheetFiles::PatchZipSize(path, QString::fromLatin1(part), 250u << 20);
+            return path;
+        }) << QStringLiteral("предел — 1024 МБ");
         QTest::newRow("xlsx value beyond the last column")
             << XlsxRows(QStringLiteral("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), QStringLiteral("wide.xlsx"))
             << QStringLiteral("предел — 16384 столбцов");

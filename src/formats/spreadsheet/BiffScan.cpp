@@ -33,6 +33,7 @@ constexpr int RecordHeader = 4;
 
 TBiffScan::TBiffScan(const QString& path, const QByteArray& stream) : FPath(path), FStream(stream) {
     ScanGlobals();
+    CheckDimensions();
     FStyleKinds = StyleKinds();
     if (FSheetOffsets.empty())
         SheetErrors::NoSheet(FPath);
@@ -140,6 +141,21 @@ void TBiffScan::CheckDimension(const TRecord& record) const {
     if (columns > SheetLimits::MaxXlsColumns)
         SheetErrors::TooLarge(FPath, QStringLiteral("лист заявляет %1 столбцов").arg(columns),
                               QStringLiteral("%1 столбцов").arg(SheetLimits::MaxXlsColumns));
+}
+
+// FreeXL walks the records one after another and takes every DIMENSION it meets, in any sheet and as often as it
+// comes; one past its bounds after the first has sized a sheet makes it read beyond its cells when it gives up.
+// So every DIMENSION of the stream is checked, not only the first of each sheet the workbook lists.
+void TBiffScan::CheckDimensions() const {
+    for (qint64 at = 0; at + RecordHeader <= FStream.size();) {
+        const quint16 type = U16(at);
+        const int size = U16(at + 2);
+        if (at + RecordHeader + size > FStream.size())
+            return;
+        if (type == RecDimension)
+            CheckDimension({type, at + RecordHeader, size});
+        at += RecordHeader + size;
+    }
 }
 
 void TBiffScan::ScanSheet(quint32 offset, bool first) {

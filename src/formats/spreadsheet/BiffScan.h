@@ -41,6 +41,7 @@ private:
     TRecord RecordAt(qint64 offset) const;
     void ScanGlobals();
     void ScanSheet(quint32 offset, bool first);
+    void CheckDimensions() const;
     void CheckDimension(const TRecord& record) const;
     void ReadFormula(const TRecord& record, qint64 next);
     QString ReadString(qint64 next) const;

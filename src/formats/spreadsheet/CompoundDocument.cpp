@@ -150,7 +150,11 @@ void TCompoundDocument::ReadDirectory() {
     for (quint32 sector : Chain(U32(0x30), FFat, FSectorCount)) {
         const qint64 base = SectorOffset(sector);
         for (qint64 at = base; at < base + sectorSize; at += EntrySize) {
-            const int nameBytes = qMin<int>(U16(at + 0x40), 64);
+            // A name holds at most 32 UTF-16 units with its terminator. FreeXL converts a longer stated name
+            // whole, reading past the entry and its own buffer, so such a directory is refused here.
+            const int nameBytes = U16(at + 0x40);
+            if (nameBytes > 64)
+                Fail(QStringLiteral("имя в каталоге длиннее 64 байт"));
             TEntry entry;
             entry.Name = QString::fromUtf16(reinterpret_cast<const char16_t*>(FBytes.constData() + at),
                                             qMax(0, nameBytes / 2 - 1));

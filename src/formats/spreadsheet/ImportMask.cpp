@@ -48,11 +48,13 @@ QString TImportMask::CheckSheetFields(const QString& path, const QString& mask) 
         return QStringLiteral("Укажите путь к файлу с данными!");
     if (!QFileInfo::exists(path))
         return QStringLiteral("Файл \"") + path + QStringLiteral("\" не существует!");
-    const QString lower = mask.toLower();
-    if (!lower.contains(QLatin1String("%title%")))
+    // The columns as the import will take them: "%TITLE%" found inside another token ("%X%TITLE%") gives no title
+    // column, and an import let through on the text alone would stage every book without its title.
+    const TImportMask columns(mask);
+    if (columns.ColumnOf(TField::Title) < 0)
         return QStringLiteral("Столбец \"Книга\" (%TITLE%) является обязательным!");
-    if (!lower.contains(QLatin1String("%lname%")) &&
-        (lower.contains(QLatin1String("%fname%")) || lower.contains(QLatin1String("%pname%"))))
+    if (columns.ColumnOf(TField::LName) < 0 &&
+        (columns.ColumnOf(TField::FName) >= 0 || columns.ColumnOf(TField::PName) >= 0))
         return QStringLiteral("Если вы указываете имя (%FNAME%) и\\или отчество (%PNAME%), то столбец \"Фамилия\" "
                               "(%LNAME%) является обязательным!");
     return QString();

@@ -66,7 +66,7 @@ void TWorkbook::Read(const std::function<void()>& progress) {
     if (actual != format)
         SheetErrors::Mismatch(FPath, SheetErrors::FormatName(WorkbookProbe::Extension(actual)));
     if (format == TFormat::Xlsx)
-        TXlsxSheetReader::Read(FPath, *FCells);
+        TXlsxSheetReader::Read(FPath, package, *FCells);
     else
         TOdsSheetReader::Read(FPath, package, *FCells);
 }

@@ -60,6 +60,10 @@ void SetCell(TSheetCells& cells, int row, int column, const FreeXL_CellValue& va
 void ReadCells(const QString& path, TSheetCells& cells) {
     THandle workbook;
     Check(freexl_open(QFile::encodeName(path).constData(), &workbook.Handle), path, "open");
+    // FreeXL 1.0.6 reports success without a handle when a record fails to parse while the file opens: the file
+    // is damaged, and every later call would fail with a code that says nothing about why.
+    if (!workbook.Handle)
+        Check(FREEXL_INVALID_HANDLE, path, "open");
     unsigned int info = 0;
     Check(freexl_get_info(workbook.Handle, FREEXL_BIFF_PASSWORD, &info), path, "password");
     if (info == FREEXL_BIFF_OBFUSCATED)

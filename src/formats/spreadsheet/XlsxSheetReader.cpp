@@ -3,11 +3,45 @@
 #include "formats/spreadsheet/OrcusFactory.h"
 #include "formats/spreadsheet/SheetCells.h"
 #include "formats/spreadsheet/SheetErrors.h"
+#include "formats/spreadsheet/SheetLimits.h"
+#include "formats/spreadsheet/ZipPackage.h"
+#include "formats/spreadsheet/ZipPartDevice.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
 #include <orcus/orcus_xlsx.hpp>
 
-void TXlsxSheetReader::Read(const QString& path, TSheetCells& cells) {
+// orcus 0.17 reads past the end of its buffer on some XML that is not well formed (an attribute left open at the
+// end of a part, an entity in an attribute value cut short), and then parses whatever memory follows. Every XML
+// part it may read is therefore parsed once here first, as a stream, and a part that is not well formed is
+// refused as damage before orcus sees it.
+void TXlsxSheetReader::CheckXml(const QString& path, const TZipPackage& package) {
+    for (const QByteArray& name : package.Names()) {
+        if (!name.endsWith(".xml") && !name.endsWith(".rels"))
+            continue;
+        const std::unique_ptr<TZipPartDevice> part = package.Open(name.constData(), SheetLimits::MaxPartBytes);
+        QXmlStreamReader xml(part.get());
+        xml.setNamespaceProcessing(false);
+        while (!xml.atEnd())
+            xml.readNext();
+        if (part->Exceeded())
+            SheetErrors::TooLarge(path,
+                                  QStringLiteral("часть «%1» распаковывается больше чем в %2 МБ")
+                                      .arg(QString::fromUtf8(name))
+                                      .arg(SheetLimits::MaxPartBytes >> 20),
+                                  QStringLiteral("%1 МБ").arg(SheetLimits::MaxPartBytes >> 20));
+        if (!part->Failure().isEmpty())
+            SheetErrors::Damaged(path, part->Failure());
+        if (xml.hasError())
+            SheetErrors::Damaged(path, QStringLiteral("часть «%1», строка %2: %3")
+                                           .arg(QString::fromUtf8(name))
+                                           .arg(xml.lineNumber())
+                                           .arg(xml.errorString()));
+    }
+}
+
+void TXlsxSheetReader::Read(const QString& path, const TZipPackage& package, TSheetCells& cells) {
+    CheckXml(path, package);
     TOrcusFactory factory(cells);
     try {
         orcus::orcus_xlsx loader(&factory);

@@ -71,6 +71,15 @@ bool TZipPackage::Has(const char* name) const {
     return zip_name_locate(FZip, name, 0) >= 0;
 }
 
+QList<QByteArray> TZipPackage::Names() const {
+    QList<QByteArray> names;
+    const zip_int64_t count = zip_get_num_entries(FZip, 0);
+    for (zip_int64_t index = 0; index < count; ++index)
+        if (const char* name = zip_get_name(FZip, zip_uint64_t(index), 0))
+            names.append(QByteArray(name));
+    return names;
+}
+
 std::unique_ptr<TZipPartDevice> TZipPackage::Open(const char* name, qint64 maxBytes) const {
     zip_stat_t stat;
     if (zip_stat(FZip, name, 0, &stat) != 0)
@@ -101,6 +110,11 @@ QByteArray TZipPackage::Read(const char* name, qint64 maxBytes) const {
             SheetErrors::Damaged(FPath, QString::fromUtf8(zip_file_strerror(file)));
         if (got == 0)
             break;
+        // As in TZipPartDevice: unpacking past the stated size is damage, not a reason to go on.
+        if ((stat.valid & ZIP_STAT_SIZE) && quint64(bytes.size() + got) > stat.size)
+            SheetErrors::Damaged(
+                FPath,
+                QStringLiteral("часть «%1» распаковывается больше, чем указано в архиве").arg(QString::fromUtf8(name)));
         if (bytes.size() + got > maxBytes)
             SheetErrors::TooLarge(FPath,
                                   QStringLiteral("часть «%1» распаковывается больше чем в %2")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -19,6 +20,8 @@ public:
     TZipPackage& operator=(const TZipPackage&) = delete;
 
     bool Has(const char* name) const;
+    // The names of every part, in the order of the central directory.
+    QList<QByteArray> Names() const;
     // The unpacked part; a part larger than maxBytes is refused.
     QByteArray Read(const char* name, qint64 maxBytes) const;
     // The part as a stream that fails past maxBytes; throws when the part cannot be opened.
