@@ -13,7 +13,7 @@ namespace {
 struct TBlanks {
     zip_uint64_t Size;
     zip_uint64_t Done = 0;
-    zip_error_t Error;
+    zip_error_t Error{};
 };
 
 zip_int64_t BlankSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
