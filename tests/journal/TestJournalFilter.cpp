@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "TypeText.h"
 #include "WindowFixture.h"
 #include "journal/JournalFilter.h"
 #include "journal/JournalQuery.h"
@@ -89,12 +90,6 @@ class TestJournalFilter : public QObject {
 
     QToolButton* Rating(int k) const {
         return FFilter->findChild<QToolButton*>(QStringLiteral("rt") + QString::number(k));
-    }
-
-    // QTest::keyClicks takes ASCII only; these are key presses carrying any text.
-    static void Type(QWidget* widget, const QString& text) {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 
     static void AddInputColumns() {
@@ -415,13 +410,13 @@ private slots:
 
     // Inline completion changes the box's text a second time within a key; the journal still reads once a key.
     void typingAuthorFiltersOncePerKey() {
-        Type(FFilter->AuthorCmb, QStringLiteral("Тол"));
+        TypeText(FFilter->AuthorCmb, QStringLiteral("Тол"));
         QCOMPARE(FFilter->AuthorCmb->currentText(), QStringLiteral("Толстой Лев Николаевич"));
         QCOMPARE(FRequeries, 3);
     }
 
     void typingTitleAppliesEveryChange() {
-        Type(FFilter->TitleEd, QStringLiteral("мир"));
+        TypeText(FFilter->TitleEd, QStringLiteral("мир"));
         QCOMPARE(FRequeries, 3);
         QCOMPARE(FBuilder->GetSQL(), Expected({"Title LIKE \"%мир%\""}));
         QCOMPARE(Rows(), QList<int>({1, 6}));
@@ -446,7 +441,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QList<int>, rows);
         FFilter->AuthorCmb->setFocus();
-        Type(FFilter->AuthorCmb, typed);
+        TypeText(FFilter->AuthorCmb, typed);
         QCOMPARE(FFilter->AuthorCmb->currentText(), shown);
         QCOMPARE(Rows(), rows);
     }
@@ -478,7 +473,7 @@ private slots:
     }
 
     void switchingOffAndOnAgain() {
-        Type(FFilter->TitleEd, QStringLiteral("мир"));
+        TypeText(FFilter->TitleEd, QStringLiteral("мир"));
         QTest::mouseClick(Rating(5), Qt::LeftButton);
         const QString filtered = FBuilder->GetSQL();
         QCOMPARE(Rows(), QList<int>({1, 6}));
@@ -588,7 +583,7 @@ private slots:
 
     void enterInAuthorBoxApplies() {
         FFilter->AuthorCmb->setFocus();
-        Type(FFilter->AuthorCmb, QStringLiteral("Лев"));
+        TypeText(FFilter->AuthorCmb, QStringLiteral("Лев"));
         const int items = FFilter->AuthorCmb->count();
         FRequeries = 0;
         QTest::keyClick(FFilter->AuthorCmb, Qt::Key_Return);
@@ -609,7 +604,7 @@ private slots:
         QWidget* from = fromAuthor ? static_cast<QWidget*>(FFilter->AuthorCmb) : FFilter->TitleEd;
         QWidget* to = fromAuthor ? static_cast<QWidget*>(FFilter->TitleEd) : FFilter->AuthorCmb;
         from->setFocus();
-        Type(from, QStringLiteral("мир"));
+        TypeText(from, QStringLiteral("мир"));
         FRequeries = 0;
         QTest::mouseClick(to, Qt::LeftButton);
         QVERIFY(!from->hasFocus());

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "TypeText.h"
 #include "output/AuthorBox.h"
 
 #include <QLineEdit>
@@ -26,9 +27,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.setFocus();
         QSignalSpy changes(&box, &TAuthorBox::TextChanged);
-        // keyClicks takes Latin-1 only; a Cyrillic key press carries its text.
-        for (const QChar c : typed)
-            QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        TypeText(&box, typed);
         QStringList seen;
         for (const QList<QVariant>& change : std::as_const(changes))
             seen << change.at(0).toString();

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "TypeText.h"
 #include "output/DateEdit.h"
 
 #include <QCalendarWidget>
@@ -22,12 +23,6 @@ class TestDateEdit : public QObject {
 
     QPushButton* PopupButton(QDialogButtonBox::StandardButton which) const {
         return Popup()->findChild<QDialogButtonBox*>()->button(which);
-    }
-
-    // QTest::keyClicks takes ASCII only; these are key presses carrying any text.
-    static void Type(QWidget* widget, const QString& text) {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 
     static void DoubleClickCurrentDay(QCalendarWidget* calendar) {
@@ -70,7 +65,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QDate, date);
         QSignalSpy accepted(FEdit.get(), &TDateEdit::DateAccepted);
-        Type(FEdit->Editor(), typed);
+        TypeText(FEdit->Editor(), typed);
         QCOMPARE(FEdit->Text(), typed);
         QCOMPARE(FEdit->Date(), date);
         // Typing is not accepting.

@@ -1,5 +1,6 @@
 #include "PlansFixture.h"
 #include "TestRegistry.h"
+#include "TypeText.h"
 #include "WindowFixture.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
@@ -73,12 +74,6 @@ class TestWLEditFm : public QObject {
         return all.isEmpty() ? QStringList() : all.split(QLatin1Char('|'));
     }
 
-    // Typed letter by letter, Cyrillic too, as a keyboard sends it.
-    static void Type(QWidget* widget, const QString& text) {
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-
     void Save() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier); }
 
 private slots:
@@ -133,7 +128,7 @@ private slots:
     void lookUpKeys() {
         QFETCH(QList<int>, keys);
         OpenAdd(Buy);
-        Type(FFm->BookEd, QStringLiteral("и"));
+        TypeText(FFm->BookEd, QStringLiteral("и"));
         QVERIFY(FFm->BooksLb->isVisible());
         QCOMPARE(LookupRows(), QStringList({"Война и мир (Толстой Лев Николаевич)",
                                             "Анна Каренина (Толстой Лев Николаевич)", "Сирота (без автора) "}));
@@ -150,7 +145,7 @@ private slots:
 
     void clickingARowPicksIt() {
         OpenAdd(Buy);
-        Type(FFm->BookEd, QStringLiteral("Iri"));
+        TypeText(FFm->BookEd, QStringLiteral("Iri"));
         QCOMPARE(LookupRows(), QStringList{"It's \"Irish\" (O'Brien Flann)"});
         QTest::mouseClick(FFm->BooksLb->viewport(), Qt::LeftButton, {},
                           FFm->BooksLb->visualRect(FFm->BooksLb->Model()->index(0, 0)).center());
@@ -160,9 +155,9 @@ private slots:
 
     void noMatchHidesTheList() {
         OpenAdd(Buy);
-        Type(FFm->BookEd, QStringLiteral("Вой"));
+        TypeText(FFm->BookEd, QStringLiteral("Вой"));
         QVERIFY(FFm->BooksLb->isVisible());
-        Type(FFm->BookEd, QStringLiteral("ны нет"));
+        TypeText(FFm->BookEd, QStringLiteral("ны нет"));
         QVERIFY(!FFm->BooksLb->isVisible());
         // A click into the title brings the list back only when it has rows.
         QTest::mouseClick(FFm->BookEd, Qt::LeftButton);
@@ -177,7 +172,7 @@ private slots:
     void aClickIntoTheSurnameDoesNotBringTheAuthorsBack() {
         OpenAdd(Buy);
         FFm->LNameEd->setFocus();
-        Type(FFm->LNameEd, QStringLiteral("Тол"));
+        TypeText(FFm->LNameEd, QStringLiteral("Тол"));
         QVERIFY(FFm->AuthorsLb->isVisible());
         QTest::mouseClick(FFm->BookEd, Qt::LeftButton);
         QVERIFY(!FFm->AuthorsLb->isVisible());
@@ -209,7 +204,7 @@ private slots:
         QFETCH(QString, comment);
         QFETCH(QString, rating);
         OpenAdd(QStringLiteral("default"));
-        Type(FFm->BookEd, title);
+        TypeText(FFm->BookEd, title);
         if (pick) {
             QTest::keyClick(FFm->BookEd, Qt::Key_Return);
         } else {
