@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <vector>
 
@@ -60,7 +61,7 @@ double PeakResidentMiB() {
     return StatusMiB("VmHWM:");
 }
 
-double SQLiteSteppingMs(int runs, const QString& file, const QString& sql) {
+double SQLiteSteppingMs(int runs, const QString& file, const QString& sql, bool givingBackCache) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -75,6 +76,10 @@ double SQLiteSteppingMs(int runs, const QString& file, const QString& sql) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
         }
         sqlite3_finalize(stmt);
+        if (givingBackCache) {
+            sqlite3_db_release_memory(db);
+            malloc_trim(0);
+        }
     });
     sqlite3_close(db);
     return ms;

@@ -14,8 +14,9 @@ double MedianMs(int runs, const std::function<void()>& body);
 double ResidentMiB();
 double PeakResidentMiB();
 // Median time in ms for SQLite in this process to prepare sql and step through its rows, on its own read-only
-// connection with the program's cache settings; -1 when the file cannot be opened.
-double SQLiteSteppingMs(int runs, const QString& file, const QString& sql);
+// connection with the program's cache settings; -1 when the file cannot be opened. With givingBackCache, each run
+// ends as the program's large reads do: SQLite's page cache is released and the allocator trimmed.
+double SQLiteSteppingMs(int runs, const QString& file, const QString& sql, bool givingBackCache = false);
 // Median time in ms for the sqlite3 shell, with the program's cache settings, to run sql on file with its output thrown
 // away; -1 without a shell.
 double ShellMedianMs(int runs, const QString& file, const QString& sql);

@@ -54,6 +54,7 @@ void TConnection::Close() {
             ds->Close();
     CloseDataSets();
     sqlite3_close_v2(FDb);
+    FTextEncoding = 0;
     FDb = nullptr;
 }
 
@@ -63,6 +64,18 @@ void TConnection::ReleaseCache() {
     sqlite3_db_release_memory(FDb);
     // The freed pages stay with the allocator unless it is asked to return them.
     malloc_trim(0);
+}
+
+bool TConnection::TextIsUtf8() {
+    if (FTextEncoding == 0) {
+        StatementGuard guard{nullptr};
+        if (sqlite3_prepare_v2(Handle(), "PRAGMA encoding", -1, &guard.stmt, nullptr) != SQLITE_OK ||
+            sqlite3_step(guard.stmt) != SQLITE_ROW)
+            RaiseError();
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(guard.stmt, 0));
+        FTextEncoding = name && qstrcmp(name, "UTF-8") == 0 ? 1 : 2;
+    }
+    return FTextEncoding == 1;
 }
 
 sqlite3* TConnection::Handle() const {

@@ -46,6 +46,8 @@ public:
     // Gives the memory of SQLite's page cache back to the system; the file's pages stay in the system's cache, so
     // the next read of them costs little.
     void ReleaseCache();
+    // Whether the file keeps its text as UTF-8 (files can be UTF-16); read once per opening.
+    bool TextIsUtf8();
 
     // Data sets still reading in steps read their rest first, so that no write or end of the transaction
     // changes rows under a statement that is still being read.
@@ -70,6 +72,8 @@ private:
 
     QString FDatabaseName;
     sqlite3* FDb = nullptr;
+    // 0 until read, then 1 for UTF-8 and 2 for another encoding.
+    int FTextEncoding = 0;
     QList<TDataSet*> FDataSets;
     quint64 FGeneration = 0;
     quint64 FScripts = 0;

@@ -144,7 +144,7 @@ void TDataSet::Fetch() {
     StopReading();
     FPending = PrepareBound();
     ReadColumns(FPending);
-    FRows.Reset(int(FColumns.size()));
+    FRows.Reset(int(FColumns.size()), FDb.TextIsUtf8());
     FCount = 0;
     if (!FReadInSteps) {
         while (Step(MoreRows, NoDeadline)) {

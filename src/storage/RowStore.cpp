@@ -10,9 +10,10 @@ constexpr int ChunkShift = 32;
 constexpr qint64 OffsetMask = 0xffffffffLL;
 } // namespace
 
-void TRowStore::Reset(int columns) {
+void TRowStore::Reset(int columns, bool utf8Text) {
     Clear();
     FColumns = columns;
+    FUtf8Text = utf8Text;
 }
 
 void TRowStore::Clear() {
@@ -54,29 +55,33 @@ void TRowStore::AppendRow(sqlite3_stmt* stmt) {
     RowBlock& block = FBlocks.back();
     const size_t first = Cell(FRows, 0);
     for (int c = 0; c < FColumns; ++c) {
+        // One look-up of the cell instead of one per call; the value is read before the next step only.
+        sqlite3_value* cell = sqlite3_column_value(stmt, c);
         quint8 kind = quint8(Kind::Null);
         qint64 value = 0;
-        switch (sqlite3_column_type(stmt, c)) {
+        switch (sqlite3_value_type(cell)) {
         case SQLITE_INTEGER:
             kind = quint8(Kind::Integer);
-            value = sqlite3_column_int64(stmt, c);
+            value = sqlite3_value_int64(cell);
             break;
         case SQLITE_FLOAT: {
             kind = quint8(Kind::Float);
-            const double number = sqlite3_column_double(stmt, c);
+            const double number = sqlite3_value_double(cell);
             std::memcpy(&value, &number, sizeof value);
             break;
         }
         case SQLITE_TEXT: {
             kind = quint8(Kind::Text);
-            const unsigned char* text = sqlite3_column_text(stmt, c);
-            value = StoreBytes(text, sqlite3_column_bytes(stmt, c));
+            // Asking for text would first copy it to add a terminating zero; the bytes as they stand are the
+            // same UTF-8 when the file keeps UTF-8.
+            const void* text = FUtf8Text ? sqlite3_value_blob(cell) : sqlite3_value_text(cell);
+            value = StoreBytes(text, sqlite3_value_bytes(cell));
             break;
         }
         case SQLITE_BLOB: {
             kind = quint8(Kind::Blob);
-            const void* blob = sqlite3_column_blob(stmt, c);
-            value = StoreBytes(blob, sqlite3_column_bytes(stmt, c));
+            const void* blob = sqlite3_value_blob(cell);
+            value = StoreBytes(blob, sqlite3_value_bytes(cell));
             break;
         }
         default:

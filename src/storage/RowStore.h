@@ -15,7 +15,8 @@ class TRowStore {
 public:
     enum class Kind : quint8 { Null, Integer, Float, Text, Blob };
 
-    void Reset(int columns);
+    // utf8Text: the statement's text is UTF-8, so its bytes are kept as SQLite holds them.
+    void Reset(int columns, bool utf8Text = true);
     // Drops every row and gives the memory back.
     void Clear();
     int Columns() const { return FColumns; }
@@ -54,6 +55,7 @@ private:
 
     int FColumns = 0;
     int FRows = 0;
+    bool FUtf8Text = true;
     std::vector<RowBlock> FBlocks;
     std::vector<TextChunk> FText;
 };

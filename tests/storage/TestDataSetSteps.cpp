@@ -39,11 +39,12 @@ class TestDataSetSteps : public QObject {
         return names;
     }
 
-private slots:
-    void init() {
+    // A fresh library of Rows books; files made elsewhere may keep their text as UTF-16.
+    void OpenLibrary(const QString& encoding) {
         FDb = std::make_unique<TConnection>();
         FDb->SetDatabaseName(FDir.filePath(QStringLiteral("s%1.sqlite").arg(++FFiles)));
         FDb->Open();
+        FDb->ExecuteDirect(QStringLiteral("PRAGMA encoding = '%1'").arg(encoding));
         FDb->ExecuteDirect(QStringLiteral("CREATE TABLE T (ROWID INTEGER PRIMARY KEY, Name CHAR, N REAL)"));
         FDb->ExecuteDirect(
             QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
@@ -51,6 +52,9 @@ private slots:
                 .arg(Rows));
         FDb->Commit();
     }
+
+private slots:
+    void init() { OpenLibrary(QStringLiteral("UTF-8")); }
     void cleanup() { FDb.reset(); }
 
     void valuesReadBack_data() {
@@ -83,24 +87,30 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, text);
         QFETCH(qint64, number);
-        // Many rows, so that the value sits in every block and text chunk position the store uses.
-        for (const bool steps : {false, true}) {
-            auto q = Query(QStringLiteral("SELECT ROWID, %1 AS V FROM T ORDER BY ROWID").arg(expression), steps);
-            q->Open();
-            q->ReadAll();
-            QCOMPARE(q->RecordCount(), Rows);
-            for (const int row : {0, 1023, 1024, Rows - 1}) {
-                QCOMPARE(q->Value(row, 1), value);
-                QCOMPARE(q->IsNull(row, 1), value.isNull());
-                QCOMPARE(q->Text(row, 1), text);
-                QCOMPARE(q->LargeInt(row, 1), number);
-                QCOMPARE(q->LargeInt(row, 0), qint64(row + 1));
+        // Many rows, so that the value sits in every block and text chunk position the store uses; a file that
+        // keeps its text as UTF-16 must read back the same.
+        for (const QString& encoding : {QStringLiteral("UTF-8"), QStringLiteral("UTF-16le")}) {
+            OpenLibrary(encoding);
+            for (const bool steps : {false, true}) {
+                auto q =
+                    Query(QStringLiteral("SELECT ROWID, %1 AS V, Name FROM T ORDER BY ROWID").arg(expression), steps);
+                q->Open();
+                q->ReadAll();
+                QCOMPARE(q->RecordCount(), Rows);
+                for (const int row : {0, 1023, 1024, Rows - 1}) {
+                    QCOMPARE(q->Value(row, 1), value);
+                    QCOMPARE(q->IsNull(row, 1), value.isNull());
+                    QCOMPARE(q->Text(row, 1), text);
+                    QCOMPARE(q->LargeInt(row, 1), number);
+                    QCOMPARE(q->LargeInt(row, 0), qint64(row + 1));
+                    QCOMPARE(q->Text(row, 2), QStringLiteral("книга %1").arg(row + 1));
+                }
+                q->SetRecNo(Rows);
+                const TField field = q->FieldByName(QStringLiteral("v"));
+                QCOMPARE(field.Value(), value);
+                QCOMPARE(field.IsNull(), value.isNull());
+                QCOMPARE(field.AsString(), text);
             }
-            q->SetRecNo(Rows);
-            const TField field = q->FieldByName(QStringLiteral("v"));
-            QCOMPARE(field.Value(), value);
-            QCOMPARE(field.IsNull(), value.isNull());
-            QCOMPARE(field.AsString(), text);
         }
     }
 
