@@ -61,7 +61,33 @@ double PeakResidentMiB() {
     return StatusMiB("VmHWM:");
 }
 
-double SQLiteSteppingMs(int runs, const QString& file, const QString& sql, bool givingBackCache) {
+namespace {
+// Sums the cells so that the compiler cannot drop the reads.
+qint64 ReadValues(sqlite3_stmt* stmt) {
+    qint64 sum = 0;
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+        sqlite3_value* cell = sqlite3_column_value(stmt, c);
+        switch (sqlite3_value_type(cell)) {
+        case SQLITE_INTEGER:
+            sum += sqlite3_value_int64(cell);
+            break;
+        case SQLITE_FLOAT:
+            sum += qint64(sqlite3_value_double(cell));
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            sqlite3_value_blob(cell);
+            sum += sqlite3_value_bytes(cell);
+            break;
+        default:
+            break;
+        }
+    }
+    return sum;
+}
+
+double TimeStepping(int runs, const QString& file, const QString& sql, bool givingBackCache, bool readingValues) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -70,10 +96,13 @@ double SQLiteSteppingMs(int runs, const QString& file, const QString& sql, bool 
     }
     sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     const QByteArray text = sql.toUtf8();
+    qint64 sum = 0;
     const double ms = MedianMs(runs, [&] {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (readingValues)
+                sum += ReadValues(stmt);
         }
         sqlite3_finalize(stmt);
         if (givingBackCache) {
@@ -82,7 +111,18 @@ double SQLiteSteppingMs(int runs, const QString& file, const QString& sql, bool 
         }
     });
     sqlite3_close(db);
+    if (sum == 1)
+        std::fprintf(stderr, " ");
     return ms;
+}
+} // namespace
+
+double SQLiteSteppingMs(int runs, const QString& file, const QString& sql, bool givingBackCache) {
+    return TimeStepping(runs, file, sql, givingBackCache, false);
+}
+
+double SQLiteReadingValuesMs(int runs, const QString& file, const QString& sql) {
+    return TimeStepping(runs, file, sql, false, true);
 }
 
 double ShellMedianMs(int runs, const QString& file, const QString& sql) {

@@ -17,6 +17,8 @@ double PeakResidentMiB();
 // connection with the program's cache settings; -1 when the file cannot be opened. With givingBackCache, each run
 // ends as the program's large reads do: SQLite's page cache is released and the allocator trimmed.
 double SQLiteSteppingMs(int runs, const QString& file, const QString& sql, bool givingBackCache = false);
+// The same stepping that also asks SQLite for every cell's value, the least any reader that keeps the rows must do.
+double SQLiteReadingValuesMs(int runs, const QString& file, const QString& sql);
 // Median time in ms for the sqlite3 shell, with the program's cache settings, to run sql on file with its output thrown
 // away; -1 without a shell.
 double ShellMedianMs(int runs, const QString& file, const QString& sql);

@@ -35,12 +35,15 @@ int main(int argc, char** argv) {
     const double shell = BenchTools::ShellMedianMs(runs, file, sql);
     const double stepping = BenchTools::SQLiteSteppingMs(runs, file, sql);
     const double steppingCold = BenchTools::SQLiteSteppingMs(runs, file, sql, true);
+    const double readingValues = BenchTools::SQLiteReadingValuesMs(runs, file, sql);
     std::printf("journal query: %d rows\n", rows);
     std::printf("  data layer open + row count: %.1f ms (median of %d)\n", ours, runs);
     std::printf("  SQLite stepping the same SELECT in this process: %.1f ms; ratio %.2f (goal: at most 1.3)\n",
                 stepping, ours / stepping);
     std::printf("  the same, giving SQLite's cache back after each read as the data layer does: %.1f ms; ratio %.2f\n",
                 steppingCold, ours / steppingCold);
+    std::printf("  SQLite stepping and handing over every cell's value, nothing kept: %.1f ms (%.2f of stepping)\n",
+                readingValues, readingValues / stepping);
     if (shell >= 0)
         std::printf("  sqlite3 shell, same SELECT:  %.1f ms (median of %d, process start included)\n", shell, runs);
     else

@@ -18,9 +18,22 @@ TConnection::~TConnection() {
     Close();
 }
 
+namespace {
+// SQLite counts every allocation under a process-wide lock unless told otherwise before its first use; the
+// program never asks for those counts.
+void ConfigureSQLite() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+}
+} // namespace
+
 void TConnection::Open() {
     if (FDb)
         return;
+    ConfigureSQLite();
     sqlite3* db = nullptr;
     const QByteArray path = FDatabaseName.toUtf8();
     // One thread uses the connection: SQLite's own locking would only cost time.
