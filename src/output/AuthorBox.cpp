@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStringListModel>
 
 namespace {
 
@@ -27,7 +28,8 @@ bool IsEnter(const QKeyEvent* key) {
 
 } // namespace
 
-TAuthorBox::TAuthorBox(QWidget* parent) : QComboBox(parent) {
+TAuthorBox::TAuthorBox(QWidget* parent) : QComboBox(parent), FNames(new QStringListModel(this)) {
+    setModel(FNames);
     setEditable(true);
     // Enter filters; it must not add the typed text to the list.
     setInsertPolicy(QComboBox::NoInsert);
@@ -61,8 +63,7 @@ void TAuthorBox::SetNames(const QStringList& names) {
     const QString text = currentText();
     // Refilling is not a change of the filter.
     const QSignalBlocker quiet(this);
-    clear();
-    addItems(names);
+    FNames->setStringList(names);
     setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     setEditText(text);
     GridHelpers::FitDropDownWidth(this);

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+class QStringListModel;
+
 // The editable author box of the filter panels: the known display names in its list, inline completion while
 // typing, Down opens the list (widened to its longest name), Enter and leaving the box tell the panel to
 // filter, and the middle button asks the panel to reset it. Refilling the list keeps what was typed.
@@ -32,6 +34,8 @@ private:
     bool KeyPressed(const QKeyEvent* key);
     bool FocusInList() const;
 
+    // Plain strings: a list of 20,000 authors as the combo box's own items costs several times the memory.
+    QStringListModel* FNames = nullptr;
     int FKeyDepth = 0;
     bool FChangedInKey = false;
 };
