@@ -8,9 +8,10 @@
 
 struct sqlite3_stmt;
 
-// The rows of a result, kept compactly: one kind byte and eight value bytes per cell, text as UTF-8 in large
-// shared blocks. A cell becomes a QVariant or QString only when someone asks for it, so a large journal costs
-// little more than its text and reading it costs little more than stepping SQLite.
+// The rows of a result, kept compactly: one kind byte and four value bytes per cell (a value that needs eight
+// goes to a side list of its block), text as UTF-8 with a short length in large shared blocks. A cell becomes
+// a QVariant or QString only when someone asks for it, so a large journal costs little more than its text and
+// reading it costs little more than stepping SQLite.
 class TRowStore {
 public:
     enum class Kind : quint8 { Null, Integer, Float, Text, Blob };
@@ -24,7 +25,7 @@ public:
     // Appends the statement's current row.
     void AppendRow(sqlite3_stmt* stmt);
 
-    Kind KindAt(int row, int column) const { return Kind(Block(row).Kinds[Cell(row, column)]); }
+    Kind KindAt(int row, int column) const { return Kind(Block(row).Kinds[Cell(row, column)] & KindMask); }
     bool IsNull(int row, int column) const { return KindAt(row, column) == Kind::Null; }
     // The number as stored (a REAL truncated, a text read as digits); 0 for NULL and for text without a number.
     qint64 Integer(int row, int column) const;
@@ -36,11 +37,16 @@ public:
 
 private:
     static constexpr int RowsPerBlock = 1024;
-    static constexpr size_t TextChunkBytes = size_t(1) << 20;
+    static constexpr int TextOffsetBits = 20;
+    static constexpr size_t TextChunkBytes = size_t(1) << TextOffsetBits;
+    // Set in a kind byte when the cell's four bytes are the index of its value in the block's wide list.
+    static constexpr quint8 WideFlag = 0x80;
+    static constexpr quint8 KindMask = 0x7f;
 
     struct RowBlock {
         std::unique_ptr<quint8[]> Kinds;
-        std::unique_ptr<qint64[]> Values;
+        std::unique_ptr<quint32[]> Values;
+        std::vector<qint64> Wide;
     };
     struct TextChunk {
         std::unique_ptr<char[]> Data;
@@ -50,6 +56,9 @@ private:
 
     const RowBlock& Block(int row) const { return FBlocks[size_t(row / RowsPerBlock)]; }
     size_t Cell(int row, int column) const { return size_t(row % RowsPerBlock) * size_t(FColumns) + size_t(column); }
+    // The cell's eight-byte value: an integer, a double's bits or a text reference.
+    qint64 Raw(int row, int column) const;
+    void Put(RowBlock& block, size_t cell, Kind kind, qint64 value, bool fitsNarrow);
     qint64 StoreBytes(const void* data, int bytes);
     void AddBlock();
 

@@ -67,6 +67,20 @@ private slots:
         QTest::newRow("large negative integer")
             << "-1099511627776" << QVariant(qint64(-1099511627776LL)) << "-1099511627776" << qint64(-1099511627776LL);
         QTest::newRow("real") << "2460310.5" << QVariant(2460310.5) << "2460310.5" << qint64(2460310);
+        // A cell keeps four bytes; what needs more must come back whole.
+        QTest::newRow("largest four-byte integer")
+            << "2147483647" << QVariant(qint64(2147483647)) << "2147483647" << qint64(2147483647);
+        QTest::newRow("smallest four-byte integer")
+            << "-2147483648" << QVariant(qint64(-2147483648LL)) << "-2147483648" << qint64(-2147483648LL);
+        QTest::newRow("integer just past four bytes")
+            << "2147483648" << QVariant(qint64(2147483648LL)) << "2147483648" << qint64(2147483648LL);
+        QTest::newRow("real a float cannot hold") << "0.1" << QVariant(0.1) << "0.1" << qint64(0);
+        QTest::newRow("real below a float's range") << "1e-300" << QVariant(1e-300) << "1e-300" << qint64(0);
+        QTest::newRow("negative real") << "-0.25" << QVariant(-0.25) << "-0.25" << qint64(0);
+        QTest::newRow("127-byte text") << "printf('%.127c', 'x')" << QVariant(QString(127, u'x')) << QString(127, u'x')
+                                       << qint64(0);
+        QTest::newRow("128-byte text") << "printf('%.128c', 'x')" << QVariant(QString(128, u'x')) << QString(128, u'x')
+                                       << qint64(0);
         QTest::newRow("cyrillic text") << "'Война и мир'" << QVariant(QStringLiteral("Война и мир")) << "Война и мир"
                                        << qint64(0);
         QTest::newRow("text outside the basic plane")
