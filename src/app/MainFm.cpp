@@ -65,7 +65,7 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
     ConnectActions();
     ConnectGrid();
     FList = std::make_unique<TListWindow>(*this, *ListQr, *FBuilder);
-    FList->SetBeforeOpen([this] { FilterPl->SetAuthorNames(DBOperations::GetAuthorNames()); });
+    FList->SetBeforeOpen([this] { RefreshAuthorNames(); });
     ErrorHandler::Guard([this] { FormCreate(); });
     CreateAuxiliaryWindows();
     // The journal takes the keys from the start: Down, Delete and Enter act on its rows.
@@ -364,6 +364,22 @@ void TMainFm::tgFiltersExecute() {
     const bool shown = Actions->tgFilters->isChecked();
     ToolBar->FilterBtn->setChecked(shown);
     FilterPl->setVisible(shown);
+    if (shown)
+        LoadStaleAuthorNames();
+}
+
+void TMainFm::RefreshAuthorNames() {
+    // Tens of thousands of names are worth their memory and their SELECT only in a panel someone sees.
+    FAuthorNamesStale = true;
+    if (Actions->tgFilters->isChecked())
+        LoadStaleAuthorNames();
+}
+
+void TMainFm::LoadStaleAuthorNames() {
+    if (!FAuthorNamesStale)
+        return;
+    FilterPl->SetAuthorNames(DBOperations::GetAuthorNames());
+    FAuthorNamesStale = false;
 }
 
 void TMainFm::ShowMessage(const QString& text) {

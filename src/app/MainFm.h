@@ -87,6 +87,8 @@ private:
     void tgMenuExecute();
     void tgToolbarExecute();
     void tgFiltersExecute();
+    void RefreshAuthorNames();
+    void LoadStaleAuthorNames();
     void ToolBarDblClick();
     void ShowMessage(const QString& text);
 
@@ -95,4 +97,5 @@ private:
     std::unique_ptr<TListWindow> FList;
     std::unique_ptr<TAppNavigator> FNavigator;
     TColumnMenus* FColumnMenus = nullptr;
+    bool FAuthorNamesStale = true;
 };

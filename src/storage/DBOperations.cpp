@@ -294,8 +294,11 @@ QStringList GetAuthorNames() {
     if (query.RecordCount() > 0)
         names << QStringLiteral("(все)");
     const int name = query.FieldIndex(QStringLiteral("Name"));
+    names.reserve(query.RecordCount() + 1);
     for (int row = 0; row < query.RecordCount(); ++row)
-        names << query.Value(row, name).toString();
+        names << query.Text(row, name);
+    // The scratch query would otherwise hold a second copy of every name until its next use.
+    query.Close();
     return names;
 }
 

@@ -11,6 +11,7 @@
 #include "library/AuthorsFm.h"
 #include "library/BooksFm.h"
 #include "library/LibraryFilter.h"
+#include "output/AuthorBox.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
 #include "output/FilterEdit.h"
@@ -183,6 +184,26 @@ private slots:
         QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!FMain->FilterPl->isVisible());
         QCOMPARE(Titles(), QStringList({"B", "Cb"}));
+    }
+
+    void authorBoxKnowsEveryAuthorWhenThePanelShows() {
+        Start({"А"});
+        const auto names = [this] {
+            QStringList list;
+            const TAuthorBox* box = FMain->FilterPl->AuthorCmb;
+            for (int i = 0; i < box->count(); ++i)
+                list << box->itemText(i);
+            return list;
+        };
+        QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(names(), QStringList({"(все)", "Толстой Лев"}));
+        // An author added while the panel is hidden is in the list when it shows again.
+        QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
+        DBOperations::AddAuthor({"Пушкин", "Александр", ""});
+        QEvent activation(QEvent::ActivationChange);
+        QApplication::sendEvent(FMain.get(), &activation);
+        QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(names(), QStringList({"(все)", "Толстой Лев", "Пушкин Александр"}));
     }
 
     void deleteQuestionNamesOneRowOrCounts_data() {
