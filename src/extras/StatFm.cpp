@@ -107,8 +107,7 @@ void TStatFm::BuildLayout() {
     ReadingSummary = new TReadingSummary(this);
     column->addWidget(ReadingSummary, 1);
     body->addLayout(column);
-    ReadingPanel = new TReadingPanel(this);
-    body->addWidget(ReadingPanel, 1);
+    FBody = body;
     window->addLayout(body, 1);
 
     CloseBtn = new QToolButton(this);
@@ -134,6 +133,20 @@ QLabel* TStatFm::AddCountRow(QGridLayout* grid, const QString& caption, const ch
     grid->addWidget(label, row, 0);
     grid->addWidget(count, row, 1);
     return count;
+}
+
+void TStatFm::setVisible(bool visible) {
+    if (visible)
+        ErrorHandler::Guard([this] { MakeReadingPanel(); });
+    QDialog::setVisible(visible);
+}
+
+void TStatFm::MakeReadingPanel() {
+    // The chart brings a graphics scene and much of its library into memory, and the window is made at start.
+    if (ReadingPanel)
+        return;
+    ReadingPanel = new TReadingPanel(this);
+    FBody->addWidget(ReadingPanel, 1);
 }
 
 void TStatFm::showEvent(QShowEvent* event) {

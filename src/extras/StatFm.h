@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class TDataSet;
@@ -27,7 +28,10 @@ public:
     QLabel* WishCnt;
     QToolButton* CloseBtn;
     TReadingSummary* ReadingSummary;
-    TReadingPanel* ReadingPanel;
+    // Made before the window first shows.
+    TReadingPanel* ReadingPanel = nullptr;
+
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,7 +39,10 @@ protected:
 private:
     void BuildLayout();
     QLabel* AddCountRow(QGridLayout* grid, const QString& caption, const char* name);
+    void MakeReadingPanel();
     void FormShow();
     void ShowCounts();
     void ShowReading();
+
+    QHBoxLayout* FBody = nullptr;
 };
