@@ -57,20 +57,26 @@ class TestSheetStaging : public QObject {
     Q_OBJECT
 private slots:
     void fixtureRows_data() {
-        QTest::addColumn<QString>("extension");
-        QTest::newRow("xls") << QStringLiteral("xls");
-        QTest::newRow("xlsx") << QStringLiteral("xlsx");
-        QTest::newRow("ods") << QStringLiteral("ods");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("xls") << SheetFiles::Fixture(QStringLiteral("xls")) << FixtureRows;
+        QTest::newRow("xlsx") << SheetFiles::Fixture(QStringLiteral("xlsx")) << FixtureRows;
+        QTest::newRow("ods") << SheetFiles::Fixture(QStringLiteral("ods")) << FixtureRows;
+        // Inline strings, no shared-strings part, absolute relationship targets: what scripting libraries write.
+        QTest::newRow("xlsx with inline strings")
+            << SheetFiles::DataFile(QStringLiteral("books-inline.xlsx"))
+            << QStringList{FixtureRows[0], FixtureRows[1], FixtureRows[2], FixtureRows[3], FixtureRows[7]};
     }
 
     // Every fixture stages exactly the rows its office suite shows, empty title as text, other blanks as NULL.
     void fixtureRows() {
-        QFETCH(QString, extension);
+        QFETCH(QString, file);
+        QFETCH(QStringList, rows);
         TTempDatabase db(true);
-        const TSheetStaging::TResult result = Stage(db, SheetFiles::Fixture(extension), FullMask, 2);
-        QCOMPARE(Staged(db), FixtureRows);
-        QCOMPARE(result.RowsRead, 9);
-        QCOMPARE(result.RowsStaged, 9);
+        const TSheetStaging::TResult result = Stage(db, file, FullMask, 2);
+        QCOMPARE(Staged(db), rows);
+        QCOMPARE(result.RowsRead, rows.size());
+        QCOMPARE(result.RowsStaged, rows.size());
     }
 
     void masks_data() {

@@ -4,6 +4,8 @@
 #include "formats/spreadsheet/SheetCells.h"
 #include "formats/spreadsheet/SheetErrors.h"
 #include "formats/spreadsheet/SheetLimits.h"
+#include "formats/spreadsheet/XlsxInlineStrings.h"
+#include "formats/spreadsheet/XlsxParts.h"
 #include "formats/spreadsheet/ZipPackage.h"
 #include "formats/spreadsheet/ZipPartDevice.h"
 
@@ -14,14 +16,23 @@
 // orcus 0.17 reads past the end of its buffer on some XML that is not well formed (an attribute left open at the
 // end of a part, an entity in an attribute value cut short), and then parses whatever memory follows. Every XML
 // part it may read is therefore parsed once here first, as a stream, and a part that is not well formed is
-// refused as damage before orcus sees it.
-void TXlsxSheetReader::CheckXml(const QString& path, const TZipPackage& package) {
+// refused as damage before orcus sees it. orcus passes over inline strings, so the first sheet's are read in
+// the same pass.
+void TXlsxSheetReader::CheckXml(const QString& path, const TZipPackage& package, TSheetCells& cells) {
+    const QByteArray firstSheet = XlsxParts::FirstSheet(package);
     for (const QByteArray& name : package.Names()) {
         if (!name.endsWith(".xml") && !name.endsWith(".rels"))
             continue;
         const std::unique_ptr<TZipPartDevice> part = package.Open(name.constData(), SheetLimits::MaxPartBytes);
         QXmlStreamReader xml(part.get());
         xml.setNamespaceProcessing(false);
+        if (name == firstSheet) {
+            TXlsxInlineStrings inlineStrings(cells);
+            while (!xml.atEnd()) {
+                xml.readNext();
+                inlineStrings.Feed(xml);
+            }
+        }
         while (!xml.atEnd())
             xml.readNext();
         if (part->Exceeded())
@@ -41,11 +52,17 @@ void TXlsxSheetReader::CheckXml(const QString& path, const TZipPackage& package)
 }
 
 void TXlsxSheetReader::Read(const QString& path, const TZipPackage& package, TSheetCells& cells) {
-    CheckXml(path, package);
+    CheckXml(path, package, cells);
+    // orcus follows relative targets only; a package with absolute ones is read from a copy made relative.
+    const QHash<QByteArray, QByteArray> relative = XlsxParts::RelativeTargets(package);
+    const QByteArray repacked = relative.isEmpty() ? QByteArray() : package.Repacked(relative);
     TOrcusFactory factory(cells);
     try {
         orcus::orcus_xlsx loader(&factory);
-        loader.read_file(QFile::encodeName(path).toStdString());
+        if (repacked.isEmpty())
+            loader.read_file(QFile::encodeName(path).toStdString());
+        else
+            loader.read_stream(std::string_view(repacked.constData(), size_t(repacked.size())));
     } catch (const ESpreadsheetError&) {
         throw;
     } catch (const std::bad_alloc&) {

@@ -12,5 +12,5 @@ public:
     static void Read(const QString& path, const TZipPackage& package, TSheetCells& cells);
 
 private:
-    static void CheckXml(const QString& path, const TZipPackage& package);
+    static void CheckXml(const QString& path, const TZipPackage& package, TSheetCells& cells);
 };

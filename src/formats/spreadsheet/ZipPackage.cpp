@@ -13,6 +13,12 @@ QString Megabytes(qint64 bytes) {
     return QStringLiteral("%1 МБ").arg(bytes >> 20);
 }
 
+// Frees a libzip source on every way out.
+struct TSourceGuard {
+    zip_source_t* Source;
+    ~TSourceGuard() { zip_source_free(Source); }
+};
+
 // Closes a part on every way out of a read.
 struct TPartGuard {
     zip_file_t* File;
@@ -122,5 +128,47 @@ QByteArray TZipPackage::Read(const char* name, qint64 maxBytes) const {
                                   Megabytes(maxBytes));
         bytes.append(buffer, qsizetype(got));
     }
+    return bytes;
+}
+
+QByteArray TZipPackage::Repacked(const QHash<QByteArray, QByteArray>& replaced) const {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!memory)
+        SheetErrors::TooLarge(FPath, QStringLiteral("не хватило памяти"), QStringLiteral("память компьютера"));
+    TSourceGuard keep{memory};
+    zip_source_keep(memory);
+    zip_t* target = zip_open_from_source(memory, ZIP_TRUNCATE, &error);
+    if (!target)
+        SheetErrors::Damaged(FPath, QString::fromUtf8(zip_error_strerror(&error)));
+    const zip_int64_t count = zip_get_num_entries(FZip, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const char* name = zip_get_name(FZip, zip_uint64_t(index), 0);
+        const auto found = name ? replaced.constFind(QByteArray(name)) : replaced.constEnd();
+        // The new bytes live in replaced until zip_close has read them.
+        zip_source_t* part = found != replaced.constEnd()
+                                 ? zip_source_buffer(target, found->constData(), zip_uint64_t(found->size()), 0)
+                                 : zip_source_zip(target, FZip, zip_uint64_t(index), 0, 0, -1);
+        if (!part || zip_file_add(target, name ? name : "", part, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(part);
+            const QString text = QString::fromUtf8(zip_strerror(target));
+            zip_discard(target);
+            SheetErrors::Damaged(FPath, text);
+        }
+    }
+    if (zip_close(target) != 0) {
+        const QString text = QString::fromUtf8(zip_strerror(target));
+        zip_discard(target);
+        SheetErrors::Damaged(FPath, text);
+    }
+    zip_stat_t stat;
+    if (zip_source_stat(memory, &stat) != 0 || zip_source_open(memory) != 0)
+        SheetErrors::Damaged(FPath, QString::fromUtf8(zip_error_strerror(zip_source_error(memory))));
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_source_read(memory, bytes.data(), stat.size);
+    zip_source_close(memory);
+    if (got != zip_int64_t(stat.size))
+        SheetErrors::Damaged(FPath, QString::fromUtf8(zip_error_strerror(zip_source_error(memory))));
     return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -26,6 +27,9 @@ public:
     QByteArray Read(const char* name, qint64 maxBytes) const;
     // The part as a stream that fails past maxBytes; throws when the part cannot be opened.
     std::unique_ptr<TZipPartDevice> Open(const char* name, qint64 maxBytes) const;
+    // The whole package as zip bytes, with the parts named in replaced holding their new bytes; the other parts
+    // are copied as they are packed.
+    QByteArray Repacked(const QHash<QByteArray, QByteArray>& replaced) const;
     const QString& Path() const { return FPath; }
 
 private:
