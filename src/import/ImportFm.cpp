@@ -323,6 +323,9 @@ void TImportFm::ImportFromSheet() {
         FProgress->Hide(result.Imported);
         if (result.Imported)
             Status->setText(ImportSummary::OfSheet(result));
+        else if (result.Empty)
+            TDialogService::Instance().Message(windowTitle(), ImportSummary::NothingInSheet(TBPathEd->text(), result),
+                                               TDialogService::Icon::Information);
     } catch (...) {
         FProgress->Hide(false);
         throw;

@@ -2,6 +2,7 @@
 
 #include "storage/DatabaseImport.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -28,6 +29,22 @@ QString OfSheet(const TSheetImport::TResult& result) {
     const int present = qMax(0, result.RowsStaged - result.BooksAdded);
     return Done + QStringLiteral(": ") + Added(result.AuthorsAdded, result.BooksAdded) +
            QStringLiteral("; уже были в библиотеке: %1").arg(present);
+}
+
+QString NothingInSheet(const QString& path, const TSheetImport::TResult& result) {
+    const QString file = QFileInfo(path).fileName();
+    if (result.LastRow == 0)
+        return QStringLiteral("Нечего импортировать: первый лист файла «%1» пуст.").arg(file);
+    if (result.StartRow > result.LastRow)
+        return QStringLiteral("Нечего импортировать: в файле «%1» импорт начинается со строки %2, "
+                              "а последняя заполненная строка первого листа — %3.")
+            .arg(file)
+            .arg(result.StartRow)
+            .arg(result.LastRow);
+    return QStringLiteral("Нечего импортировать: в файле «%1» в строках с %2 по %3 столбцы маски пусты.")
+        .arg(file)
+        .arg(result.StartRow)
+        .arg(result.LastRow);
 }
 
 } // namespace ImportSummary

@@ -11,5 +11,7 @@ namespace ImportSummary {
 
 QString OfDatabase(const TDatabaseImportResult& result);
 QString OfSheet(const TSheetImport::TResult& result);
+// Why a sheet import found nothing to import (TSheetImport::TResult::Empty).
+QString NothingInSheet(const QString& path, const TSheetImport::TResult& result);
 
 } // namespace ImportSummary

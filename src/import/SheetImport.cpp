@@ -29,8 +29,12 @@ TSheetImport::TResult TSheetImport::Run(const QString& path, const QString& mask
     TSavepoint savepoint(db);
     const TSheetStaging::TResult staged =
         TSheetStaging(db).Stage(book, TImportMask(mask), start, [this](int, int) { FProgress.Pulse(); });
-    if (staged.RowsRead == 0)
+    if (staged.RowsWithValues == 0) {
+        result.Empty = true;
+        result.StartRow = start;
+        result.LastRow = staged.LastRow;
         return result;
+    }
     FProgress.Step(QStringLiteral("Редактирование списка книг"));
     if (!FConfirm())
         return result;

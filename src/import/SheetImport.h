@@ -15,6 +15,11 @@ public:
         int RowsStaged = 0;
         int AuthorsAdded = 0;
         int BooksAdded = 0;
+        // Nothing to import: no row from the start row on holds a value in the mask's columns.
+        bool Empty = false;
+        int StartRow = 0;
+        // The sheet's last row with a value (1-based), 0 for an empty sheet.
+        int LastRow = 0;
     };
     // Shows the staged rows; true to import them.
     using TConfirm = std::function<bool()>;

@@ -134,6 +134,37 @@ private slots:
         QCOMPARE(Staged(db), QStringList{QStringLiteral("earlier transfer|NULL|NULL|NULL|NULL|NULL")});
     }
 
+    void rowsWithValues_data() {
+        QTest::addColumn<QString>("rowsXml");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("withValues");
+        QTest::addColumn<int>("lastRow");
+        const QString twoRows =
+            QStringLiteral("<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>Толстой</t></is></c></row>"
+                           "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>Пушкин</t></is></c></row>");
+        QTest::newRow("empty sheet") << QString() << QStringLiteral("%TITLE%") << 1 << 0 << 0;
+        QTest::newRow("mask columns empty") << twoRows << QStringLiteral("%TITLE%") << 1 << 0 << 2;
+        QTest::newRow("past the end") << twoRows << QStringLiteral("%TITLE% %LNAME%") << 3 << 0 << 2;
+        QTest::newRow("one value") << twoRows << QStringLiteral("%TITLE% %LNAME%") << 2 << 1 << 2;
+    }
+
+    // What the import needs to tell the user why nothing was read: rows with a value in the mask, the last row.
+    void rowsWithValues() {
+        QFETCH(QString, rowsXml);
+        QFETCH(QString, mask);
+        QFETCH(int, startRow);
+        QFETCH(int, withValues);
+        QFETCH(int, lastRow);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.xlsx"));
+        SheetFiles::XlsxWithRows(path, rowsXml);
+        TTempDatabase db(true);
+        const TSheetStaging::TResult result = Stage(db, path, mask, startRow);
+        QCOMPARE(result.RowsWithValues, withValues);
+        QCOMPARE(result.LastRow, lastRow);
+    }
+
     // A second import empties what the first one staged.
     void replacesEarlierRows() {
         TTempDatabase db(true);

@@ -243,9 +243,10 @@ private slots:
         QTest::newRow("header read as a book") << 1 << 10;
         QTest::newRow("last row") << 10 << 1;
         QTest::newRow("past the end") << 11 << 0;
+        QTest::newRow("far past the end") << 999 << 0;
     }
 
-    // The start row counts from 1; past the last row nothing is read and nothing is said.
+    // The start row counts from 1; past the last row nothing is read, and the user is told why.
     void startRows() {
         QFETCH(int, start);
         QFETCH(int, rows);
@@ -255,7 +256,13 @@ private slots:
             InPreview([&shown](TImportPreviewFm& preview) { shown = preview.ListQr->RecordCount(); }, false);
         ImportSheet(Fixture(QStringLiteral("books-small.xls")), QString(), start);
         QCOMPARE(shown, rows > 0 ? rows : -1);
-        QVERIFY(Messages().isEmpty());
+        if (rows > 0)
+            QVERIFY(Messages().isEmpty());
+        else
+            QCOMPARE(Messages(), QStringList{QStringLiteral("Нечего импортировать: в файле «books-small.xls» импорт "
+                                                            "начинается со строки %1, а последняя заполненная строка "
+                                                            "первого листа — 10.")
+                                                 .arg(start)});
         QVERIFY(FFm->ImportBtn->isVisible());
     }
 

@@ -7,6 +7,7 @@
 #include "storage/SQLText.h"
 #include "storage/Savepoint.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <sqlite3.h>
@@ -77,6 +78,7 @@ TSheetStaging::TResult TSheetStaging::Stage(const TWorkbook& book, const TImport
     TResult result;
     const int first = startRow - 1;
     const int last = book.LastRow();
+    result.LastRow = last + 1;
     if (first < 0 || first > last)
         return result;
     const int total = last - first + 1;
@@ -90,6 +92,8 @@ TSheetStaging::TResult TSheetStaging::Stage(const TWorkbook& book, const TImport
         fields.fill(QByteArray());
         for (int column = 0; column < columns.size(); ++column)
             fields[size_t(columns[column])] = StoredText(book.CellUtf8(row, column));
+        if (std::any_of(fields.cbegin(), fields.cend(), [](const QByteArray& field) { return !field.isEmpty(); }))
+            ++result.RowsWithValues;
         BindRow(FDb, statement.Handle, fields);
         if (sqlite3_step(statement.Handle) != SQLITE_DONE)
             FDb.RaiseError();

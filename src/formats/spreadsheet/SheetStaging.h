@@ -20,6 +20,10 @@ public:
     struct TResult {
         int RowsRead = 0;
         int RowsStaged = 0;
+        // Rows read with a value in at least one column of the mask.
+        int RowsWithValues = 0;
+        // The sheet's last row that holds a value (1-based), 0 when the sheet is empty.
+        int LastRow = 0;
     };
     static constexpr int ProgressRows = 2000;
 
