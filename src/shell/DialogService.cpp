@@ -74,7 +74,7 @@ std::optional<QString> TQtDialogService::TextPrompt(const QString& caption, cons
 }
 
 QString TQtDialogService::OpenFile(const QString& caption, const QString& folder, const QString& filter) {
-    return QFileDialog::getOpenFileName(ActiveParent(), caption, folder, filter);
+    return QFileDialog::getOpenFileName(ActiveParent(), caption, folder, QtFilters(filter).join(QStringLiteral(";;")));
 }
 
 TDialogService::TSaveAnswer TQtDialogService::SaveFile(const QString& caption, const QString& folder,
@@ -92,7 +92,8 @@ QStringList TQtDialogService::QtFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+        filters << QStringLiteral("%1 (%2)").arg(parts[i],
+                                                 QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
     return filters;
 }
 

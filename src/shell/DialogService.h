@@ -44,7 +44,7 @@ public:
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     TSaveAnswer SaveFile(const QString& caption, const QString& folder, const QString& filter) override;
 
-    // "Caption|*.ext|..." as the file dialog's list: "Caption (*.ext)" entries.
+    // "Caption|*.a;*.b|..." as the file dialog's list: "Caption (*.a *.b)" entries.
     static QStringList QtFilters(const QString& filter);
     std::optional<QColor> Color(const QColor& initial, const QString& caption) override;
 };
