@@ -3,6 +3,7 @@
 
 #include "formats/export/HtmlWriter.h"
 #include "formats/export/TextWriter.h"
+#include "formats/report/ReportError.h"
 #include "formats/report/ReportLayout.h"
 #include "formats/report/ReportPages.h"
 #include "formats/report/ReportTemplate.h"
@@ -145,6 +146,49 @@ private slots:
                 start += widths.at(column) + TTextWriter::Gap;
             }
         }
+    }
+
+    void hiddenColumnsAreLeftOut_data() {
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("every field") << QStringList{"Title", "Name", "StartDate", "EndDate", "Comment", "Rating"}
+                                     << QStringList{"Книга", "Автор", "Начато", "Закончено", "Комментарий", "Рейтинг"};
+        QTest::newRow("comment hidden") << QStringList{"Title", "Name", "StartDate", "EndDate", "Rating"}
+                                        << QStringList{"Книга", "Автор", "Начато", "Закончено", "Рейтинг"};
+        QTest::newRow("order of the grid") << QStringList{"Rating", "Title"} << QStringList{"Книга", "Рейтинг"};
+        QTest::newRow("none of the template's") << QStringList{"Other"} << QStringList();
+    }
+
+    // A column the user hid is left out of the report, in the template's order; a list with none of the
+    // template's fields is refused with the template named.
+    void hiddenColumnsAreLeftOut() {
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, captions);
+        QList<TMemoryRowSource::TColumn> columns;
+        for (const QString& name : shown)
+            columns.append({name, name, 60, TKind::Text});
+        TMemoryRowSource rows(columns);
+        QList<QVariant> values;
+        for (const QString& name : shown)
+            values.append(name + QStringLiteral(" 1"));
+        rows.AddRow(values);
+        if (captions.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(EReportError, TReportLayout(JournalTemplate(), rows, QString()));
+            return;
+        }
+        const TReportLayout layout(JournalTemplate(), rows, QString());
+        QStringList seen;
+        for (int column = 0; column < layout.ColumnCount(); ++column) {
+            seen.append(layout.Column(column).Caption);
+            QCOMPARE(layout.Text(0, column), layout.Column(column).Field + QStringLiteral(" 1"));
+        }
+        QCOMPARE(seen, captions);
+        QTemporaryDir dir;
+        TTextWriter(rows, JournalTemplate(), QStringLiteral("Журнал"), dir.filePath(QStringLiteral("a.txt"))).Write();
+        THtmlWriter(rows, JournalTemplate(), QStringLiteral("Журнал"), dir.filePath(QStringLiteral("a.html"))).Write();
+        QString heading;
+        const QList<QStringList> table = HtmlTable(dir.filePath(QStringLiteral("a.html")), heading);
+        QCOMPARE(table.value(0), captions);
     }
 
     void pagesReadOnlyTheirRows_data() {

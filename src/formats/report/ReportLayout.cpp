@@ -25,10 +25,13 @@ TReportLayout::TReportLayout(const TReportTemplate& report, const TRowSource& so
     for (const TReportColumn& column : report.Columns()) {
         const int found = FindField(source, column.Field);
         if (found < 0)
-            throw EReportError(QStringLiteral("Шаблон отчета «%1» показывает поле %2, которого нет в списке")
-                                   .arg(QDir::toNativeSeparators(report.FileName()), column.Field));
+            continue;
+        FColumns.append(column);
         FSourceColumns.append(found);
     }
+    if (FColumns.isEmpty() && !report.Columns().isEmpty())
+        throw EReportError(QStringLiteral("Шаблон отчета «%1» не показывает ни одного из столбцов списка")
+                               .arg(QDir::toNativeSeparators(report.FileName())));
 }
 
 int TReportLayout::RowCount() const {

@@ -8,16 +8,17 @@
 class TRowSource;
 
 // A template bound to the rows and the title: the columns it shows found among the rows' fields, and the texts
-// of cells, page headers and footers as every output (web page, text file, printed pages) shows them.
+// of cells, page headers and footers as every output (web page, text file, printed pages) shows them. A field the
+// rows lack (a column the user hid) is left out of the report.
 class TReportLayout {
 public:
-    // Throws EReportError naming the template when it shows a field the rows do not have.
+    // Throws EReportError naming the template when the rows have none of the fields it shows.
     TReportLayout(const TReportTemplate& report, const TRowSource& source, const QString& title);
 
     const TReportTemplate& Template() const { return FTemplate; }
     const QString& Title() const { return FTitle; }
-    int ColumnCount() const { return int(FTemplate.Columns().size()); }
-    const TReportColumn& Column(int column) const { return FTemplate.Columns().at(column); }
+    int ColumnCount() const { return int(FColumns.size()); }
+    const TReportColumn& Column(int column) const { return FColumns.at(column); }
     int RowCount() const;
     // A cell on one line, as the grid shows it.
     QString Text(int row, int column) const;
@@ -36,5 +37,6 @@ private:
     TReportTemplate FTemplate;
     const TRowSource& FSource;
     QString FTitle;
+    QList<TReportColumn> FColumns;
     QList<int> FSourceColumns;
 };
