@@ -23,14 +23,41 @@ QByteArray Utf8(const QString& text) {
     return text.toUtf8();
 }
 
-QStringList Names(const CSimpleIniA::TNamesDepend& entries) {
+// A key that starts like a comment (the lists window's "#" column gives "#_index") or a section would not read
+// back, so such keys are written after a backslash, which is dropped again when the key is read.
+QByteArray KeyUtf8(const QString& key) {
+    const bool marked = key.startsWith(QLatin1Char('#')) || key.startsWith(QLatin1Char(';')) ||
+                        key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char('\\'));
+    return marked ? QByteArray("\\") + key.toUtf8() : key.toUtf8();
+}
+
+QString KeyName(const char* stored) {
+    const QString name = QString::fromUtf8(stored);
+    return name.startsWith(QLatin1Char('\\')) ? name.mid(1) : name;
+}
+
+QStringList Names(const CSimpleIniA::TNamesDepend& entries, bool keys) {
     CSimpleIniA::TNamesDepend sorted = entries;
     sorted.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList names;
     for (const auto& entry : sorted) {
-        names << QString::fromUtf8(entry.pItem);
+        names << (keys ? KeyName(entry.pItem) : QString::fromUtf8(entry.pItem));
     }
     return names;
+}
+
+// Earlier versions wrote such keys bare ("#_index=2"), which read back as comments and were written again below
+// them at every save. A comment line shaped like a key with no blank before its "=" is one of those.
+bool IsBareMarkedKey(QByteArrayView rest) {
+    if (!rest.startsWith('#') && !rest.startsWith(';'))
+        return false;
+    const qsizetype equals = rest.indexOf('=');
+    if (equals < 2)
+        return false;
+    for (qsizetype at = 1; at < equals; ++at)
+        if (rest.at(at) == ' ' || rest.at(at) == '\t')
+            return false;
+    return true;
 }
 
 QByteArray ReadWhole(const QString& path) {
@@ -65,6 +92,8 @@ void AppendTidyLine(QByteArrayView line, QByteArray& tidy) {
             break;
     }
     const QByteArrayView rest = line.sliced(first);
+    if (IsBareMarkedKey(rest))
+        tidy.append('\\');
     tidy.append(rest);
     if (rest.startsWith('[') && !rest.contains(']'))
         tidy.append(']');
@@ -74,6 +103,7 @@ void AppendTidyLine(QByteArrayView line, QByteArray& tidy) {
 // - a byte-order mark at the start of a line, indented or not (files joined one after another): the parser skips
 //   one only at the very start of the file and would take "\xEF\xBB\xBF[Section]" for a key, so the section's keys
 //   would join the one above; the mark is dropped, as an editor shows nothing there;
+// - a key of an earlier version that starts with "#" or ";" (IsBareMarkedKey): it is read as the key it was;
 // - a section line whose "]" is missing: the parser would leave the section name unterminated, the next key would
 //   become part of it, and every save would write the name over one more line. The user meant a section, so the
 //   bracket is closed at the end of the line.
@@ -113,23 +143,23 @@ TIniFile::TIniFile(QString path) : FPath(std::move(path)), FData(std::make_uniqu
 TIniFile::~TIniFile() = default;
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
-    return FData->Ini.GetValue(Utf8(section).constData(), Utf8(key).constData()) != nullptr;
+    return FData->Ini.GetValue(Utf8(section).constData(), KeyUtf8(key).constData()) != nullptr;
 }
 
 QStringList TIniFile::Sections() const {
     CSimpleIniA::TNamesDepend sections;
     FData->Ini.GetAllSections(sections);
-    return Names(sections);
+    return Names(sections, false);
 }
 
 QStringList TIniFile::Keys(const QString& section) const {
     CSimpleIniA::TNamesDepend keys;
     FData->Ini.GetAllKeys(Utf8(section).constData(), keys);
-    return Names(keys);
+    return Names(keys, true);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-    const char* value = FData->Ini.GetValue(Utf8(section).constData(), Utf8(key).constData());
+    const char* value = FData->Ini.GetValue(Utf8(section).constData(), KeyUtf8(key).constData());
     return value ? QString::fromUtf8(value) : def;
 }
 
@@ -156,7 +186,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    FData->Ini.SetValue(Utf8(section).constData(), Utf8(key).constData(), Utf8(value).constData());
+    FData->Ini.SetValue(Utf8(section).constData(), KeyUtf8(key).constData(), Utf8(value).constData());
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {

@@ -30,6 +30,9 @@ private slots:
     void writeTypes();
     void saveIntoMissingFolderThrows();
     void failedWriteKeepsTheOldFile();
+    void keysReadBackExactly_data();
+    void keysReadBackExactly();
+    void earlierBareKeysReadAndStopGrowing();
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
@@ -191,3 +194,47 @@ void TestIniFile::failedWriteKeepsTheOldFile() {
 
 TOMELOG_REGISTER_TEST(TestIniFile)
 #include "TestIniFile.moc"
+
+void TestIniFile::keysReadBackExactly_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("number column") << QStringLiteral("#_index");
+    QTest::newRow("semicolon") << QStringLiteral(";_width");
+    QTest::newRow("bracket") << QStringLiteral("[x]_index");
+    QTest::newRow("backslash") << QStringLiteral("\\#_index");
+    QTest::newRow("plain Cyrillic") << QStringLiteral("Книга_index");
+}
+
+// Every key the program writes reads back as itself, and saving again adds no line.
+void TestIniFile::keysReadBackExactly() {
+    QFETCH(QString, key);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        TIniFile ini(FPath);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("ListsFm"), key, -1), cycle == 0 ? -1 : 7);
+        ini.WriteInteger(QStringLiteral("ListsFm"), key, 7);
+        ini.WriteInteger(QStringLiteral("ListsFm"), QStringLiteral("Книга_width"), 150);
+        ini.Save();
+    }
+    const TIniFile reread(FPath);
+    QCOMPARE(reread.Keys(QStringLiteral("ListsFm")), (QStringList{key, QStringLiteral("Книга_width")}));
+    QCOMPARE(FileBytes::Read(FPath).count('\n'), 3);
+}
+
+// Files of earlier versions hold such keys bare, once more after each save; they read as the keys they were, and
+// the next save writes each once. A comment with blanks in it stays a comment.
+void TestIniFile::earlierBareKeysReadAndStopGrowing() {
+    QVERIFY(FileBytes::Write(FPath, "[ListsFm]\n; a note by hand = kept\n#_index=3\n#_index=3\n#_index=3\n"
+                                    "#_width=24\n#_width=24\nКнига_index=1\n"));
+    {
+        TIniFile ini(FPath);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("ListsFm"), QStringLiteral("#_index"), -1), 3);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("ListsFm"), QStringLiteral("#_width"), -1), 24);
+        QCOMPARE(ini.Keys(QStringLiteral("ListsFm")),
+                 (QStringList{QStringLiteral("#_index"), QStringLiteral("#_width"), QStringLiteral("Книга_index")}));
+        ini.Save();
+    }
+    const QByteArray first = FileBytes::Read(FPath);
+    TIniFile(FPath).Save();
+    QCOMPARE(FileBytes::Read(FPath), first);
+    QVERIFY2(first.contains("; a note by hand = kept\n"), first.constData());
+    QCOMPARE(first.count("_index="), 2);
+}
