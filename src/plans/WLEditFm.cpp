@@ -82,6 +82,23 @@ bool TWLEditFm::ValidateFields() {
     return true;
 }
 
+// The editor shows no rating, so a book found by its typed title keeps the rating it has, and its comment when
+// none was typed here.
+int TWLEditFm::SaveBook() {
+    BookRec book = CollectBook();
+    const int found = DBOperations::FindBook(book);
+    if (found == -1)
+        return DBOperations::AddBook(book);
+    BookRec stored;
+    AuthorRec author;
+    DBOperations::LoadBook(found, stored, author);
+    book.Rating = stored.Rating;
+    if (book.Comment.isEmpty() && EditMode() != ModeEdit)
+        book.Comment = stored.Comment;
+    DBOperations::UpdateBook(found, book);
+    return found;
+}
+
 void TWLEditFm::SaveData() {
     const int bookId = SaveBook();
     if (EditMode() == ModeEdit)

@@ -21,6 +21,7 @@ public:
 protected:
     bool ValidateFields() override;
     void SaveData() override;
+    int SaveBook() override;
     void HideLookups() override;
 
 private:

@@ -190,11 +190,20 @@ private slots:
         QTest::addColumn<int>("books");
         QTest::addColumn<int>("authors");
         QTest::addColumn<QString>("rating");
+        QTest::addColumn<QString>("savedComment");
         QTest::newRow("new book, new author") << "Новая"
-                                              << "Новиков" << false << "свежая" << 5 << 3 << "";
-        QTest::newRow("typed book, rating cleared") << "Война и мир"
-                                                    << "Толстой" << false << "новый" << 4 << 2 << "";
-        QTest::newRow("picked book keeps rating") << "Война" << QString() << true << "новый" << 4 << 2 << "5";
+                                              << "Новиков" << false << "свежая" << 5 << 3 << ""
+                                              << "свежая";
+        // The editor shows no rating: a book found by its typed title keeps its own, and its comment when none
+        // was typed.
+        QTest::newRow("typed book keeps rating") << "Война и мир"
+                                                 << "Толстой" << false << "новый" << 4 << 2 << "5"
+                                                 << "новый";
+        QTest::newRow("typed book keeps comment") << "Война и мир"
+                                                  << "Толстой" << false << "" << 4 << 2 << "5"
+                                                  << "эпопея";
+        QTest::newRow("picked book keeps rating") << "Война" << QString() << true << "новый" << 4 << 2 << "5"
+                                                  << "новый";
     }
 
     void savingFindsOrAddsTheBook() {
@@ -203,6 +212,7 @@ private slots:
         QFETCH(bool, pick);
         QFETCH(QString, comment);
         QFETCH(QString, rating);
+        QFETCH(QString, savedComment);
         OpenAdd(QStringLiteral("default"));
         TypeText(FFm->BookEd, title);
         if (pick) {
@@ -222,7 +232,7 @@ private slots:
         const QString bookTitle = pick ? QStringLiteral("Война и мир") : title;
         const QString book =
             QStringLiteral("(SELECT ROWID FROM Books WHERE Title = %1)").arg(SQLText::TextLiteral(bookTitle));
-        QCOMPARE(CommittedText(QStringLiteral("SELECT Comment FROM Books WHERE ROWID = ") + book), comment);
+        QCOMPARE(CommittedText(QStringLiteral("SELECT Comment FROM Books WHERE ROWID = ") + book), savedComment);
         QCOMPARE(CommittedText(QStringLiteral("SELECT coalesce(Rating, '') FROM Books WHERE ROWID = ") + book), rating);
         QCOMPARE(Db().Committed(QStringLiteral("SELECT count(*) FROM WishList WHERE WLName = 'default' AND BookID = ") +
                                 book)
