@@ -7,6 +7,7 @@
 #include "editors/LstChooseFm.h"
 #include "formats/booklist/ListFileError.h"
 #include "formats/booklist/ListOperations.h"
+#include "output/CloseKeys.h"
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
@@ -167,10 +168,7 @@ void TListsFm::BindKeys() {
     bind("Ctrl+S", &TListsFm::ExportBtnClick);
     bind("Ctrl+P", &TListsFm::PrintBtnClick);
     bind("Ctrl+E", &TListsFm::AddBtnClick);
-    for (const char* keys : {"Esc", "Ctrl+W"}) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
-    }
+    CloseKeys::Bind(this);
 }
 
 void TListsFm::BindSlots() {

@@ -5,6 +5,7 @@
 #include "import/ImportProgress.h"
 #include "import/ImportSummary.h"
 #include "import/SheetImport.h"
+#include "output/CloseKeys.h"
 #include "output/GridHelpers.h"
 #include "shell/AppFont.h"
 #include "shell/DataFolder.h"
@@ -231,10 +232,7 @@ void TImportFm::BindSlots() {
     ErrorHandler::Connect(HelpBtn, &QToolButton::clicked, this, &TImportFm::HelpBtnClick);
     ErrorHandler::Connect(MaskEd, &QLineEdit::textEdited, this, &TImportFm::MaskEdited);
     ErrorHandler::Connect(MaskEd, &QLineEdit::textChanged, this, &TImportFm::display);
-    for (const char* keys : {"Esc", "Ctrl+W"}) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
-    }
+    CloseKeys::Bind(this);
 }
 
 bool TImportFm::event(QEvent* event) {

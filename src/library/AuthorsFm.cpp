@@ -1,6 +1,7 @@
 #include "library/AuthorsFm.h"
 
 #include "library/LibraryQueries.h"
+#include "output/CloseKeys.h"
 #include "output/DBGrid.h"
 #include "output/FilterEdit.h"
 #include "output/GridHelpers.h"
@@ -168,8 +169,7 @@ void TAuthorsFm::BindKeys() {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
         ErrorHandler::Connect(shortcut, &QShortcut::activated, this, handler);
     };
-    bind("Esc", [this] { close(); });
-    bind("Ctrl+W", [this] { close(); });
+    CloseKeys::Bind(this);
     bind("Ctrl+F", [this] { FocusFilter(); });
     bind("Ctrl+N", [this] { AddBtnClick(); });
 }

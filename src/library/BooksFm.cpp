@@ -5,6 +5,7 @@
 #include "library/LibraryFilter.h"
 #include "library/LibraryQueries.h"
 #include "output/AuthorBox.h"
+#include "output/CloseKeys.h"
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
 #include "output/ExportGrid.h"
@@ -130,10 +131,7 @@ void TBooksFm::BindKeys() {
     bind("Ctrl+N", &TBooksFm::AddBtnClick);
     bind("Ctrl+S", &TBooksFm::ExportItmClick);
     bind("Ctrl+P", &TBooksFm::PrintItmClick);
-    for (const char* keys : {"Esc", "Ctrl+W"}) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
-    }
+    CloseKeys::Bind(this);
 }
 
 void TBooksFm::BindSlots() {

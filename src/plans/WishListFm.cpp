@@ -2,6 +2,7 @@
 
 #include "editors/LstChooseFm.h"
 #include "editors/WishListNames.h"
+#include "output/CloseKeys.h"
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
@@ -179,10 +180,7 @@ void TWishListFm::BindKeys() {
     bind("Ctrl+R", &TWishListFm::ReadBtnClick);
     bind("Ctrl+S", &TWishListFm::ExportItmClick);
     bind("Ctrl+P", &TWishListFm::PrintBtnClick);
-    for (const char* keys : {"Esc", "Ctrl+W"}) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
-    }
+    CloseKeys::Bind(this);
 }
 
 void TWishListFm::BindSlots() {
