@@ -67,11 +67,11 @@ QWidget* TImportPreviewFm::BuildTopPanel() {
 void TImportPreviewFm::BuildGrid() {
     ListGd = new TDBGrid(this);
     ListGd->setObjectName(QStringLiteral("ListGd"));
-    ListGd->SetColumns({TGridColumn::Make(QStringLiteral("Title"), QStringLiteral("Книга"), 53),
+    ListGd->SetColumns({TGridColumn::Make(QStringLiteral("Title"), QStringLiteral("Книга"), 160),
                         TGridColumn::Make(QStringLiteral("LName"), QStringLiteral("Фамилия"), 75),
                         TGridColumn::Make(QStringLiteral("FName"), QStringLiteral("Имя"), 42),
                         TGridColumn::Make(QStringLiteral("PName"), QStringLiteral("Отчество"), 73),
-                        TGridColumn::Make(QStringLiteral("Rating"), QStringLiteral("Рейтинг"), 65),
+                        TGridColumn::Make(QStringLiteral("Rating"), QStringLiteral("Рейтинг"), 65, Qt::AlignHCenter),
                         TGridColumn::Make(QStringLiteral("Comment"), QStringLiteral("Комментарий"), 109)});
     ListGd->SetDataSet(ListQr);
 }

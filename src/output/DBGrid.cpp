@@ -166,23 +166,62 @@ void TDBGrid::SetAutoSizeColumns(bool on) {
         FitColumns();
 }
 
+// Numbers, dates, ratings and yes/no marks (the centred columns and the row number) take what their title and
+// values need; the text columns share the rest in the proportions of their designed widths, so titles are not
+// cut while a date column takes a third of the grid.
+int TDBGrid::CompactWidth(int index) const {
+    const QFontMetrics header(horizontalHeader()->font());
+    // Room for the sort arrow and the section's margins beside the title.
+    int width = header.horizontalAdvance(Column(index).Title) + 28;
+    const QFontMetrics cells(font());
+    if (Column(index).RowNumber)
+        return qMax(width, cells.horizontalAdvance(QString::number(qMax(9999, FModel->rowCount()))) + 12);
+    const int sample = qMin(FModel->rowCount(), 200);
+    for (int row = 0; row < sample; ++row)
+        width = qMax(width, cells.horizontalAdvance(FModel->index(row, index).data().toString()) + 12);
+    return width;
+}
+
+bool TDBGrid::IsCompact(int index) const {
+    return Column(index).RowNumber || (Column(index).Alignment & Qt::AlignHCenter);
+}
+
 void TDBGrid::FitColumns() {
     // A hidden grid has no width of its own yet; fitting then would shrink every column to almost nothing, and
     // a window that remembers widths would keep those. Showing the grid resizes it, and fits it then.
     if (!isVisible())
         return;
-    int designed = 0;
-    for (int i = 0; i < ColumnCount(); ++i)
-        designed += IsColumnVisible(i) ? qMax(1, Column(i).Width) : 0;
     const int available = viewport()->width();
-    if (designed <= 0 || available <= 0)
+    if (available <= 0)
         return;
+    QList<int> widths(ColumnCount(), 0);
+    int compact = 0;
+    int designed = 0;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (!IsColumnVisible(i))
+            continue;
+        if (IsCompact(i)) {
+            widths[i] = CompactWidth(i);
+            compact += widths[i];
+        } else {
+            designed += qMax(1, Column(i).Width);
+        }
+    }
+    // Without text columns, or without room for them, every column shares the width as designed.
+    const int rest = available - compact;
+    const bool shareAll = designed == 0 || rest < 16 * 4;
+    if (shareAll)
+        designed += compact;
     int used = 0;
     int last = -1;
     for (int i = 0; i < ColumnCount(); ++i) {
         if (!IsColumnVisible(i))
             continue;
-        const int width = qMax(16, qMax(1, Column(i).Width) * available / designed);
+        int width = widths[i];
+        if (shareAll)
+            width = qMax(16, (IsCompact(i) ? widths[i] : qMax(1, Column(i).Width)) * available / designed);
+        else if (!IsCompact(i))
+            width = qMax(16, qMax(1, Column(i).Width) * rest / designed);
         horizontalHeader()->resizeSection(i, width);
         used += width;
         last = i;

@@ -39,7 +39,8 @@ public:
     void SetTitleImage(int index, int image);
     void ClearSortImages();
 
-    // Widths follow the grid's width, in proportion to the designed widths, while on.
+    // Widths follow the grid's width while on: numbers, dates and marks as wide as their titles and values need,
+    // text columns sharing the rest in proportion to their designed widths.
     void SetAutoSizeColumns(bool on);
     bool AutoSizeColumns() const { return FAutoSize; }
     void FitColumns();
@@ -83,6 +84,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int CompactWidth(int index) const;
+    bool IsCompact(int index) const;
     void ConnectSelection();
     void TrackSelection(const QItemSelection& selected, const QItemSelection& deselected);
     void FollowCursor();

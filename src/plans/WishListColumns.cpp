@@ -19,7 +19,7 @@ QString DateFieldGetText(const QVariant& value) {
 QList<TGridColumn> WishListColumns() {
     TGridColumn added = TGridColumn::Make(QStringLiteral("AddDate"), QStringLiteral("Добавлено"), 90, Qt::AlignHCenter);
     added.GetText = DateFieldGetText;
-    return {TGridColumn::Make(QStringLiteral("Title"), QStringLiteral("Книга"), 53),
+    return {TGridColumn::Make(QStringLiteral("Title"), QStringLiteral("Книга"), 109),
             TGridColumn::Make(QStringLiteral("Name"), QStringLiteral("Автор"), 53),
             TGridColumn::Make(QStringLiteral("Comment"), QStringLiteral("Комментарий"), 109), added};
 }

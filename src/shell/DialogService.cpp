@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +28,16 @@ QMessageBox::Icon ToBoxIcon(TDialogService::Icon icon) {
         return QMessageBox::NoIcon;
     }
 }
+// A window manager cuts a caption wider than its window ("Удал…писка"); a message box is made wide enough for
+// its caption beside the title bar's buttons. The box lays itself out, so a spacer row sets the width.
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 } // namespace
 
 TDialogService& TDialogService::Instance() {
@@ -41,6 +52,7 @@ void TDialogService::SetInstance(TDialogService* service) {
 void TQtDialogService::Message(const QString& caption, const QString& text, Icon icon) {
     QMessageBox box(ToBoxIcon(icon), caption, text, QMessageBox::NoButton, ActiveParent());
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    FitCaption(box);
     box.exec();
 }
 
@@ -54,6 +66,7 @@ int TQtDialogService::Question(const QString& caption, const QString& text, cons
         box.setDefaultButton(static_cast<QPushButton*>(added[defaultButton]));
     if (escapeButton >= 0 && escapeButton < added.size())
         box.setEscapeButton(added[escapeButton]);
+    FitCaption(box);
     box.exec();
     const int chosen = int(added.indexOf(box.clickedButton()));
     return chosen < 0 ? escapeButton : chosen;

@@ -160,6 +160,24 @@ private slots:
         QCOMPARE(total, FGrid->viewport()->width());
     }
 
+    void autoSizingGivesTextTheRoom_data() {
+        QTest::addColumn<int>("gridWidth");
+        QTest::newRow("narrow") << 300;
+        QTest::newRow("wide") << 1000;
+    }
+
+    // A centred column (ratings, dates, marks) is as wide as its title needs whatever the grid's width; the text
+    // column takes the rest, so a wider window widens the titles, not the ratings.
+    void autoSizingGivesTextTheRoom() {
+        QFETCH(int, gridWidth);
+        FGrid->resize(gridWidth, 300);
+        FGrid->SetAutoSizeColumns(true);
+        const int needed = FGrid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Рейтинг"));
+        QVERIFY2(FGrid->ColumnWidthOf(1) >= needed, qPrintable(QString::number(FGrid->ColumnWidthOf(1))));
+        QVERIFY2(FGrid->ColumnWidthOf(1) <= needed + 60, qPrintable(QString::number(FGrid->ColumnWidthOf(1))));
+        QCOMPARE(FGrid->ColumnWidthOf(0), FGrid->viewport()->width() - FGrid->ColumnWidthOf(1));
+    }
+
     void enterAndDeleteAreReported() {
         QSignalSpy enter(FGrid.get(), &TDBGrid::EnterPressed);
         QSignalSpy del(FGrid.get(), &TDBGrid::DeletePressed);

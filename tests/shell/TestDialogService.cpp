@@ -32,6 +32,32 @@ private slots:
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
+    void messagesAreWideEnoughForTheirCaptions_data() {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("message") << false;
+        QTest::newRow("question") << true;
+    }
+
+    void messagesAreWideEnoughForTheirCaptions() {
+        QFETCH(bool, question);
+        const QString caption = QStringLiteral("Удаление списка для чтения");
+        int width = 0;
+        int needed = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            width = box->width();
+            needed = box->fontMetrics().horizontalAdvance(caption) + 100;
+            box->close();
+        });
+        TQtDialogService service;
+        if (question)
+            service.Question(caption, QStringLiteral("Удалить?"), {QStringLiteral("Да"), QStringLiteral("Нет")}, 0, 1);
+        else
+            service.Message(caption, QStringLiteral("Готово"), TDialogService::Icon::None);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
     void openFileShowsTheFilesOfItsFilter_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("shown");
