@@ -60,7 +60,9 @@ QWidget* TImportPreviewFm::BuildTopPanel() {
     panel->setFixedHeight(34);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 0, 8, 0);
-    row->addWidget(new QLabel(QStringLiteral("Следующие книги будут добавлены в базу:"), panel));
+    CountsLb = new QLabel(panel);
+    CountsLb->setObjectName(QStringLiteral("CountsLb"));
+    row->addWidget(CountsLb);
     return panel;
 }
 
@@ -92,7 +94,10 @@ QWidget* TImportPreviewFm::BuildBottomPanel() {
 
 bool TImportPreviewFm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !ListQr->Active())
-        ErrorHandler::Guard([this] { ListQr->Open(); });
+        ErrorHandler::Guard([this] {
+            ListQr->Open();
+            ShowCounts();
+        });
     return QDialog::event(event);
 }
 
@@ -106,4 +111,14 @@ void TImportPreviewFm::DelBtnClick() {
     for (int row : ListGd->SelectedRows())
         DBOperations::DeleteRow(QStringLiteral("Lists_move"), int(ListQr->LargeInt(row, id)), false);
     ListQr->Refresh();
+    ShowCounts();
+}
+
+// Only books the library lacks are added; the others are counted apart so the user is not told they will be.
+void TImportPreviewFm::ShowCounts() {
+    ListQr->ReadAll();
+    const int added = DBOperations::CountNewStagedBooks();
+    const int present = ListQr->RecordCount() - added;
+    CountsLb->setText(
+        QStringLiteral("Будут добавлены в базу новые книги: %1; уже есть в библиотеке: %2").arg(added).arg(present));
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QToolButton;
 class QPushButton;
 class TDBGrid;
@@ -19,6 +20,8 @@ public:
     TDataSet* ListQr;
     QToolButton* DelBtn;
     QPushButton* ApplyBtn;
+    // How many of the rows are new books and how many the library already has.
+    QLabel* CountsLb;
 
 protected:
     bool event(QEvent* event) override;
@@ -28,4 +31,5 @@ private:
     QWidget* BuildBottomPanel();
     void BuildGrid();
     void DelBtnClick();
+    void ShowCounts();
 };

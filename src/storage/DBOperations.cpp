@@ -424,6 +424,19 @@ void AddBooksBound(const QList<BookRec>& books, const std::function<void()>& tic
 }
 } // namespace
 
+int CountNewStagedBooks() {
+    // As NewBooksSQL matches once the new authors are in; before that, a row whose author is not yet in the
+    // library is a new book even when an authorless book has its title.
+    TDataSet& query = LookUp(QStringLiteral(
+        "SELECT count(*) FROM Lists_move a LEFT JOIN Authors b ON a.LName = b.LName AND (a.FName = b.FName OR "
+        "(a.FName IS NULL AND b.FName IS NULL)) AND (a.PName = b.PName OR (a.PName IS NULL AND b.PName IS NULL)) "
+        "LEFT JOIN Books c ON a.Title = c.Title AND (b.ROWID = c.AuthorID OR (a.LName IS NULL AND c.AuthorID IS "
+        "NULL)) WHERE c.ROWID IS NULL"));
+    const int count = query.Value(0, 0).toInt();
+    query.Close();
+    return count;
+}
+
 void MoveNewBooks(const std::function<void()>& tick) {
     TConnection& db = DB();
     db.FinishReads();

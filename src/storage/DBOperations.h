@@ -46,6 +46,8 @@ void DeleteRow(const QString& table, int rowId, bool commit);
 void DeleteRows(const QString& table, const QList<int>& rowIds);
 
 void MoveNewAuthors();
+// Staged rows (Lists_move) whose book the library lacks: the books MoveNewBooks would add.
+int CountNewStagedBooks();
 // tick, when given, is called every few thousand rows of a large move, so that a window can repaint.
 void MoveNewBooks(const std::function<void()>& tick = {});
 void MoveToWishList(const QString& name); // commits when rows were inserted

@@ -152,13 +152,23 @@ private slots:
         QVERIFY(Messages().isEmpty());
     }
 
-    // A second import of the same sheet adds nothing and says how many rows the library already had.
+    static QString Counts(int added, int present) {
+        return QStringLiteral("Будут добавлены в базу новые книги: %1; уже есть в библиотеке: %2")
+            .arg(added)
+            .arg(present);
+    }
+
+    // A second import of the same sheet adds nothing and says how many rows the library already had; the preview
+    // says so before anything is added.
     void sheetTwice() {
         Open();
-        InPreview([](TImportPreviewFm&) {}, true);
+        QString counts;
+        InPreview([&counts](TImportPreviewFm& preview) { counts = preview.CountsLb->text(); }, true);
         ImportSheet(Fixture(QStringLiteral("books-small.xlsx")));
-        InPreview([](TImportPreviewFm&) {}, true);
+        QCOMPARE(counts, Counts(9, 0));
+        InPreview([&counts](TImportPreviewFm& preview) { counts = preview.CountsLb->text(); }, true);
         ImportSheet(Fixture(QStringLiteral("books-small.xlsx")));
+        QCOMPARE(counts, Counts(0, 9));
         QCOMPARE(CommittedCount("Books"), 9);
         QCOMPARE(FFm->Status->text(),
                  QStringLiteral("Импорт успешно завершен: добавлено авторов: 0, книг: 0; уже были в библиотеке: 9"));
@@ -177,6 +187,7 @@ private slots:
                 preview.ListGd->ClearRowSelection();
                 preview.DelBtn->click();
                 QCOMPARE(preview.ListQr->RecordCount(), 6);
+                QCOMPARE(preview.CountsLb->text(), Counts(6, 0));
             },
             true);
         ImportSheet(Fixture(QStringLiteral("books-small.ods")));
@@ -184,8 +195,10 @@ private slots:
         QCOMPARE(Committed(QStringLiteral("SELECT count(*) FROM Books WHERE Title IN ('Война и мир', '1984')")),
                  QVariant(0));
 
-        InPreview([](TImportPreviewFm&) {}, false);
+        QString counts;
+        InPreview([&counts](TImportPreviewFm& preview) { counts = preview.CountsLb->text(); }, false);
         ImportSheet(Fixture(QStringLiteral("books-small.xls")));
+        QCOMPARE(counts, Counts(3, 6));
         TDM::Instance().DB.Commit();
         QCOMPARE(CommittedCount("Books"), 6);
         QVERIFY(!FFm->Status->isVisible());
