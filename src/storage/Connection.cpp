@@ -94,8 +94,11 @@ bool TConnection::TextIsUtf8() {
 }
 
 sqlite3* TConnection::Handle() const {
+    // Whoever needs the database says why the user's action cannot be done, not merely that it failed.
     if (!FDb)
-        throw EDatabaseError(QStringLiteral("Database connect: the database is not open"));
+        throw EDatabaseError(QStringLiteral("Действие невозможно: нет открытой базы данных.\n%1")
+                                 .arg(FUnavailableReason.isEmpty() ? QStringLiteral("База данных не была открыта.")
+                                                                   : FUnavailableReason));
     return FDb;
 }
 

@@ -205,12 +205,7 @@ void OpenDatabase() {
 }
 
 void RequireDatabase() {
-    const TConnection& db = DB();
-    if (db.Connected())
-        return;
-    const QString why =
-        db.UnavailableReason().isEmpty() ? QStringLiteral("она не была открыта.") : db.UnavailableReason();
-    throw EDatabaseError(QStringLiteral("Действие невозможно: нет открытой базы данных.\n") + why);
+    DB().Handle();
 }
 
 void CreateWorkTables() {
