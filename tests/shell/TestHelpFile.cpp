@@ -35,7 +35,7 @@ class TestHelpFile : public QObject {
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString source = Read(it.next());
-            for (const QString& key : Captures(source, QStringLiteral(R"re("((?:Ctrl|Alt|Shift)\+[^"]+|Esc)")re")))
+            for (const QString& key : Captures(source, QStringLiteral("\"((?:Ctrl|Alt|Shift)\\+[^\"]+|Esc)\"")))
                 keys.insert(key);
         }
         return keys;
@@ -56,12 +56,12 @@ private slots:
 
     // Nothing is fetched from the network: a reader offline sees the whole manual.
     void needsNoNetwork() {
-        const QStringList outside = Captures(FHtml, QStringLiteral(R"re((?:src|href)="((?:https?:)?//[^"]*)")re"));
+        const QStringList outside = Captures(FHtml, QStringLiteral("(?:src|href)=\"((?:https?:)?//[^\"]*)\""));
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char(' '))));
     }
 
     void picturesExist() {
-        const QStringList pictures = Captures(FHtml, QStringLiteral(R"re(<img src="([^"]+)")re"));
+        const QStringList pictures = Captures(FHtml, QStringLiteral("<img src=\"([^\"]+)\""));
         QVERIFY(!pictures.isEmpty());
         for (const QString& picture : pictures) {
             QVERIFY2(QFileInfo(QFileInfo(FPath).dir().filePath(picture)).isFile(), qPrintable(picture));
@@ -70,9 +70,9 @@ private slots:
     }
 
     void linksReachTheirSections() {
-        const QStringList targets = Captures(FHtml, QStringLiteral(R"re(href="#([^"]+)")re"));
+        const QStringList targets = Captures(FHtml, QStringLiteral("href=\"#([^\"]+)\""));
         QVERIFY(!targets.isEmpty());
-        const QStringList ids = Captures(FHtml, QStringLiteral(R"re( id="([^"]+)")re"));
+        const QStringList ids = Captures(FHtml, QStringLiteral(" id=\"([^\"]+)\""));
         QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
         for (const QString& target : targets)
             QVERIFY2(ids.contains(target), qPrintable(target));
