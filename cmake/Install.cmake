@@ -8,6 +8,8 @@ configure_file(${_desktop}/${TOMELOG_APP_ID}.metainfo.xml.in ${PROJECT_BINARY_DI
 configure_file(${_desktop}/tomelog.1 ${PROJECT_BINARY_DIR}/data/tomelog.1 @ONLY)
 
 install(TARGETS tomelog DESTINATION .)
+# Relocations read-only before the program starts, as Debian builds its own programs.
+target_link_options(tomelog PRIVATE -Wl,-z,relro,-z,now)
 install(DIRECTORY data/Lists data/Reports DESTINATION Data PATTERN ".keep" EXCLUDE)
 install(FILES data/help.html DESTINATION .)
 install(DIRECTORY data/help DESTINATION . OPTIONAL)
@@ -78,8 +80,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Tomelog maintainers <maintainers@users.noreply.c-seed-4e66a096.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "home library and reading journal")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "home library and reading journal
-Tomelog keeps a home library (authors, books, ratings, comments), a journal
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tomelog keeps a home library (authors, books, ratings, comments), a journal
 of the books one has read, reading plans and book lists in one SQLite file.
 It imports spreadsheets, exports lists to xls, xlsx, ods, html and text and
 prints them through report templates. The interface is in Russian.")
@@ -87,9 +88,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so no library dependency names them: the X11 platform plugin, the SVG icon loader, Qt's own
-# Russian texts and a font with Cyrillic letters.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
+# Loaded at run time, so no library dependency names them: the X11 platform plugin and Qt's own Russian texts; a
+# font with Cyrillic letters is recommended.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
