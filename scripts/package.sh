@@ -7,4 +7,6 @@ bash scripts/deps.sh package
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$(nproc)" --target tomelog package_files package_changelog
 (cd build && cpack)
+# CPack stages the package's tree beside it; only the package is kept.
+rm -rf packages/_CPack_Packages
 ls -l packages/*.deb
