@@ -91,8 +91,7 @@ QString PrepareUserFolders(const State& state) {
     const QString shared = state.Place.SharedFolder;
     if (!(firstStart ? Seed(Join(shared, QStringLiteral("Lists")), lists, &problem) : MakeFolder(lists, &problem)))
         return problem;
-    if (!Seed(Join(shared, QStringLiteral("Reports")), Join(state.UserData, QStringLiteral("Reports")), &problem))
-        return problem;
+    Seed(Join(shared, QStringLiteral("Reports")), Join(state.UserData, QStringLiteral("Reports")), &problem);
     return problem;
 }
 
