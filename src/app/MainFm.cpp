@@ -32,6 +32,7 @@
 #include "storage/DM.h"
 #include "storage/RowMemory.h"
 #include "storage/SQLGen.h"
+#include "storage/TomeError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -274,7 +275,13 @@ void TMainFm::closeEvent(QCloseEvent* event) {
 void TMainFm::FormCreate() {
     // The layout memory works without a database, so a file that fails to open costs no settings.
     FList->CreateStorage();
-    TDM::Instance().DB.SetDatabaseName(DataFolder::DatabasePath());
+    TConnection& db = TDM::Instance().DB;
+    db.SetDatabaseName(DataFolder::DatabasePath());
+    // A data folder that cannot be written gets no database anywhere else: the user is told where and why.
+    if (const QString problem = DataFolder::Problem(); !problem.isEmpty()) {
+        db.SetUnavailableReason(problem);
+        throw EFileError(problem);
+    }
     DBOperations::OpenDatabase();
 }
 

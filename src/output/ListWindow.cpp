@@ -3,6 +3,7 @@
 #include "output/DBGrid.h"
 #include "output/TomeStorage.h"
 #include "shell/ErrorHandler.h"
+#include "storage/DBOperations.h"
 #include "storage/DM.h"
 #include "storage/DataSet.h"
 #include "storage/RowMemory.h"
@@ -85,8 +86,7 @@ void TListWindow::OpenQuery(bool activating) {
 }
 
 void TListWindow::Add(const std::function<int()>& runEditor) {
-    if (!TDM::Instance().DB.Connected())
-        return;
+    DBOperations::RequireDatabase();
     if (FQuery.Active() && !FQuery.IsEmpty())
         RowMemory::RememberRow(FQuery);
     const int saved = runEditor();

@@ -4,7 +4,9 @@
 #include "shell/DialogService.h"
 #include "storage/TomeError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 #include <cxxabi.h>
@@ -20,12 +22,23 @@ QString DemangledName(const std::type_info& type) {
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
 }
 
-void AppendToLog(const QString& line) {
-    QFile log(DataFolder::LogPath());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return; // the message box still tells the user
-    QTextStream out(&log);
-    out << line << '\n';
+// Empty when the line was written; otherwise what the user should know about the log.
+QString AppendToLog(const QString& line) {
+    const QString path = DataFolder::LogPath();
+    QString reason;
+    QFile log(path);
+    if (DataFolder::CanWrite(path, &reason) && log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        QTextStream out(&log);
+        out << line << '\n';
+        out.flush();
+        if (out.status() == QTextStream::Ok && log.error() == QFileDevice::NoError)
+            return {};
+        reason = log.errorString();
+    } else if (reason.isEmpty()) {
+        reason = log.errorString();
+    }
+    return QStringLiteral("Записать log-файл «%1» не удалось: %2. Проверьте права на папку «%3».")
+        .arg(QDir::toNativeSeparators(path), reason, QDir::toNativeSeparators(QFileInfo(path).path()));
 }
 } // namespace
 
@@ -40,8 +53,10 @@ QString LogLine(const ErrorInfo& info, const QDate& date) {
         .arg(QLocale().toString(date, QLocale::ShortFormat), info.ModuleName, info.ClassName, info.Message);
 }
 
-QString MessageText(const ErrorInfo& info) {
-    return QStringLiteral("Ошибка!\n%1: %2\nСделана запись в log-файле").arg(info.ClassName, info.Message);
+QString MessageText(const ErrorInfo& info, const QString& logProblem) {
+    return QStringLiteral("Ошибка!\n%1: %2\n%3")
+        .arg(info.ClassName, info.Message,
+             logProblem.isEmpty() ? QStringLiteral("Сделана запись в log-файле") : logProblem);
 }
 
 void Log(const std::exception& e) {
@@ -50,8 +65,8 @@ void Log(const std::exception& e) {
 
 void ApplicationPropertiesException(const std::exception& e) {
     const ErrorInfo info = Describe(e);
-    AppendToLog(LogLine(info, QDate::currentDate()));
-    TDialogService::Instance().Message(QStringLiteral("Tomelog - домашняя библиотека"), MessageText(info),
+    const QString logProblem = AppendToLog(LogLine(info, QDate::currentDate()));
+    TDialogService::Instance().Message(QStringLiteral("Tomelog - домашняя библиотека"), MessageText(info, logProblem),
                                        TDialogService::Icon::Error);
 }
 

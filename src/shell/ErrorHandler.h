@@ -20,7 +20,8 @@ struct ErrorInfo {
 
 ErrorInfo Describe(const std::exception& e);
 QString LogLine(const ErrorInfo& info, const QDate& date);
-QString MessageText(const ErrorInfo& info);
+// logProblem: empty when the log line was written, else why not (the user must not be told it was).
+QString MessageText(const ErrorInfo& info, const QString& logProblem = QString());
 
 void ApplicationPropertiesException(const std::exception& e);
 // Only the log line: for failures of work the user did not ask for (a layout saved on leaving a window).

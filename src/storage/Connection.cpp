@@ -42,9 +42,11 @@ void TConnection::Open() {
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
-        throw EDatabaseError(QStringLiteral("%1: %2").arg(message, FDatabaseName));
+        FUnavailableReason = QStringLiteral("%1: %2").arg(message, FDatabaseName);
+        throw EDatabaseError(FUnavailableReason);
     }
     FDb = db;
+    FUnavailableReason.clear();
     // A lock held for a moment by another program must not fail a save at once.
     sqlite3_busy_timeout(FDb, BusyTimeoutMs);
     // The windows' SELECTs write some literals in double quotes; keep that accepted whatever the build default.
@@ -92,8 +94,11 @@ bool TConnection::TextIsUtf8() {
 }
 
 sqlite3* TConnection::Handle() const {
+    // Whoever needs the database says why the user's action cannot be done, not merely that it failed.
     if (!FDb)
-        throw EDatabaseError(QStringLiteral("Database connect: the database is not open"));
+        throw EDatabaseError(QStringLiteral("Действие невозможно: нет открытой базы данных.\n%1")
+                                 .arg(FUnavailableReason.isEmpty() ? QStringLiteral("База данных не была открыта.")
+                                                                   : FUnavailableReason));
     return FDb;
 }
 

@@ -24,6 +24,9 @@ public:
     void Open();
     void Close();
     bool Connected() const { return FDb != nullptr; }
+    // Why there is no connection, for windows that cannot act without one; empty while connected or never tried.
+    const QString& UnavailableReason() const { return FUnavailableReason; }
+    void SetUnavailableReason(const QString& reason) { FUnavailableReason = reason; }
 
     // Runs only the first statement of the text, as a direct statement inside the transaction.
     void ExecuteDirect(const QString& sql);
@@ -71,6 +74,7 @@ private:
     void StepToEnd(sqlite3_stmt* stmt);
 
     QString FDatabaseName;
+    QString FUnavailableReason;
     sqlite3* FDb = nullptr;
     // 0 until read, then 1 for UTF-8 and 2 for another encoding.
     int FTextEncoding = 0;

@@ -152,9 +152,10 @@ bool Busy(const TConnection& db) {
 
 [[noreturn]] void RefuseForeignFile(TConnection& db, const QString& path) {
     db.Close();
-    throw EDatabaseError(
+    db.SetUnavailableReason(
         QStringLiteral("Файл «%1» не является базой данных Tomelog или повреждён. Файл оставлен как есть.\n%2")
             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path)));
+    throw EDatabaseError(db.UnavailableReason());
 }
 
 // An empty file, another program's database or a damaged one is left untouched and named in plain words; the
@@ -201,6 +202,10 @@ void OpenDatabase() {
         throw;
     }
     AddIndexes();
+}
+
+void RequireDatabase() {
+    DB().Handle();
 }
 
 void CreateWorkTables() {

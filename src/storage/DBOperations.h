@@ -12,6 +12,8 @@ namespace DBOperations {
 
 // Opens the database file of the data module, creating it with the schema when absent.
 void OpenDatabase();
+// Raises the reason the database is not open, so that a window that needs it says why instead of doing nothing.
+void RequireDatabase();
 // The two temporary work tables of the book lists and the transfers into the library; commits.
 void CreateWorkTables();
 

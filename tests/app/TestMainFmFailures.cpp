@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +131,43 @@ private slots:
         QVERIFY2(Shown().isEmpty(), qPrintable(Shown().join(QStringLiteral(" | "))));
         QVERIFY(!QFile::exists(DataFolder::LogPath()));
         QVERIFY(!QFile::exists(bare.filePath(QStringLiteral("Data"))));
+    }
+
+    // An installed program whose user data folder cannot be made (a file stands in its way): the folder is named
+    // once with what to do, no database appears anywhere, and adding says why it cannot be done.
+    void unusableDataFolderIsNamedAndAddingSaysWhy() {
+        QTemporaryDir install;
+        QVERIFY(QDir(install.path()).mkpath(QStringLiteral("usr/bin")));
+        QVERIFY(QDir(install.path()).mkpath(QStringLiteral("usr/share/tomelog/Reports")));
+        QVERIFY(QDir(install.path()).mkpath(QStringLiteral("home/.local")));
+        QFile blocker(install.filePath(QStringLiteral("home/.local/share")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString start = QDir::currentPath();
+        const QStringList before = QDir(start).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        DataFolder::SetExecutableFolderForTests(install.filePath(QStringLiteral("usr/bin")));
+        DataFolder::SetUserFoldersForTests(install.filePath(QStringLiteral("home/.local/share")),
+                                           install.filePath(QStringLiteral("home/.config")));
+        DataFolder::MoveToDataFolder();
+
+        StartAndReactivate(2);
+        QTest::keyClick(FMain.get(), Qt::Key_N, Qt::ControlModifier);
+        FMain->close();
+        DataFolder::SetUserFoldersForTests(QString(), QString());
+        DataFolder::SetExecutableFolderForTests(FFixture->Folder().ProgramFolder());
+
+        const QStringList shown = Shown();
+        const QString folder =
+            QStringLiteral("«%1»").arg(install.filePath(QStringLiteral("home/.local/share/Tomelog")));
+        QVERIFY2(shown.size() == 2, qPrintable(shown.join(QStringLiteral(" | "))));
+        QVERIFY2(shown[0].contains(folder) && shown[0].contains(QStringLiteral("Проверьте права")),
+                 qPrintable(shown[0]));
+        QVERIFY2(shown[1].contains(QStringLiteral("Действие невозможно")) && shown[1].contains(folder),
+                 qPrintable(shown[1]));
+        QVERIFY(!FFixture->DM().DB.Connected());
+        QCOMPARE(QDir::currentPath(), start);
+        QCOMPARE(QDir(start).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+        QVERIFY(!QFileInfo::exists(install.filePath(QStringLiteral("home/.config/Tomelog"))));
     }
 
     // Closing the main window under an open modal dialog would leave the dialog's loop running with no window

@@ -69,7 +69,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         const auto fuzzInput = [](const char* name) {
-            return FileBytes::Read(QFINDTESTDATA(QStringLiteral("data/fuzz/") + QLatin1String(name)));
+            return FileBytes::Read(QStringLiteral(TOMELOG_SOURCE_DIR "/tests/shell/data/fuzz/") + QLatin1String(name));
         };
         QTest::newRow("a section line without its ] keeps the keys below it, and saving does not grow it")
             << fuzzInput("unclosed-section-swallows-next-key.ini") << "Main"

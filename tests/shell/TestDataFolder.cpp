@@ -19,9 +19,24 @@ private slots:
     void pathsInsideData();
     void pathsWithoutData();
     void executableFolderOverride();
+    void decide_data();
+    void decide();
+    void look_data();
+    void look();
+    void installedKeepsDataInUserFolders();
+    void installedSeedsOnlyOnce();
+    void unusableUserFolder_data();
+    void unusableUserFolder();
+    void canWrite_data();
+    void canWrite();
+    void portableDatabaseFolderProblem();
 
 private:
     QString MakeFolder(const QString& relative);
+    void MakeFile(const QString& relative, const QByteArray& bytes = "x");
+    // A system-wide installation under FRoot/usr with one list, one report template and the help file; the user's
+    // XDG folders under FRoot/home (not made yet). Returns the executable's folder.
+    QString MakeInstallation();
 
     std::unique_ptr<QTemporaryDir> FDir;
     QString FRoot;
@@ -39,6 +54,7 @@ void TestDataFolder::init() {
 void TestDataFolder::cleanup() {
     QDir::setCurrent(FSavedCurrent);
     DataFolder::SetExecutableFolderForTests(QString());
+    DataFolder::SetUserFoldersForTests(QString(), QString());
     FDir.reset();
 }
 
@@ -48,6 +64,23 @@ QString TestDataFolder::MakeFolder(const QString& relative) {
         qWarning("cannot create %s", qPrintable(path));
     }
     return path;
+}
+
+void TestDataFolder::MakeFile(const QString& relative, const QByteArray& bytes) {
+    QFile file(FRoot + QLatin1Char('/') + relative);
+    QDir().mkpath(QFileInfo(file).path());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(file.fileName()));
+}
+
+QString TestDataFolder::MakeInstallation() {
+    MakeFile(QStringLiteral("usr/share/tomelog/Lists/list1.xml"), "<list/>");
+    MakeFile(QStringLiteral("usr/share/tomelog/Reports/RL_page.lrf"), "template");
+    MakeFile(QStringLiteral("usr/share/tomelog/help.html"), "<html/>");
+    const QString exe = MakeFolder(QStringLiteral("usr/bin"));
+    DataFolder::SetExecutableFolderForTests(exe);
+    DataFolder::SetUserFoldersForTests(FRoot + "/home/.local/share", FRoot + "/home/.config");
+    return exe;
 }
 
 void TestDataFolder::moveToDataFolder_data() {
@@ -121,6 +154,184 @@ void TestDataFolder::executableFolderOverride() {
     DataFolder::SetExecutableFolderForTests(QString());
     QCOMPARE(DataFolder::ExecutableFolder(), real);
     QCOMPARE(DataFolder::ConfigPath(), real + "/Data/config.ini");
+}
+
+void TestDataFolder::decide_data() {
+    QTest::addColumn<bool>("dataBeside");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("seeds");
+    QTest::newRow("portable writable") << true << true << false << false << "";
+    QTest::newRow("portable writable beside a share folder") << true << true << true << false << "";
+    QTest::newRow("portable read-only") << true << false << false << true << "/opt/tomelog/Data";
+    QTest::newRow("portable read-only beside a share folder") << true << false << true << true << "/opt/tomelog/Data";
+    QTest::newRow("installed") << false << false << true << true << "/opt/share/tomelog";
+    QTest::newRow("missing folders") << false << false << false << false << "";
+}
+
+void TestDataFolder::decide() {
+    QFETCH(bool, dataBeside);
+    QFETCH(bool, writable);
+    QFETCH(bool, shared);
+    QFETCH(bool, installed);
+    QFETCH(QString, seeds);
+    DataFolder::Facts facts;
+    facts.DataBesideExecutable = dataBeside;
+    facts.DataBesideWritable = writable;
+    facts.SharedFolder = shared;
+    const DataFolder::Place place = DataFolder::Decide(facts, QStringLiteral("/opt/tomelog"));
+    QCOMPARE(place.Kind == DataFolder::Install::Installed, installed);
+    QCOMPARE(place.SharedFolder, seeds);
+}
+
+// The facts as the file system gives them; a Data that is a file is no data folder.
+void TestDataFolder::look_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("dataBeside");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("Data folder") << "Data/" << true << false;
+    QTest::newRow("Data is a file") << "Data" << false << false;
+    QTest::newRow("share folder") << "../share/tomelog/" << false << true;
+    QTest::newRow("share is a file") << "../share/tomelog" << false << false;
+    QTest::newRow("nothing") << "" << false << false;
+}
+
+void TestDataFolder::look() {
+    QFETCH(QString, layout);
+    QFETCH(bool, dataBeside);
+    QFETCH(bool, shared);
+    const QString exe = MakeFolder(QStringLiteral("usr/bin"));
+    if (layout.endsWith(QLatin1Char('/')))
+        MakeFolder(QStringLiteral("usr/bin/") + layout);
+    else if (!layout.isEmpty())
+        MakeFile(QStringLiteral("usr/bin/") + layout);
+    const DataFolder::Facts facts = DataFolder::Look(exe);
+    QCOMPARE(facts.DataBesideExecutable, dataBeside);
+    QCOMPARE(facts.DataBesideWritable, dataBeside); // the temporary folder is the user's own
+    QCOMPARE(facts.SharedFolder, shared);
+}
+
+// Started from the home folder as a menu does: nothing goes to the start folder, everything to the user's folders.
+void TestDataFolder::installedKeepsDataInUserFolders() {
+    MakeInstallation();
+    const QString start = MakeFolder(QStringLiteral("start"));
+    MakeFolder(QStringLiteral("start/Data")); // a start folder's Data means nothing to an installed program
+    QVERIFY(QDir::setCurrent(start));
+
+    DataFolder::MoveToDataFolder();
+
+    const QString data = FRoot + "/home/.local/share/Tomelog";
+    QVERIFY2(DataFolder::Problem().isEmpty(), qPrintable(DataFolder::Problem()));
+    QVERIFY(DataFolder::Kind() == DataFolder::Install::Installed);
+    QCOMPARE(QDir::currentPath(), data);
+    QCOMPARE(DataFolder::WorkingFolder(), data);
+    QCOMPARE(DataFolder::DatabasePath(), data + "/DB.sqlite");
+    QCOMPARE(DataFolder::ListsFolder(), data + "/Lists/");
+    QCOMPARE(DataFolder::NewListsFolder(), data + "/Lists/");
+    QCOMPARE(DataFolder::LogPath(), data + "/log.txt");
+    QCOMPARE(DataFolder::ConfigPath(), FRoot + "/home/.config/Tomelog/config.ini");
+    QCOMPARE(DataFolder::HelpPath("help.html"), FRoot + "/usr/share/tomelog/help.html");
+    QVERIFY(QFileInfo(FRoot + "/home/.config/Tomelog").isDir());
+    QVERIFY(QFileInfo(data + "/Lists/list1.xml").isFile());
+    QVERIFY(QFileInfo(data + "/Reports/RL_page.lrf").isFile());
+    QVERIFY(QFileInfo(data + "/Reports/RL_page.lrf").isWritable());
+    QCOMPARE(QDir(start).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"Data"});
+    QVERIFY(QDir(start + "/Data").isEmpty());
+}
+
+// A list the user deleted stays deleted; a missing report template comes back; the user's own changes stay.
+void TestDataFolder::installedSeedsOnlyOnce() {
+    MakeInstallation();
+    DataFolder::MoveToDataFolder();
+    const QString data = FRoot + "/home/.local/share/Tomelog";
+    QVERIFY(QFile::remove(data + "/Lists/list1.xml"));
+    QVERIFY(QFile::remove(data + "/Reports/RL_page.lrf"));
+    MakeFile(QStringLiteral("home/.local/share/Tomelog/Reports/WL_page.lrf"), "mine");
+    MakeFile(QStringLiteral("usr/share/tomelog/Reports/WL_page.lrf"), "shipped");
+
+    DataFolder::MoveToDataFolder();
+
+    QVERIFY2(DataFolder::Problem().isEmpty(), qPrintable(DataFolder::Problem()));
+    QVERIFY(!QFileInfo::exists(data + "/Lists/list1.xml"));
+    QVERIFY(QFileInfo(data + "/Reports/RL_page.lrf").isFile());
+    QFile mine(data + "/Reports/WL_page.lrf");
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), QByteArray("mine"));
+}
+
+// A user folder that cannot be made (here a file stands where a folder should be, which holds even for the
+// administrator): one message naming the folder; the working folder stays and nothing is made anywhere.
+void TestDataFolder::unusableUserFolder_data() {
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("data home is a file") << "home/.local/share"
+                                         << "/home/.local/share/Tomelog";
+    QTest::newRow("data folder is a file") << "home/.local/share/Tomelog"
+                                           << "/home/.local/share/Tomelog";
+    QTest::newRow("config home is a file") << "home/.config"
+                                           << "/home/.config/Tomelog";
+    QTest::newRow("Lists is a file") << "home/.local/share/Tomelog/Lists"
+                                     << "/home/.local/share/Tomelog/Lists";
+    QTest::newRow("Reports is a file") << "home/.local/share/Tomelog/Reports"
+                                       << "/home/.local/share/Tomelog/Reports";
+}
+
+void TestDataFolder::unusableUserFolder() {
+    QFETCH(QString, blocker);
+    QFETCH(QString, named);
+    MakeInstallation();
+    MakeFile(blocker);
+    const QString start = MakeFolder(QStringLiteral("start"));
+    QVERIFY(QDir::setCurrent(start));
+
+    DataFolder::MoveToDataFolder();
+
+    const QString problem = DataFolder::Problem();
+    QVERIFY2(problem.contains(QStringLiteral("«") + FRoot + named + QStringLiteral("»")), qPrintable(problem));
+    QVERIFY2(problem.contains(QStringLiteral("Проверьте права")), qPrintable(problem));
+    QCOMPARE(QDir::currentPath(), start);
+    QVERIFY(QDir(start).isEmpty());
+    QVERIFY(!DataFolder::DatabasePath().startsWith(start));
+}
+
+void TestDataFolder::canWrite_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("existing file") << "folder/file" << true << "";
+    QTest::newRow("new file in a folder") << "folder/new" << true << "";
+    QTest::newRow("missing folder") << "missing/new" << false << "папки «%1/missing» нет";
+    QTest::newRow("a folder where the file should be") << "folder/sub" << false << "лежит папка";
+    QTest::newRow("under a file") << "folder/file/new" << false << "папки «%1/folder/file» нет";
+}
+
+void TestDataFolder::canWrite() {
+    QFETCH(QString, path);
+    QFETCH(bool, writable);
+    QFETCH(QString, reason);
+    MakeFile(QStringLiteral("folder/file"));
+    MakeFolder(QStringLiteral("folder/sub"));
+    QString why = QStringLiteral("not set");
+    QCOMPARE(DataFolder::CanWrite(FRoot + QLatin1Char('/') + path, &why), writable);
+    if (writable)
+        QCOMPARE(why, QString());
+    else
+        QVERIFY2(why.contains(reason.contains(QLatin1String("%1")) ? reason.arg(FRoot) : reason), qPrintable(why));
+}
+
+// A portable start where the database cannot be made is told before SQLite is asked.
+void TestDataFolder::portableDatabaseFolderProblem() {
+    const QString start = MakeFolder(QStringLiteral("start"));
+    MakeFolder(QStringLiteral("start/Data/DB.sqlite"));
+    DataFolder::SetExecutableFolderForTests(start);
+    QVERIFY(QDir::setCurrent(start));
+
+    DataFolder::MoveToDataFolder();
+
+    QVERIFY(DataFolder::Kind() == DataFolder::Install::Portable);
+    QCOMPARE(QDir::currentPath(), start + "/Data");
+    QVERIFY2(DataFolder::Problem().contains(start + "/Data"), qPrintable(DataFolder::Problem()));
 }
 
 TOMELOG_REGISTER_TEST(TestDataFolder)

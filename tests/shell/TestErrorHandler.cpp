@@ -77,6 +77,10 @@ private slots:
         QDir(FDir.path()).mkpath(QStringLiteral("log.txt")); // a folder where the log should be
         ErrorHandler::Guard([] { throw EDatabaseError(QStringLiteral("x")); });
         QCOMPARE(dialogs.ShownDialogs().size(), 1);
+        // The user is told where the log should have gone, never that it was written.
+        const QString text = dialogs.ShownDialogs()[0].Text;
+        QVERIFY2(text.contains(QStringLiteral("«%1»").arg(FDir.filePath(QStringLiteral("log.txt")))), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Сделана запись")), qPrintable(text));
         QDir(FDir.filePath(QStringLiteral("log.txt"))).removeRecursively();
     }
 };

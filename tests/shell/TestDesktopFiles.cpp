@@ -1,0 +1,74 @@
+#include "TestRegistry.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+// The menu entries and the AppStream metainfo pass the desktop's own validators, and the portable folder's entry
+// starts the program in that folder. The validators are optional tools: without them those rows are skipped.
+class TestDesktopFiles : public QObject {
+    Q_OBJECT
+
+    static QString Run(const QString& tool, const QStringList& args, int* exitCode) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(tool, args);
+        if (!process.waitForFinished(60000)) {
+            *exitCode = -1;
+            return process.errorString();
+        }
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return QString::fromUtf8(process.readAll());
+    }
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void validates_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("menu entry") << "desktop-file-validate"
+                                    << QStringList{TOMELOG_SOURCE_DIR "/data/desktop/org.tomelog.Tomelog.desktop"};
+        QTest::newRow("portable folder's menu entry")
+            << "desktop-file-validate" << QStringList{TOMELOG_DIST_DIR "/tomelog.desktop"};
+        QTest::newRow("metainfo") << "appstreamcli"
+                                  << QStringList{"validate", "--no-net", "--explain",
+                                                 TOMELOG_BINARY_DIR "/data/org.tomelog.Tomelog.metainfo.xml"};
+    }
+
+    void validates() {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, args);
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+        int exitCode = 0;
+        const QString output = Run(tool, args, &exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        // Both tools pass files with warnings; a warning is a fault to mend here.
+        QVERIFY2(!output.contains(QStringLiteral("warning"), Qt::CaseInsensitive) && !output.contains("W: "),
+                 qPrintable(output));
+    }
+
+    // Started from the menu, the program must find this folder's Data, whatever folder the menu starts it in.
+    void portableEntryNamesItsFolder() {
+        const QByteArray entry = ReadAll(TOMELOG_DIST_DIR "/tomelog.desktop");
+        QVERIFY2(!entry.isEmpty(), "the portable install made no menu entry");
+        QVERIFY2(entry.contains("\nPath=" TOMELOG_DIST_DIR "\n"), entry.constData());
+        QVERIFY2(entry.contains("\nExec=\"" TOMELOG_DIST_DIR "/tomelog\"\n"), entry.constData());
+        QVERIFY2(entry.contains("\nIcon=" TOMELOG_DIST_DIR "/tomelog.svg\n"), entry.constData());
+        QVERIFY(QFile::exists(TOMELOG_DIST_DIR "/tomelog.svg"));
+    }
+
+    void metainfoCarriesTheVersion() {
+        const QByteArray info = ReadAll(TOMELOG_BINARY_DIR "/data/org.tomelog.Tomelog.metainfo.xml");
+        QVERIFY2(info.contains("<release version=\"" TOMELOG_VERSION "\""), info.constData());
+        QVERIFY(!info.contains('@'));
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestDesktopFiles)
+#include "TestDesktopFiles.moc"
