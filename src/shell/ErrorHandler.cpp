@@ -48,9 +48,13 @@ ErrorInfo Describe(const std::exception& e) {
     return {QStringLiteral("std"), DemangledName(typeid(e)), QString::fromLocal8Bit(e.what())};
 }
 
-QString LogLine(const ErrorInfo& info, const QDate& date) {
-    return QStringLiteral("[%1: %2] %3 - %4")
-        .arg(QLocale().toString(date, QLocale::ShortFormat), info.ModuleName, info.ClassName, info.Message);
+QString LogLine(const ErrorInfo& info, const QDateTime& when) {
+    QString message = info.Message;
+    message.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    message.replace(QLatin1Char('\n'), QLatin1String("\n    "));
+    const QString stamp = QLocale().toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                          when.time().toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("[%1: %2] %3 - %4").arg(stamp, info.ModuleName, info.ClassName, message);
 }
 
 QString MessageText(const ErrorInfo& info, const QString& logProblem) {
@@ -60,12 +64,12 @@ QString MessageText(const ErrorInfo& info, const QString& logProblem) {
 }
 
 void Log(const std::exception& e) {
-    AppendToLog(LogLine(Describe(e), QDate::currentDate()));
+    AppendToLog(LogLine(Describe(e), QDateTime::currentDateTime()));
 }
 
 void ApplicationPropertiesException(const std::exception& e) {
     const ErrorInfo info = Describe(e);
-    const QString logProblem = AppendToLog(LogLine(info, QDate::currentDate()));
+    const QString logProblem = AppendToLog(LogLine(info, QDateTime::currentDateTime()));
     TDialogService::Instance().Message(QStringLiteral("Tomelog - домашняя библиотека"), MessageText(info, logProblem),
                                        TDialogService::Icon::Error);
 }

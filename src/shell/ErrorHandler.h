@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -19,7 +19,9 @@ struct ErrorInfo {
 };
 
 ErrorInfo Describe(const std::exception& e);
-QString LogLine(const ErrorInfo& info, const QDate& date);
+// One entry of log.txt: "[date time: module] class - message"; the message's further lines are indented, so an
+// entry ends where the next line starts without a blank.
+QString LogLine(const ErrorInfo& info, const QDateTime& when);
 // logProblem: empty when the log line was written, else why not (the user must not be told it was).
 QString MessageText(const ErrorInfo& info, const QString& logProblem = QString());
 

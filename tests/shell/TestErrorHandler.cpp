@@ -37,12 +37,35 @@ private slots:
     void lineAndMessageOfOwnError() {
         TScriptedDialogs dialogs;
         ErrorHandler::Guard([] { throw EDatabaseError(QStringLiteral("no such table: Books")); });
+        const QStringList lines = LogLines();
+        QCOMPARE(lines.size(), 1);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-        QCOMPARE(LogLines(), QStringList({"[" + date + ": Database] EDatabaseError - no such table: Books"}));
+        QVERIFY2(lines[0].startsWith("[" + date + ' '), qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith(": Database] EDatabaseError - no such table: Books"), qPrintable(lines[0]));
         QCOMPARE(dialogs.ShownDialogs().size(), 1);
         QCOMPARE(dialogs.ShownDialogs()[0].Text,
                  QStringLiteral("Ошибка!\nEDatabaseError: no such table: Books\nСделана запись в log-файле"));
         QVERIFY2(dialogs.Finished(), qPrintable(dialogs.Problems()));
+    }
+
+    void logLine_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one line") << "refused"
+                                  << "[15.12.2026 20:31:07: Database] EDatabaseError - refused";
+        QTest::newRow("several lines")
+            << "Не удалось открыть файл «a.xls»:\nфайл повреждён\r\nповторите"
+            << "[15.12.2026 20:31:07: Database] EDatabaseError - Не удалось открыть файл «a.xls»:\n    файл "
+               "повреждён\n    повторите";
+    }
+
+    // Each entry starts with its date and time; its further lines are indented, so a reader tells entries apart.
+    void logLine() {
+        QFETCH(QString, message);
+        QFETCH(QString, line);
+        const ErrorHandler::ErrorInfo info{QStringLiteral("Database"), QStringLiteral("EDatabaseError"), message};
+        const QDateTime when(QDate(2026, 12, 15), QTime(20, 31, 7));
+        QCOMPARE(ErrorHandler::LogLine(info, when), line);
     }
 
     void logIsAppendedNotReplaced() {
