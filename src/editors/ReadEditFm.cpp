@@ -3,6 +3,7 @@
 #include "editors/LookupList.h"
 #include "output/DBGrid.h"
 #include "output/GridHelpers.h"
+#include "output/PlainTextEdit.h"
 #include "shell/AppFont.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
@@ -91,7 +92,7 @@ void TReadEditFm::BuildFields() {
     FNameEd = MakeEdit(this, QStringLiteral("FNameEd"), QRect(152, 70, 136, 23));
     PNameEd = MakeEdit(this, QStringLiteral("PNameEd"), QRect(296, 70, 136, 23));
     CommentLbl = MakeLabel(this, QStringLiteral("Комментарий:"), 8, 98);
-    CommentMm = new QPlainTextEdit(this);
+    CommentMm = new TPlainTextEdit(this);
     CommentMm->setObjectName(QStringLiteral("CommentMm"));
     CommentMm->setGeometry(8, 116, 424, 66);
     CommentMm->setTabChangesFocus(true);

@@ -1,6 +1,7 @@
 #include "extras/SQLfm.h"
 
 #include "output/DBGrid.h"
+#include "output/PlainTextEdit.h"
 #include "shell/AppFont.h"
 #include "shell/ErrorHandler.h"
 #include "storage/DM.h"
@@ -68,7 +69,7 @@ QWidget* TSQLfm::BuildPanel() {
     grid->setVerticalSpacing(3);
     Label1 = new QLabel(QStringLiteral("Введите запрос:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    SQLmm = new QPlainTextEdit(InitialText, Panel1);
+    SQLmm = new TPlainTextEdit(InitialText, Panel1);
     SQLmm->setObjectName(QStringLiteral("SQLmm"));
     SQLmm->setLineWrapMode(QPlainTextEdit::NoWrap);
     CommitBtn = new QPushButton(QStringLiteral("CommitBtn"), Panel1);
