@@ -1,6 +1,7 @@
 #include "storage/Connection.h"
 
 #include "storage/DataSet.h"
+#include "storage/TextFunctions.h"
 #include "storage/TomeError.h"
 
 #include <malloc.h>
@@ -43,6 +44,12 @@ void TConnection::Open() {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
         throw EDatabaseError(QStringLiteral("%1: %2").arg(message, FDatabaseName));
+    }
+    try {
+        TextFunctions::Register(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
     }
     FDb = db;
     // A lock held for a moment by another program must not fail a save at once.
