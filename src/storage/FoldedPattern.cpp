@@ -36,7 +36,8 @@ bool TFoldedPattern::Matches(const char* text, qsizetype bytes) const {
         return false;
     // One buffer for every call: a filter runs the match once for each row of the table.
     thread_local std::vector<char32_t> units;
-    units.resize(std::size_t(bytes));
+    if (units.size() < std::size_t(bytes))
+        units.resize(std::size_t(bytes));
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const auto* end = p + bytes;
     std::size_t length = 0;
