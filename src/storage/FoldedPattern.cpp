@@ -46,7 +46,7 @@ bool TFoldedPattern::Matches(const char* text, qsizetype bytes) const {
             const unsigned char b = *p++;
             units[length++] = TextFold::FoldAscii(b);
         } else {
-            units[length++] = TextFold::FoldOther(TextFold::ReadUtf8(p, end));
+            units[length++] = TextFold::Fold(TextFold::ReadUtf8(p, end));
         }
     }
     return FPlainRun ? MatchesPlainRun(units.data(), length) : MatchUnits(units.data(), length);

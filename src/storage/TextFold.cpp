@@ -8,28 +8,24 @@ namespace {
 constexpr char32_t SmallYo = 0x0451;
 constexpr char32_t SmallIe = 0x0435;
 
-// Letters below U+0800 (Latin, Greek, Cyrillic and the other two-byte scripts) come from a table built once: a
-// Russian text then folds without a call into Qt's tables.
-constexpr char32_t TableSize = 0x800;
-
 char32_t FoldByQt(char32_t c) {
     const char32_t folded = QChar::toCaseFolded(c);
     return folded == SmallYo ? SmallIe : folded;
 }
 
-const std::array<char32_t, TableSize> TwoByteFold = [] {
-    std::array<char32_t, TableSize> table{};
-    for (char32_t c = 0; c < TableSize; ++c)
-        table[c] = FoldByQt(c);
-    return table;
-}();
-
 } // namespace
 
 namespace TextFold {
 
+const std::array<char32_t, TwoByteLimit> TwoByteFold = [] {
+    std::array<char32_t, TwoByteLimit> table{};
+    for (char32_t c = 0; c < TwoByteLimit; ++c)
+        table[c] = FoldByQt(c);
+    return table;
+}();
+
 char32_t FoldOther(char32_t c) {
-    if (c < TableSize)
+    if (c < TwoByteLimit)
         return TwoByteFold[c];
     if (c >= StrayByteBase)
         return c;
@@ -69,7 +65,7 @@ qsizetype FoldUtf8(const char* text, qsizetype bytes, char* out) {
         }
         const unsigned char* at = p;
         const char32_t c = ReadUtf8(p, end);
-        const char32_t folded = FoldOther(c);
+        const char32_t folded = Fold(c);
         if (folded == c) {
             // Unchanged letters (and stray bytes) are copied as they came.
             while (at < p)

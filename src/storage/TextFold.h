@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 // The one rule by which the program compares text as a reader does: the case of every alphabet is ignored (simple
 // case folding, one code point for one) and "ё" counts as "е". The database's lower() and LIKE and the boxes that
@@ -13,12 +14,19 @@ constexpr char32_t StrayByteBase = 0x110000;
 
 char32_t FoldOther(char32_t c);
 
+// Letters below U+0800 (Latin, Greek, Cyrillic and the other two-byte scripts) fold through a table built once, so
+// a Russian text folds without a call into Qt's tables.
+constexpr char32_t TwoByteLimit = 0x800;
+extern const std::array<char32_t, TwoByteLimit> TwoByteFold;
+
 inline unsigned char FoldAscii(unsigned char b) {
     return unsigned(b - 'A') < 26u ? b + 32 : b;
 }
 
 inline char32_t Fold(char32_t c) {
-    return c < 0x80 ? FoldAscii(static_cast<unsigned char>(c)) : FoldOther(c);
+    if (c < 0x80)
+        return FoldAscii(static_cast<unsigned char>(c));
+    return c < TwoByteLimit ? TwoByteFold[c] : FoldOther(c);
 }
 
 // Reads one code point from p (advancing it); a byte that does not begin a well-formed sequence (overlong,
