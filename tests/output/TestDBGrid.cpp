@@ -123,9 +123,9 @@ private slots:
         TSQLGen builder(FQuery->SQL());
         TGridQuery gridQuery(*FGrid, *FQuery, builder);
         QObject::connect(FGrid.get(), &TDBGrid::TitleClick, [&](int column) { gridQuery.TitleClick(column); });
-        // lower() folds only Latin letters, so Cyrillic capitals sort before every small Cyrillic letter.
-        const QStringList expected[] = {{"Бесы", "Дюна", "Идиот", "Яма", "азбука"},
-                                        {"азбука", "Яма", "Идиот", "Дюна", "Бесы"},
+        // lower() folds Cyrillic capitals too, so a small first letter takes its place in the alphabet.
+        const QStringList expected[] = {{"азбука", "Бесы", "Дюна", "Идиот", "Яма"},
+                                        {"Яма", "Идиот", "Дюна", "Бесы", "азбука"},
                                         {"Дюна", "азбука", "Бесы", "Идиот", "Яма"}};
         const int images[] = {0, 1, -1};
         QHeaderView* titles = FGrid->horizontalHeader();
