@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "TypeText.h"
 #include "output/CellPainter.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
@@ -67,6 +68,25 @@ private slots:
         FGrid.reset();
         FQuery.reset();
         FDb.reset();
+    }
+
+    // Typing in the grid finds a row as the filters would: case and ё aside.
+    void typingGoesToAMatchingRow_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("capital finds a small letter") << QStringLiteral("А") << QStringLiteral("азбука");
+        QTest::newRow("е finds ё") << QStringLiteral("ел") << QStringLiteral("Ёлка");
+        QTest::newRow("letters add up") << QStringLiteral("ИДИОТ") << QStringLiteral("Идиот");
+        QTest::newRow("no match stays") << QStringLiteral("щ") << QStringLiteral("Дюна");
+    }
+    void typingGoesToAMatchingRow() {
+        QFETCH(QString, typed);
+        FDb->DB().ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('Ёлка')"));
+        FQuery->Refresh();
+        FGrid->setFocus();
+        QCOMPARE(FQuery->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Дюна"));
+        TypeText(FGrid.get(), typed);
+        QTEST(FQuery->FieldByName(QStringLiteral("Title")).AsString(), "title");
     }
 
     void modelStaysConsistentThroughOpenCloseRefresh() {
