@@ -9,6 +9,7 @@
 #include "storage/SQLGen.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
     grid.show();
     TGridQuery query(grid, listQr, builder);
 
+    // Requery reads nothing when the text is unchanged and the query open, so every timed run closes it first.
     const double open = BenchTools::MedianMs(runs, [&] {
+        listQr.Close();
         query.Requery();
         Settle();
     });
@@ -44,6 +47,29 @@ int main(int argc, char** argv) {
         query.TitleClick(0);
         Settle();
     });
+    // The title column clicked into each direction: the clicks that bring it there are not timed.
+    int titleColumn = 0;
+    while (grid.Column(titleColumn).FieldName != QLatin1String("Title"))
+        ++titleColumn;
+    const auto clickTitleTo = [&](const char* before, const char* direction) {
+        double slowest = 0;
+        for (int run = 0; run < runs; ++run) {
+            while (builder.GetSortDir() != QLatin1String(before))
+                query.TitleClick(titleColumn);
+            Settle();
+            slowest = std::max(slowest, BenchTools::MedianMs(1, [&] {
+                                   query.TitleClick(titleColumn);
+                                   Settle();
+                               }));
+            if (builder.GetSortDir() != QLatin1String(direction))
+                std::fprintf(stderr, "the title column did not sort %s\n", direction);
+        }
+        return slowest;
+    };
+    const double titleAscending = clickTitleTo("", "ASC");
+    const double titleDescending = clickTitleTo("ASC", "DESC");
+    while (!builder.GetSortDir().isEmpty())
+        query.TitleClick(titleColumn);
     const double selectAll = BenchTools::MedianMs(runs, [&] {
         grid.ClearRowSelection();
         query.SelectAll();
@@ -59,6 +85,7 @@ int main(int argc, char** argv) {
     builder.ClearConditions();
     builder.AddCondition(QStringLiteral("Title LIKE \"%ор%\""));
     const double filtered = BenchTools::MedianMs(runs, [&] {
+        listQr.Close();
         query.Requery();
         Settle();
     });
@@ -74,6 +101,8 @@ int main(int argc, char** argv) {
     std::printf("journal grid on %d rows (median of %d runs)\n", listQr.RecordCount(), runs);
     std::printf("  open and paint:               %.1f ms\n", open);
     std::printf("  sort click (re-query, paint): %.1f ms\n", sort);
+    std::printf("  title click to ascending:     %.1f ms (slowest of %d)\n", titleAscending, runs);
+    std::printf("  title click to descending:    %.1f ms (slowest of %d)\n", titleDescending, runs);
     std::printf("  select all:                   %.1f ms (%d rows selected)\n", selectAll, selected);
     std::printf("  jump to last row and back:    %.1f ms\n", scroll);
     std::printf("  filter re-query and paint:    %.1f ms for %d rows; the same SELECT alone: %.1f ms\n", filtered,

@@ -49,7 +49,7 @@ TJournalFilter::TJournalFilter(TSQLGen& builder, QWidget* parent) : QFrame(paren
 
     AuthorCmb = new TAuthorBox(this);
     AuthorCmb->setObjectName(QStringLiteral("AuthorCmb"));
-    AuthorCmb->setToolTip(QStringLiteral("Чувствительно к регистру!"));
+    AuthorCmb->setToolTip(QStringLiteral("Без учёта регистра; ё и е не различаются"));
 
     TitleEd = new QLineEdit(this);
     TitleEd->setObjectName(QStringLiteral("TitleEd"));

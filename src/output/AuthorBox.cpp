@@ -1,10 +1,10 @@
 #include "output/AuthorBox.h"
 
 #include "output/GridHelpers.h"
+#include "storage/TextFold.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -26,6 +26,11 @@ bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
+// A key that types a character; deleting keys must not bring the completion back.
+bool TypesText(const QKeyEvent* key) {
+    return !key->text().isEmpty() && key->text().front().isPrint();
+}
+
 } // namespace
 
 TAuthorBox::TAuthorBox(QWidget* parent) : QComboBox(parent), FNames(new QStringListModel(this)) {
@@ -34,8 +39,9 @@ TAuthorBox::TAuthorBox(QWidget* parent) : QComboBox(parent), FNames(new QStringL
     // Enter filters; it must not add the typed text to the list.
     setInsertPolicy(QComboBox::NoInsert);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    completer()->setCompletionMode(QCompleter::InlineCompletion);
-    completer()->setModelSorting(QCompleter::UnsortedModel);
+    // Qt's completer compares with its own case rule and knows nothing of ё = е; the box completes as the
+    // database filters instead.
+    setCompleter(nullptr);
     installEventFilter(this);
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::editTextChanged, this, &TAuthorBox::EditTextChanged);
@@ -52,10 +58,28 @@ void TAuthorBox::keyPressEvent(QKeyEvent* event) {
     ++FKeyDepth;
     FChangedInKey = false;
     QComboBox::keyPressEvent(event);
+    if (FChangedInKey && TypesText(event))
+        CompleteInline();
     --FKeyDepth;
     if (FKeyDepth == 0 && FChangedInKey) {
         FChangedInKey = false;
         emit TextChanged(currentText());
+    }
+}
+
+void TAuthorBox::CompleteInline() {
+    QLineEdit* edit = lineEdit();
+    const QString typed = edit->text();
+    if (typed.isEmpty() || edit->hasSelectedText() || edit->cursorPosition() != typed.size())
+        return;
+    const QStringList& names = FNames->stringList();
+    for (const QString& name : names) {
+        if (name.size() >= typed.size() && TextFold::StartsWith(name, typed)) {
+            // The name as the list spells it, the part not typed selected, so the next key types over it.
+            edit->setText(name);
+            edit->setSelection(int(typed.size()), int(name.size() - typed.size()));
+            return;
+        }
     }
 }
 

@@ -5,8 +5,8 @@
 class QStringListModel;
 
 // The editable author box of the filter panels: the known display names in its list, inline completion while
-// typing, Down opens the list (widened to its longest name), Enter and leaving the box tell the panel to
-// filter, and the middle button asks the panel to reset it. Refilling the list keeps what was typed.
+// typing (case and ё aside), Down opens the list (widened to its longest name), Enter and leaving the box tell the
+// panel to filter, and the middle button asks the panel to reset it. Refilling the list keeps what was typed.
 class TAuthorBox : public QComboBox {
     Q_OBJECT
 public:
@@ -31,6 +31,8 @@ protected:
 private:
     void EditTextChanged(const QString& text);
 
+    // The first name of the list that begins with the typed text, case and ё aside, fills the box.
+    void CompleteInline();
     bool KeyPressed(const QKeyEvent* key);
     bool FocusInList() const;
 

@@ -4,8 +4,10 @@
 #include "output/GridDelegate.h"
 #include "shell/ErrorHandler.h"
 #include "storage/DataSet.h"
+#include "storage/TextFold.h"
 #include "storage/TomeError.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -334,6 +336,37 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::keyboardSearch(const QString& search) {
+    if (search.isEmpty() || FModel->rowCount() == 0)
+        return;
+    const bool goesOn = FSearchTimer.isValid() && FSearchTimer.elapsed() <= QApplication::keyboardInputInterval();
+    FSearchTimer.start();
+    FSearchText = goesOn ? FSearchText + search : search;
+    // The same letter again steps to its next row; a new search starts below the current row, a growing one at it.
+    QString text = FSearchText;
+    const bool sameLetter = text.size() > 1 && text.count(text.front()) == text.size();
+    if (sameLetter)
+        text = text.front();
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() ? current.column() : qMax(0, horizontalHeader()->logicalIndexAt(0));
+    const int currentRow = current.isValid() ? current.row() : -1;
+    const int from = !goesOn || sameLetter || currentRow < 0 ? currentRow + 1 : currentRow;
+    const int row = FindRowStartingWith(text, from, column);
+    if (row >= 0)
+        setCurrentIndex(FModel->index(row, column));
+}
+
+int TDBGrid::FindRowStartingWith(const QString& text, int fromRow, int column) const {
+    const int rows = FModel->rowCount();
+    for (int step = 0; step < rows; ++step) {
+        const int row = (fromRow + step) % rows;
+        const QString cell = FModel->data(FModel->index(row, column), Qt::DisplayRole).toString();
+        if (TextFold::StartsWith(cell, text))
+            return row;
+    }
+    return -1;
 }
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #include "output/CellPainter.h"
 #include "output/GridColumn.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -75,6 +76,11 @@ signals:
     void EnterPressed();
     void DeletePressed();
 
+public:
+    // Typing in the grid goes to the next row whose cell in the current column begins with the typed text, case and
+    // ё aside, as the filters compare; letters typed within the keyboard interval add up.
+    void keyboardSearch(const QString& search) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -93,7 +99,11 @@ private:
     void PopupAt(const QPoint& globalPos);
     void RightPressAt(const QPoint& gridPos);
 
+    int FindRowStartingWith(const QString& text, int fromRow, int column) const;
+
     TDataSetModel* FModel;
+    QString FSearchText;
+    QElapsedTimer FSearchTimer;
     QList<int> FSelectionOrder;
     QSet<int> FSelected;
     // The header reports 0 for a hidden section; the width it will come back with is kept here.

@@ -1,6 +1,7 @@
 #include "storage/Connection.h"
 
 #include "storage/DataSet.h"
+#include "storage/TextFunctions.h"
 #include "storage/TomeError.h"
 
 #include <malloc.h>
@@ -44,6 +45,12 @@ void TConnection::Open() {
         sqlite3_close(db);
         FUnavailableReason = QStringLiteral("%1: %2").arg(message, FDatabaseName);
         throw EDatabaseError(FUnavailableReason);
+    }
+    try {
+        TextFunctions::Register(db);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
     }
     FDb = db;
     FUnavailableReason.clear();

@@ -155,7 +155,7 @@ private slots:
         QTest::newRow("read") << 1 << QString() << QStringList{Master, Master, Word};
         QTest::newRow("planned") << 2 << QString() << QStringList{War, War};
         QTest::newRow("title part") << 0 << QStringLiteral("Мастер") << QStringList{Master, Master};
-        QTest::newRow("case counts") << 0 << QStringLiteral("мастер") << QStringList{};
+        QTest::newRow("case is ignored") << 0 << QStringLiteral("мастер") << QStringList{Master, Master};
         QTest::newRow("percent is a wildcard") << 0 << QStringLiteral("М%Мар") << QStringList{Master, Master};
         QTest::newRow("double quote") << 0 << QStringLiteral("\"в к") << QStringList{Quote};
         QTest::newRow("read, narrowed") << 1 << QStringLiteral("Слово") << QStringList{Word};

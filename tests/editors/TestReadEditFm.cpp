@@ -177,6 +177,10 @@ private slots:
         FFm->LNameEd->clear();
         FFm->LNameEd->insert(QStringLiteral("Толст"));
         QCOMPARE(LookupNames(), QStringList({QStringLiteral("Толстой Алексей")}));
+        // Cyrillic case is ignored as Latin case is.
+        FFm->LNameEd->clear();
+        FFm->LNameEd->insert(QStringLiteral("тОЛСТОЙ АЛ"));
+        QCOMPARE(LookupNames(), QStringList({QStringLiteral("Толстой Алексей")}));
         QTest::keyClicks(FFm->LNameEd, "q");
         QVERIFY(!FFm->AuthorsLb->isVisible());
     }

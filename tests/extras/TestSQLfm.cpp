@@ -137,6 +137,17 @@ private slots:
         QCOMPARE(FFixture->Db().Count(QStringLiteral("Authors")), 2);
     }
 
+    // The console runs on the program's connection, so its lower() and LIKE fold as the windows' filters do.
+    void consoleFoldsAsTheWindows() {
+        AddAuthors({QStringLiteral("Фёдоров"), QStringLiteral("Федоров"), QStringLiteral("Толстой")});
+        Open();
+        Type(QStringLiteral("SELECT lower('Ёж') AS l, count(*) AS n FROM Authors WHERE LName LIKE 'ФЕДОР%'"));
+        QTest::mouseClick(FForm->DisplayBtn, Qt::LeftButton);
+        QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
+        const QList<QStringList> expected{{QStringLiteral("еж"), QStringLiteral("2")}};
+        QCOMPARE(Cells(), expected);
+    }
+
     void failedDisplayIsReported_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");

@@ -167,7 +167,7 @@ private slots:
         QVERIFY(FFilter->DateMin->Text().isEmpty() && FFilter->DateMax->Text().isEmpty());
         QVERIFY(FFilter->AuthorCmb->currentText().isEmpty() && FFilter->TitleEd->text().isEmpty());
         QVERIFY(FFilter->AuthorCmb->isEditable());
-        QCOMPARE(FFilter->AuthorCmb->toolTip(), QStringLiteral("Чувствительно к регистру!"));
+        QCOMPARE(FFilter->AuthorCmb->toolTip(), QStringLiteral("Без учёта регистра; ё и е не различаются"));
         for (int k = 0; k <= 5; ++k) {
             QVERIFY2(Rating(k)->isCheckable() && !Rating(k)->isChecked(), qPrintable(Rating(k)->objectName()));
             QCOMPARE(Rating(k)->text(), k == 0 ? QString() : QString::number(k));
@@ -330,11 +330,11 @@ private slots:
                                             << "o\"BRIEN"
                                             << ""
                                             << "" << true << QList<int>{3};
-        QTest::newRow("Cyrillic letters do not fold") << ""
-                                                      << ""
-                                                      << "толстой"
-                                                      << ""
-                                                      << "" << true << QList<int>{};
+        QTest::newRow("Cyrillic letters fold") << ""
+                                               << ""
+                                               << "толстой"
+                                               << ""
+                                               << "" << true << QList<int>{1, 2, 6};
         QTest::newRow("percent is a wildcard") << ""
                                                << ""
                                                << "Лев%Ник"
@@ -349,7 +349,12 @@ private slots:
                                            << ""
                                            << ""
                                            << "МИР"
-                                           << "" << true << QList<int>{};
+                                           << "" << true << QList<int>{1, 6};
+        QTest::newRow("title with ё for е") << ""
+                                            << ""
+                                            << ""
+                                            << "ЁВГЕНИЙ"
+                                            << "" << true << QList<int>{4};
         QTest::newRow("only to: no end date drops out") << ""
                                                         << "01.03.2015"
                                                         << ""

@@ -1,6 +1,7 @@
 #include "ColumnTexts.h"
 #include "LibraryFixture.h"
 #include "TestRegistry.h"
+#include "TypeText.h"
 #include "WindowFixture.h"
 #include "library/AuthorsFm.h"
 #include "library/LibraryQueries.h"
@@ -102,6 +103,9 @@ private slots:
         QTest::newRow("apostrophe") << QStringLiteral("O'B") << QStringList{"O'Brien (1)"};
         QTest::newRow("double quote") << QStringLiteral("Д\"А") << QStringList{"Д\"Артаньян (1)"};
         QTest::newRow("no match") << QStringLiteral("') OR 1=1 --") << QStringList{};
+        QTest::newRow("lower case") << QStringLiteral("пушкин") << QStringList{"Пушкин Александр (0)"};
+        QTest::newRow("upper case") << QStringLiteral("ТОЛСТОЙ ЛЕВ") << QStringList{"Толстой Лев Николаевич (2)"};
+        QTest::newRow("д for Д, a for A") << QStringLiteral("д\"а") << QStringList{"Д\"Артаньян (1)"};
     }
 
     void filterNarrowsOnEveryChange() {
@@ -112,6 +116,16 @@ private slots:
         FFm->FilterEd->setText(text);
         QCOMPARE(Names(), names);
         QCOMPARE(FFm->LNameEd->text(), names.isEmpty() ? QString() : Current("LName"));
+    }
+
+    // A reader types the name as it comes, in lower case, key by key.
+    void typedLowerCaseNameFindsTheAuthor() {
+        Start();
+        FFm->FilterEd->setFocus();
+        TypeText(FFm->FilterEd, QStringLiteral("толстой"));
+        QCOMPARE(FFm->FilterEd->text(), QStringLiteral("толстой"));
+        QCOMPARE(Names(), QStringList{"Толстой Лев Николаевич (2)"});
+        QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Толстой"));
     }
 
     void placeholderComesAndGoesWithoutRequery() {

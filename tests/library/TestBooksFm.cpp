@@ -150,8 +150,9 @@ private slots:
                                                 "Сирота"};
         QTest::newRow("author part") << QStringLiteral("Лев") << QString() << 0 << QStringList{"Name LIKE '%Лев%'"}
                                      << QStringList{"Война и мир", "Анна Каренина"};
+        // Д"Артаньян has a "т" and a later "н" as well.
         QTest::newRow("author wildcard") << QStringLiteral("Т%Н") << QString() << 0 << QStringList{"Name LIKE '%Т%Н%'"}
-                                         << QStringList{"Война и мир", "Анна Каренина"};
+                                         << QStringList{"Война и мир", "Анна Каренина", "Мушкетёры"};
         QTest::newRow("author apostrophe") << QStringLiteral("O'B") << QString() << 0
                                            << QStringList{"Name LIKE '%O''B%'"} << QStringList{"It's \"Irish\""};
         QTest::newRow("author double quote") << QStringLiteral("Д\"А") << QString() << 0
@@ -160,6 +161,11 @@ private slots:
                                       << QStringList{"Title LIKE '%s \"Ir%'"} << QStringList{"It's \"Irish\""};
         QTest::newRow("title apostrophe") << QStringLiteral("(все)") << QStringLiteral("It'") << 0
                                           << QStringList{"Title LIKE '%It''%'"} << QStringList{"It's \"Irish\""};
+        QTest::newRow("author in lower case")
+            << QStringLiteral("толстой") << QString() << 0 << QStringList{"Name LIKE '%толстой%'"}
+            << QStringList{"Война и мир", "Анна Каренина"};
+        QTest::newRow("title with е for ё") << QString() << QStringLiteral("МУШКЕТЕР") << 0
+                                            << QStringList{"Title LIKE '%МУШКЕТЕР%'"} << QStringList{"Мушкетёры"};
         QTest::newRow("no rating") << QString() << QString() << 1 << QStringList{"Rating IS NULL"}
                                    << QStringList{"Анна Каренина", "Сирота"};
         QTest::newRow("rating 3") << QString() << QString() << 4 << QStringList{"Rating = 3"}

@@ -16,12 +16,17 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("completed from the list") << "Тол" << QStringList({"Толкин Джон", "Толкин Джон", "Толкин Джон"});
         QTest::newRow("no name matches") << "Ыы" << QStringList({"Ы", "Ыы"});
+        QTest::newRow("lower case completes a capital")
+            << "тол" << QStringList({"Толкин Джон", "Толкин Джон", "Толкин Джон"});
+        QTest::newRow("е completes ё") << "ФЕД" << QStringList({"Фёдоров Иван", "Фёдоров Иван", "Фёдоров Иван"});
+        QTest::newRow("other letters do not complete") << "Фи" << QStringList({"Фёдоров Иван", "Фи"});
     }
     void oneChangePerKey() {
         QFETCH(QString, typed);
         QFETCH(QStringList, texts);
         TAuthorBox box;
-        box.SetNames({QStringLiteral("(все)"), QStringLiteral("Толкин Джон"), QStringLiteral("Пушкин Александр")});
+        box.SetNames({QStringLiteral("(все)"), QStringLiteral("Толкин Джон"), QStringLiteral("Пушкин Александр"),
+                      QStringLiteral("Фёдоров Иван")});
         box.setEditText(QString());
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -33,6 +38,21 @@ private slots:
             seen << change.at(0).toString();
         QCOMPARE(seen, texts);
         QCOMPARE(box.currentText(), texts.last());
+    }
+
+    // The completed part is selected, so a deleting key removes it and does not bring it back.
+    void backspaceLeavesWhatWasTyped() {
+        TAuthorBox box;
+        box.SetNames({QStringLiteral("Фёдоров Иван")});
+        box.setEditText(QString());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setFocus();
+        TypeText(&box, QStringLiteral("фё"));
+        QCOMPARE(box.currentText(), QStringLiteral("Фёдоров Иван"));
+        QCOMPARE(box.lineEdit()->selectedText(), QStringLiteral("доров Иван"));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.currentText(), QStringLiteral("Фё"));
     }
 
     void changeWithoutKeyIsTold() {

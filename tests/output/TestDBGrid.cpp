@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "TypeText.h"
 #include "output/CellPainter.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
@@ -69,6 +70,25 @@ private slots:
         FDb.reset();
     }
 
+    // Typing in the grid finds a row as the filters would: case and ё aside.
+    void typingGoesToAMatchingRow_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("capital finds a small letter") << QStringLiteral("А") << QStringLiteral("азбука");
+        QTest::newRow("е finds ё") << QStringLiteral("ел") << QStringLiteral("Ёлка");
+        QTest::newRow("letters add up") << QStringLiteral("ИДИОТ") << QStringLiteral("Идиот");
+        QTest::newRow("no match stays") << QStringLiteral("щ") << QStringLiteral("Дюна");
+    }
+    void typingGoesToAMatchingRow() {
+        QFETCH(QString, typed);
+        FDb->DB().ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('Ёлка')"));
+        FQuery->Refresh();
+        FGrid->setFocus();
+        QCOMPARE(FQuery->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Дюна"));
+        TypeText(FGrid.get(), typed);
+        QTEST(FQuery->FieldByName(QStringLiteral("Title")).AsString(), "title");
+    }
+
     void modelStaysConsistentThroughOpenCloseRefresh() {
         QAbstractItemModelTester tester(FGrid->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         FQuery->Close();
@@ -123,9 +143,9 @@ private slots:
         TSQLGen builder(FQuery->SQL());
         TGridQuery gridQuery(*FGrid, *FQuery, builder);
         QObject::connect(FGrid.get(), &TDBGrid::TitleClick, [&](int column) { gridQuery.TitleClick(column); });
-        // lower() folds only Latin letters, so Cyrillic capitals sort before every small Cyrillic letter.
-        const QStringList expected[] = {{"Бесы", "Дюна", "Идиот", "Яма", "азбука"},
-                                        {"азбука", "Яма", "Идиот", "Дюна", "Бесы"},
+        // lower() folds Cyrillic capitals too, so a small first letter takes its place in the alphabet.
+        const QStringList expected[] = {{"азбука", "Бесы", "Дюна", "Идиот", "Яма"},
+                                        {"Яма", "Идиот", "Дюна", "Бесы", "азбука"},
                                         {"Дюна", "азбука", "Бесы", "Идиот", "Яма"}};
         const int images[] = {0, 1, -1};
         QHeaderView* titles = FGrid->horizontalHeader();

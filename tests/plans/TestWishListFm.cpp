@@ -733,6 +733,21 @@ private slots:
         }
     }
 
+    // Lower-case titles and "ё" take their places in the alphabet, both ways.
+    void titleSortFollowsTheAlphabet() {
+        Start(true, QStringLiteral("INSERT INTO Books (Title) VALUES ('ёж'), ('азбука'), ('Жук');"
+                                   "INSERT INTO WishList (BookID, WLName) SELECT ROWID, 'Перечитать' FROM Books"
+                                   " WHERE Title IN ('ёж', 'азбука', 'Жук');"));
+        Choose(Reread);
+        QHeaderView* titles = FFm->ListGd->horizontalHeader();
+        const QPoint onTitle(titles->sectionViewportPosition(0) + 5, 8);
+        const QStringList ascending{"азбука", "Война и мир", "ёж", "Жук", "Сирота"};
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
+        QCOMPARE(Titles(), ascending);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
+        QCOMPARE(Titles(), QStringList(ascending.rbegin(), ascending.rend()));
+    }
+
     void planMovedElsewhereShowsAtActivation() {
         Start();
         Choose(Buy);
