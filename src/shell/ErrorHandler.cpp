@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <cxxabi.h>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 namespace ErrorHandler {
@@ -44,6 +45,15 @@ QString MessageText(const ErrorInfo& info) {
     return QStringLiteral("Ошибка!\n%1: %2\nСделана запись в log-файле").arg(info.ClassName, info.Message);
 }
 
+QString UserMessageText(const std::exception& e) {
+    if (dynamic_cast<const ETomeError*>(&e))
+        return MessageText(Describe(e));
+    const QString cause = dynamic_cast<const std::bad_alloc*>(&e)
+                              ? QStringLiteral("Программе не хватило памяти, действие прервано.")
+                              : QStringLiteral("Внутренняя ошибка программы, действие прервано.");
+    return QStringLiteral("Ошибка!\n%1\nСделана запись в log-файле").arg(cause);
+}
+
 void Log(const std::exception& e) {
     AppendToLog(LogLine(Describe(e), QDate::currentDate()));
 }
@@ -51,7 +61,7 @@ void Log(const std::exception& e) {
 void ApplicationPropertiesException(const std::exception& e) {
     const ErrorInfo info = Describe(e);
     AppendToLog(LogLine(info, QDate::currentDate()));
-    TDialogService::Instance().Message(QStringLiteral("Tomelog - домашняя библиотека"), MessageText(info),
+    TDialogService::Instance().Message(QStringLiteral("Tomelog - домашняя библиотека"), UserMessageText(e),
                                        TDialogService::Icon::Error);
 }
 
@@ -61,7 +71,7 @@ void HandleCurrentException() {
     } catch (const std::exception& e) {
         ApplicationPropertiesException(e);
     } catch (...) {
-        ApplicationPropertiesException(ETomeError(QStringLiteral("Unknown error")));
+        ApplicationPropertiesException(ETomeError(QStringLiteral("Непредвиденная ошибка неизвестного рода")));
     }
 }
 

@@ -21,6 +21,9 @@ struct ErrorInfo {
 ErrorInfo Describe(const std::exception& e);
 QString LogLine(const ErrorInfo& info, const QDate& date);
 QString MessageText(const ErrorInfo& info);
+// What the message box says about the exception: the program's own errors as they are; a failure from the C++
+// library (std::bad_alloc, …) in Russian, its English name and text left to the log line.
+QString UserMessageText(const std::exception& e);
 
 void ApplicationPropertiesException(const std::exception& e);
 // Only the log line: for failures of work the user did not ask for (a layout saved on leaving a window).
