@@ -2,6 +2,7 @@
 
 #include "formats/export/HtmlWriter.h"
 #include "formats/export/OdsWriter.h"
+#include "formats/export/SheetCell.h"
 #include "formats/export/TextWriter.h"
 #include "formats/export/XlsWriter.h"
 #include "formats/export/XlsxWriter.h"
@@ -19,23 +20,34 @@ namespace {
 const QStringList Extensions = {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods"),
                                 QStringLiteral("html"), QStringLiteral("txt")};
 
-// Sheets written; 1 for the formats without sheets.
-int Write(const TDBGrid& grid, const QString& file, int format) {
+struct TWritten {
+    // 1 for the formats without sheets.
+    int Sheets = 1;
+    // Texts longer than a spreadsheet cell holds, written cut.
+    int CutCells = 0;
+};
+
+template <class TWriter> TWritten WriteSheets(TWriter&& writer) {
+    const int sheets = writer.Write();
+    return {sheets, writer.CutCells()};
+}
+
+TWritten Write(const TDBGrid& grid, const QString& file, int format) {
     const TGridRowSource rows(grid);
     const QString& title = TDM::Instance().ReportTitle;
     switch (format) {
     case ExportFormats::Xls:
-        return TXlsWriter(rows, file).Write();
+        return WriteSheets(TXlsWriter(rows, file));
     case ExportFormats::Xlsx:
-        return TXlsxWriter(rows, file).Write();
+        return WriteSheets(TXlsxWriter(rows, file));
     case ExportFormats::Ods:
-        return TOdsWriter(rows, file).Write();
+        return WriteSheets(TOdsWriter(rows, file));
     case ExportFormats::Html:
         THtmlWriter(rows, GridReport::Load(grid, rows), title, file).Write();
-        return 1;
+        return {};
     default:
         TTextWriter(rows, GridReport::Load(grid, rows), title, file).Write();
-        return 1;
+        return {};
     }
 }
 
@@ -66,9 +78,15 @@ void ExportGrid(TDBGrid& grid, const QString& title) {
                            : int(ExportFormats::Xls);
     const QString file = ExportFormats::FileName(answer.Path, format);
     // The writers replace an existing file only once the new one is whole, so it is not deleted first.
-    const int sheets = Write(grid, file, format);
+    const TWritten written = Write(grid, file, format);
     QString text = QStringLiteral("Список успешно экспортирован в файл ") + QDir::toNativeSeparators(file);
-    if (sheets > 1)
-        text += QStringLiteral(" (листов: %1)").arg(sheets);
+    if (written.Sheets > 1)
+        text += QStringLiteral(" (листов: %1)").arg(written.Sheets);
+    if (written.CutCells > 0)
+        text += QStringLiteral("\nТекстов длиннее %1 знаков, больше чем вмещает ячейка таблицы: %2; они обрезаны и "
+                               "кончаются знаком «%3».")
+                    .arg(TSheetCell::MaxChars)
+                    .arg(written.CutCells)
+                    .arg(QChar(TSheetCell::CutMark));
     dialogs.Message(QStringLiteral("Экспорт"), text, TDialogService::Icon::Information);
 }

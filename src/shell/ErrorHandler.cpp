@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <cxxabi.h>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 namespace ErrorHandler {
@@ -63,6 +64,16 @@ QString MessageText(const ErrorInfo& info, const QString& logProblem) {
              logProblem.isEmpty() ? QStringLiteral("Сделана запись в log-файле") : logProblem);
 }
 
+QString UserMessageText(const std::exception& e, const QString& logProblem) {
+    if (dynamic_cast<const ETomeError*>(&e))
+        return MessageText(Describe(e), logProblem);
+    const QString cause = dynamic_cast<const std::bad_alloc*>(&e)
+                              ? QStringLiteral("Программе не хватило памяти, действие прервано.")
+                              : QStringLiteral("Внутренняя ошибка программы, действие прервано.");
+    return QStringLiteral("Ошибка!\n%1\n%2")
+        .arg(cause, logProblem.isEmpty() ? QStringLiteral("Сделана запись в log-файле") : logProblem);
+}
+
 void Log(const std::exception& e) {
     AppendToLog(LogLine(Describe(e), QDateTime::currentDateTime()));
 }
@@ -70,7 +81,7 @@ void Log(const std::exception& e) {
 void ApplicationPropertiesException(const std::exception& e) {
     const ErrorInfo info = Describe(e);
     const QString logProblem = AppendToLog(LogLine(info, QDateTime::currentDateTime()));
-    TDialogService::Instance().Message(QStringLiteral("Tomelog - домашняя библиотека"), MessageText(info, logProblem),
+    TDialogService::Instance().Message(QStringLiteral("Tomelog - домашняя библиотека"), UserMessageText(e, logProblem),
                                        TDialogService::Icon::Error);
 }
 
@@ -80,7 +91,7 @@ void HandleCurrentException() {
     } catch (const std::exception& e) {
         ApplicationPropertiesException(e);
     } catch (...) {
-        ApplicationPropertiesException(ETomeError(QStringLiteral("Unknown error")));
+        ApplicationPropertiesException(ETomeError(QStringLiteral("Непредвиденная ошибка неизвестного рода")));
     }
 }
 

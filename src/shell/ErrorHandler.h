@@ -24,6 +24,9 @@ ErrorInfo Describe(const std::exception& e);
 QString LogLine(const ErrorInfo& info, const QDateTime& when);
 // logProblem: empty when the log line was written, else why not (the user must not be told it was).
 QString MessageText(const ErrorInfo& info, const QString& logProblem = QString());
+// What the message box says about the exception: the program's own errors as they are; a failure from the C++
+// library (std::bad_alloc, …) in Russian, its English name and text left to the log line.
+QString UserMessageText(const std::exception& e, const QString& logProblem = QString());
 
 void ApplicationPropertiesException(const std::exception& e);
 // Only the log line: for failures of work the user did not ask for (a layout saved on leaving a window).

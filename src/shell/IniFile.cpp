@@ -2,6 +2,7 @@
 
 #include "shell/SafeFile.h"
 
+#include "storage/RegularFile.h"
 #include "storage/TomeError.h"
 
 #include <QFile>
@@ -64,6 +65,9 @@ QByteArray ReadWhole(const QString& path) {
     QFile file(path);
     if (!file.exists()) {
         return {};
+    }
+    if (const QString refusal = RegularFile::Refusal(path); !refusal.isEmpty()) {
+        throw EFileError(RegularFile::RefusalText(path, refusal));
     }
     if (!file.open(QIODevice::ReadOnly)) {
         throw EFileError(QStringLiteral("Не удалось прочитать файл «%1»: %2").arg(path, file.errorString()));

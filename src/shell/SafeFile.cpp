@@ -1,15 +1,21 @@
 #include "shell/SafeFile.h"
 
+#include "storage/SystemErrorText.h"
 #include "storage/TomeError.h"
 
 #include <QDir>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 TSafeFile::TSafeFile(const QString& path) : FFile(path) {
+    errno = 0;
     if (!FFile.open(QIODevice::WriteOnly))
-        Fail(FFile.errorString());
+        Fail(DeviceError());
+}
+
+QString TSafeFile::DeviceError() const {
+    const int saved = errno;
+    return SystemErrorText::FromFileError(FFile.errorString(), saved);
 }
 
 void TSafeFile::Fail(const QString& reason) {
@@ -19,18 +25,21 @@ void TSafeFile::Fail(const QString& reason) {
 }
 
 void TSafeFile::Commit() {
+    errno = 0;
     if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
-        Fail(FFile.errorString());
+        Fail(DeviceError());
     // A file system may take the bytes and only find at the sync that it has no room for them.
     if (::fsync(FFile.handle()) != 0)
-        Fail(QString::fromLocal8Bit(std::strerror(errno)));
+        Fail(SystemErrorText::Errno(errno));
+    errno = 0;
     if (!FFile.commit())
-        Fail(FFile.errorString());
+        Fail(DeviceError());
 }
 
 void TSafeFile::Write(const QString& path, const QByteArray& bytes) {
     TSafeFile file(path);
+    errno = 0;
     if (file.Device().write(bytes) != bytes.size())
-        file.Fail(file.FFile.errorString());
+        file.Fail(file.DeviceError());
     file.Commit();
 }

@@ -13,6 +13,8 @@ public:
     explicit TSafeFile(const QString& path);
 
     QIODevice& Device() { return FFile; }
+    // Why the last operation on the device failed, in Russian; read it at once, while errno still holds.
+    QString DeviceError() const;
     // Puts the file in place; throws EFileError, leaving the old file, when anything written was lost.
     void Commit();
 

@@ -4,6 +4,7 @@
 #include "storage/TextFunctions.h"
 #include "storage/TomeError.h"
 
+#include <QDir>
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -41,9 +42,11 @@ void TConnection::Open() {
     const int rc = sqlite3_open_v2(path.constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString message =
+            ErrorText(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"), FDatabaseName);
         sqlite3_close(db);
-        FUnavailableReason = QStringLiteral("%1: %2").arg(message, FDatabaseName);
+        FUnavailableReason =
+            message.contains(FDatabaseName) ? message : QStringLiteral("%1: %2").arg(message, FDatabaseName);
         throw EDatabaseError(FUnavailableReason);
     }
     try {
@@ -109,18 +112,57 @@ sqlite3* TConnection::Handle() const {
     return FDb;
 }
 
-QString TConnection::ErrorText(int code, const QString& sqliteMessage) {
-    const int primary = code & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+QString TConnection::ErrorText(int code, const QString& sqliteMessage, const QString& file) {
+    const QString shown =
+        file.isEmpty() ? QStringLiteral("базы данных") : QStringLiteral("«%1»").arg(QDir::toNativeSeparators(file));
+    QString text;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         return QStringLiteral("База данных занята другой программой; повторите попытку, когда та программа "
                               "закончит работу с ней (%1)")
             .arg(sqliteMessage);
-    return sqliteMessage;
+    case SQLITE_FULL:
+        text = QStringLiteral("На диске нет места для файла %1: изменение не сохранено");
+        break;
+    case SQLITE_IOERR:
+        text = (code == SQLITE_IOERR_NOMEM) ? QStringLiteral("Не хватило памяти для работы с файлом %1")
+                                            : QStringLiteral("Ошибка чтения или записи файла %1: диск недоступен, "
+                                                             "переполнен или повреждён");
+        break;
+    case SQLITE_READONLY:
+        text = QStringLiteral("Файл %1 доступен только для чтения: нет прав на запись в него или в его папку");
+        break;
+    case SQLITE_CANTOPEN:
+        text = QStringLiteral("Не удалось открыть файл %1: нет файла, папки или прав на них");
+        break;
+    case SQLITE_NOTADB:
+        text = QStringLiteral("Файл %1 не является базой данных");
+        break;
+    case SQLITE_CORRUPT:
+        text = QStringLiteral("Файл %1 повреждён");
+        break;
+    case SQLITE_NOMEM:
+        text = QStringLiteral("Не хватило памяти для работы с файлом %1");
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        text = QStringLiteral("Нет доступа к файлу %1");
+        break;
+    default:
+        return sqliteMessage;
+    }
+    return text.arg(shown) + QStringLiteral(" (SQLite: %1)").arg(sqliteMessage);
+}
+
+QString TConnection::ErrorText(sqlite3* db) {
+    const char* file = sqlite3_db_filename(db, "main");
+    return ErrorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)),
+                     file ? QString::fromUtf8(file) : QString());
 }
 
 void TConnection::RaiseError(const QString& context) const {
-    QString message = FDb ? ErrorText(sqlite3_extended_errcode(FDb), QString::fromUtf8(sqlite3_errmsg(FDb)))
-                          : QStringLiteral("the database is not open");
+    QString message = FDb ? ErrorText(FDb) : QStringLiteral("the database is not open");
     if (!context.isEmpty())
         message += QStringLiteral("\n") + context;
     throw EDatabaseError(message);
@@ -130,7 +172,7 @@ void TConnection::ExecRaw(const char* sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(Handle(), sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const QString message = ErrorText(rc, QString::fromUtf8(err ? err : "unknown error"));
+        const QString message = ErrorText(rc, QString::fromUtf8(err ? err : "unknown error"), FDatabaseName);
         sqlite3_free(err);
         throw EDatabaseError(message);
     }

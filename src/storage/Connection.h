@@ -65,8 +65,12 @@ public:
     [[noreturn]] void RaiseError(const QString& context = QString()) const;
     // How long a statement waits for another program's lock before it fails.
     static constexpr int BusyTimeoutMs = 3000;
-    // SQLite's message, in plain words when another program holds the database.
-    static QString ErrorText(int code, const QString& sqliteMessage);
+    // SQLite's message, in plain Russian words naming the file when the cause lies outside the SQL (another program
+    // holds the database, the disk is full, the file is read-only, damaged or no database); SQLite's own text
+    // follows in brackets. A fault in the SQL keeps SQLite's text alone.
+    static QString ErrorText(int code, const QString& sqliteMessage, const QString& file = QString());
+    // The same for the last failure on the connection.
+    static QString ErrorText(sqlite3* db);
 
 private:
     void ExecRaw(const char* sql);

@@ -1,6 +1,7 @@
 #include "storage/ImportSource.h"
 
 #include "storage/ImportError.h"
+#include "storage/RegularFile.h"
 #include "storage/Statement.h"
 #include "storage/TomeError.h"
 
@@ -74,8 +75,8 @@ TImportSource::TImportSource(const QString& path) : FPath(path) {
     const QFileInfo file(path);
     if (!file.exists())
         throw EImportError(QStringLiteral("Файл \"%1\" не существует!").arg(path));
-    if (!file.isFile())
-        Refuse(QStringLiteral("это не файл"));
+    if (const QString refusal = RegularFile::Refusal(path); !refusal.isEmpty())
+        Refuse(QStringLiteral("это %1, а не обычный файл").arg(refusal));
     Open();
     try {
         Configure();

@@ -15,7 +15,7 @@ TStatement::~TStatement() {
 }
 
 void TStatement::Raise() const {
-    throw EDatabaseError(TConnection::ErrorText(sqlite3_extended_errcode(FDb), QString::fromUtf8(sqlite3_errmsg(FDb))));
+    throw EDatabaseError(TConnection::ErrorText(FDb));
 }
 
 void TStatement::BindText(int index, const QString& value) {
@@ -46,8 +46,7 @@ bool TStatement::Step() {
     if (rc == SQLITE_DONE)
         return false;
     // The error of a failed step is only kept by the connection until the statement is reset.
-    const EDatabaseError error(
-        TConnection::ErrorText(sqlite3_extended_errcode(FDb), QString::fromUtf8(sqlite3_errmsg(FDb))));
+    const EDatabaseError error(TConnection::ErrorText(FDb));
     sqlite3_reset(FStmt);
     throw error;
 }

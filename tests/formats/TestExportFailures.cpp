@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -169,6 +170,35 @@ private slots:
         QCOMPARE(old.readAll(), OldContent);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("Экспорт.") + format});
+    }
+
+    void fullDiskSaysWhy_data() {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"xls", "xlsx", "ods", "html", "txt"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+
+    // A write the disk refuses is reported in Russian with its cause, not as "Unknown error", libzip's or
+    // libxlsxwriter's English ("Zip generic error…") or the system's English text.
+    void fullDiskSaysWhy() {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        const auto rows = SampleRows::Journal(3000);
+        const QString path = dir.filePath(QStringLiteral("Экспорт.") + format);
+        try {
+            const TFileSizeLimit limit(rlim_t(16384));
+            Writer(format)(*rows, path);
+            QFAIL("the export did not fail");
+        } catch (const ETomeError& e) {
+            const QString start = QStringLiteral("Не удалось записать файл «%1»: ").arg(path);
+            QVERIFY2(e.message().startsWith(start), qPrintable(e.message()));
+            const QString reason = e.message().mid(start.size());
+            static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+            QVERIFY2(!reason.contains(latin), qPrintable(reason));
+            QVERIFY2(reason.contains(QStringLiteral("превысил наибольший размер")) ||
+                         reason.contains(QStringLiteral("нет места на диске")),
+                     qPrintable(reason));
+        }
     }
 
     // Exporting over an existing file replaces it.

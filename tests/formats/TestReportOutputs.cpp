@@ -98,8 +98,9 @@ private slots:
         QTest::newRow("no template") << false;
     }
 
-    // Each column starts at the same place on every line, wide enough for its widest value and its caption, and
-    // its values stand left, centred or right as the template says.
+    // Each column starts at the same place on every line, wide enough for its widest value and its caption up to
+    // TTextWriter::MaxColumnWidth, and its values stand left, centred or right as the template says. A value past
+    // that width (the sample's 5,000-character comment) is written whole and moves only the rest of its line.
     void textColumnsLineUp() {
         QFETCH(bool, ownTemplate);
         const auto rows = SampleRows::Journal(200);
@@ -120,7 +121,7 @@ private slots:
             qsizetype width = layout.Column(column).Caption.size();
             for (int row = 0; row < rows->RowCount(); ++row)
                 width = std::max(width, layout.Text(row, column).size());
-            widths.append(int(width));
+            widths.append(int(std::min(width, TTextWriter::MaxColumnWidth)));
         }
         for (int line = 0; line < lines.size(); ++line) {
             if (line == 1) {
@@ -128,10 +129,11 @@ private slots:
                 continue;
             }
             const QString text = lines.at(line).leftJustified(lines.at(0).size() + 10000);
-            int start = 0;
+            qsizetype start = 0;
             for (int column = 0; column < layout.ColumnCount(); ++column) {
-                const QString cell = text.mid(start, widths.at(column));
                 const QString value = line == 0 ? layout.Column(column).Caption : layout.Text(line - 2, column);
+                const qsizetype width = std::max(qsizetype(widths.at(column)), value.size());
+                const QString cell = text.mid(start, width);
                 QCOMPARE(cell.trimmed(), value.trimmed());
                 const Qt::Alignment alignment = layout.Column(column).Alignment;
                 if (alignment & Qt::AlignLeft)
@@ -142,8 +144,8 @@ private slots:
                     QVERIFY(std::abs(int(cell.indexOf(value)) -
                                      int(cell.size() - cell.indexOf(value) - value.size())) <= 1);
                 if (column + 1 < layout.ColumnCount())
-                    QCOMPARE(text.mid(start + widths.at(column), TTextWriter::Gap), QStringLiteral("  "));
-                start += widths.at(column) + TTextWriter::Gap;
+                    QCOMPARE(text.mid(start + width, TTextWriter::Gap), QStringLiteral("  "));
+                start += width + TTextWriter::Gap;
             }
         }
     }

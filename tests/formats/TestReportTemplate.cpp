@@ -8,8 +8,10 @@
 #include "formats/report/ReportTemplate.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +97,50 @@ private slots:
         } catch (const EReportError& e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Шаблон отчета «%1» ").arg(path)), qPrintable(e.message()));
             QVERIFY2(e.message().contains(problem), qPrintable(e.message()));
+        }
+    }
+
+    void specialOrHugeFileIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("named pipe") << "fifo"
+                                    << "не удалось прочитать шаблон отчета «%1»: это именованный канал (FIFO), а не "
+                                       "обычный файл";
+        QTest::newRow("link to /dev/zero") << "device"
+                                           << "«%1»: это устройство, а не обычный файл";
+        QTest::newRow("one byte over the limit") << "huge"
+                                                 << "«%1»: файл больше 1024 КБ";
+        QTest::newRow("as large as allowed") << "largest" << QString();
+    }
+
+    // Only an ordinary file of a template's size is read: opening a pipe would wait for good, and a device or a
+    // huge file would be read into memory to its end.
+    void specialOrHugeFileIsRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("RL_page.lrf"));
+        const QByteArray comment = "; " + QByteArray(1000, 'x') + "\n";
+        QByteArray padded = Good;
+        while (padded.size() + comment.size() <= TReportTemplate::MaxFileSize)
+            padded += comment;
+        padded += QByteArray(TReportTemplate::MaxFileSize - padded.size() - 1, ';') + "\n";
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            WriteFile(dir, QStringLiteral("RL_page.lrf"), kind == QLatin1String("huge") ? padded + ";" : padded);
+        if (problem.isEmpty()) {
+            QCOMPARE(QFileInfo(path).size(), TReportTemplate::MaxFileSize);
+            QCOMPARE(TReportTemplate::Load(path).Columns().size(), 1);
+            return;
+        }
+        try {
+            TReportTemplate::Load(path);
+            QFAIL("the file was read");
+        } catch (const EReportError& e) {
+            QVERIFY2(e.message().contains(problem.arg(path), Qt::CaseInsensitive), qPrintable(e.message()));
         }
     }
 

@@ -4,12 +4,14 @@
 
 #include "formats/spreadsheet/CellText.h"
 #include "formats/spreadsheet/NumberFormat.h"
+#include "formats/spreadsheet/SheetLimits.h"
 #include "formats/spreadsheet/SpreadsheetError.h"
 #include "formats/spreadsheet/Workbook.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <sys/stat.h>
 
 using TMaker = std::function<QString(const QDir&)>;
 Q_DECLARE_METATYPE(TMaker)
@@ -102,6 +104,24 @@ TMaker PatchedXls(const QByteArray& find, const QByteArray& replace, const QStri
 QByteArray Utf16Name(const QString& name) {
     QByteArray bytes(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
     return bytes + QByteArray(2, '\0');
+}
+
+// A shared-strings part holding the one text.
+QByteArray SharedStrings(const QString& text) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/"
+           "spreadsheetml/2006/main\" count=\"1\" uniqueCount=\"1\"><si><t>" +
+           text.toUtf8() + "</t></si></sst>";
+}
+
+// An xlsx whose first sheet holds the text alone, in A1, through the shared strings.
+TMaker OneSharedText(const QString& text, const QString& name) {
+    return [=](const QDir& dir) {
+        const QString sheet = dir.filePath(QStringLiteral("sheet-") + name);
+        SheetFiles::XlsxWithRows(sheet, QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"));
+        const QString path = dir.filePath(name);
+        SheetFiles::ReplacePart(sheet, path, QStringLiteral("xl/sharedStrings.xml"), SharedStrings(text));
+        return path;
+    };
 }
 
 const QString ValueCell = QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"1\"/>");
@@ -274,6 +294,21 @@ private slots:
                     "<office:body><office:spreadsheet/></office:body></office:document-content>",
                     QStringLiteral("nosheet.ods"))
             << QStringLiteral("нет ни одного листа");
+        // Opening a pipe waits for a writer for good; a device is read without end.
+        QTest::newRow("named pipe") << TMaker([](const QDir& dir) {
+            const QString path = dir.filePath(QStringLiteral("pipe.xlsx"));
+            ::mkfifo(QFile::encodeName(path).constData(), 0600);
+            return path;
+        }) << QStringLiteral("не может быть импортирован: это именованный канал (FIFO), а не обычный файл");
+        QTest::newRow("link to /dev/zero") << TMaker([](const QDir& dir) {
+            const QString path = dir.filePath(QStringLiteral("zero.xls"));
+            QFile::link(QStringLiteral("/dev/zero"), path);
+            return path;
+        }) << QStringLiteral("это устройство, а не обычный файл");
+        QTest::newRow("folder") << TMaker([](const QDir& dir) {
+            dir.mkdir(QStringLiteral("folder.ods"));
+            return dir.filePath(QStringLiteral("folder.ods"));
+        }) << QStringLiteral("это папка, а не обычный файл");
         QTest::newRow("ods whose content breaks off")
             << Part(ods, QStringLiteral("content.xml"),
                     "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -350,6 +385,13 @@ private slots:
                            QStringLiteral("</text:p></table:table-cell></table:table-row>"),
                        QStringLiteral("blanks.ods"))
             << QStringLiteral("предел — 327670 знаков");
+        // The ods reader refused such a cell while the xlsx reader kept it whole.
+        QTest::newRow("xlsx shared text of 400,000 characters")
+            << OneSharedText(QString(400000, QLatin1Char('x')), QStringLiteral("long.xlsx"))
+            << QStringLiteral("предел — 327670 знаков");
+        QTest::newRow("xlsx shared text of 327,671 Cyrillic characters")
+            << OneSharedText(QString(SheetLimits::MaxCellChars + 1, QChar(0x0436)), QStringLiteral("long.xlsx"))
+            << QStringLiteral("предел — 327670 знаков");
         // DIMENSION of the first sheet: rows 0 to 10 (first, last + 1), columns 0 to 6.
         QTest::newRow("xls sheet that claims a million rows")
             << PatchedXls(QByteArray::fromHex("00020e00000000000a000000000006000000"),
@@ -375,6 +417,15 @@ private slots:
             QVERIFY2(e.message().contains(limit), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QFileInfo(path).fileName()), qPrintable(e.message()));
         }
+    }
+
+    // A cell as long as the limit, in two-byte characters, is read whole: the limit counts characters.
+    void longestCellIsRead() {
+        QTemporaryDir dir;
+        const QString text(SheetLimits::MaxCellChars, QChar(0x0436));
+        const QString path = OneSharedText(text, QStringLiteral("longest.xlsx"))(QDir(dir.path()));
+        const TWorkbook book(path);
+        QCOMPARE(book.CellText(0, 0), text);
     }
 
     void numberText_data() {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using TBooks = QList<ListBookRec>;
@@ -385,6 +386,44 @@ private slots:
         QVERIFY(!list.IsOpen());
         QCOMPARE(FileBytes::Read(path), broken);
         QCOMPARE(Entries(dir.path()), QStringList{"list.xml"});
+    }
+
+    void forbiddenCharactersAreReplaced_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("U+FFFF") << QStringLiteral("До") + QChar(0xFFFF) + QStringLiteral("после")
+                                << QStringLiteral("До\uFFFDпосле");
+        QTest::newRow("NUL") << QStringLiteral("До") + QChar(0) + QStringLiteral("после") << QStringLiteral("До после");
+        QTest::newRow("lone surrogate") << QStringLiteral("До") + QChar(0xDC00) + QStringLiteral("после")
+                                        << QStringLiteral("До\uFFFDпосле");
+    }
+
+    // A book's names come from the database, where any character may stand: the list is still written and reads
+    // back, the offending character replaced, instead of a file that no reader takes.
+    void forbiddenCharactersAreReplaced() {
+        QFETCH(QString, title);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list0.xml"));
+        TListDocument::FromBooks(title, {{title, title, title, title}}).Save(path);
+        TXMLList list(path);
+        QCOMPARE(list.Title(), written);
+        QCOMPARE(ReadAll(list), TBooks({{written, written, written, written}}));
+    }
+
+    // A pipe in a list's place would hold the program for good.
+    void namedPipeIsRefused() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list0.xml"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        try {
+            TXMLList list(path);
+            QFAIL("no exception");
+        } catch (const EListFileError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Не удалось открыть файл списка «%1»: это именованный канал (FIFO), а "
+                                                 "не обычный файл")
+                                      .arg(QDir::toNativeSeparators(path)));
+        }
     }
 
     // A missing file names itself too.

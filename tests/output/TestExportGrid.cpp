@@ -349,6 +349,45 @@ private slots:
         QCOMPARE(sheets[0].Rows.last().first().Text, QStringLiteral("Книга 3000"));
     }
 
+    void longTextIsCutAndSaid_data() {
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("xls") << 1 << "Длинное.xls" << true;
+        QTest::newRow("xlsx") << 2 << "Длинное.xlsx" << true;
+        QTest::newRow("ods") << 3 << "Длинное.ods" << true;
+        QTest::newRow("web page keeps it whole") << 4 << "Длинное.html" << false;
+    }
+
+    // A 100,000-character title no longer fails the xlsx export nor is cut silently in xls: every spreadsheet
+    // cuts it to a cell's size with a mark, and the message says so.
+    void longTextIsCutAndSaid() {
+        QFETCH(int, filterIndex);
+        QFETCH(QString, file);
+        QFETCH(bool, cut);
+        const QString title = QString(100000, QChar(0x0416));
+        FFixture->Db().DB().ExecuteDirect(
+            QStringLiteral("UPDATE Books SET Title = '%1' WHERE Title = 'Война и мир'").arg(title));
+        TExportWindow window(FFixture->Db().DB(), QStringLiteral("MainFm"));
+        FFixture->Dialogs().AnswerSave(PathFor(QStringLiteral("Длинное")), filterIndex);
+        ExportGrid(*window.Grid, QString());
+        const QString said = QStringLiteral("\nТекстов длиннее 32767 знаков, больше чем вмещает ячейка таблицы: 1; они "
+                                            "обрезаны и кончаются знаком «…».");
+        QCOMPARE(Messages().value(0).Text, Success + PathFor(file) + (cut ? said : QString()));
+        if (!cut) {
+            QVERIFY(ReadText(PathFor(file)).contains(title));
+            return;
+        }
+        // FreeXL reads no text this long (it stops after about 8,000 characters or fails); the formats' own tests
+        // check the cut xls text byte by byte.
+        if (file.endsWith(QLatin1String(".xls")))
+            return;
+        const QList<QStringList> cells = SheetTexts(PathFor(file));
+        QCOMPARE(cells.size(), JournalCells.size());
+        QCOMPARE(cells[1][0], title.left(32766) + QStringLiteral("…"));
+        QCOMPARE(cells[2][0], QStringLiteral("Палата № 6"));
+    }
+
     // Past 65,536 rows an xls file continues on a second sheet, and the message says how many sheets there are.
     void xlsSheetsAreCounted() {
         FFixture->Db().DB().ExecuteDirect(QStringLiteral("DELETE FROM ReadList"));

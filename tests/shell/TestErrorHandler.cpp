@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <new>
 #include <stdexcept>
 
 // The application-wide handler: the log line beside the data folder and the message shown.
@@ -76,6 +77,37 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].endsWith(QStringLiteral("TomeDate] EConvertError - first")));
         QVERIFY2(lines[1].endsWith(QStringLiteral("std] std::runtime_error - second")), qPrintable(lines[1]));
+    }
+
+    void libraryFailureShownInRussian_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("out of memory") << "bad_alloc"
+                                       << "Программе не хватило памяти, действие прервано."
+                                       << "std] std::bad_alloc - std::bad_alloc";
+        QTest::newRow("other library failure") << "runtime_error"
+                                               << "Внутренняя ошибка программы, действие прервано."
+                                               << "std] std::runtime_error - vector::reserve";
+    }
+
+    // The message box says what happened in Russian; the C++ library's English name and text go to the log.
+    void libraryFailureShownInRussian() {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        QFETCH(QString, logged);
+        TScriptedDialogs dialogs;
+        ErrorHandler::Guard([&] {
+            if (kind == QLatin1String("bad_alloc"))
+                throw std::bad_alloc();
+            throw std::runtime_error("vector::reserve");
+        });
+        QCOMPARE(dialogs.ShownDialogs().size(), 1);
+        QCOMPARE(dialogs.ShownDialogs()[0].Text, QStringLiteral("Ошибка!\n%1\nСделана запись в log-файле").arg(shown));
+        const QStringList lines = LogLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].endsWith(logged), qPrintable(lines[0]));
+        QVERIFY2(dialogs.Finished(), qPrintable(dialogs.Problems()));
     }
 
     void exceptionInSlotLeavesWidgetUsable() {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {} // namespace
 
@@ -33,6 +34,11 @@ private slots:
     void keysReadBackExactly_data();
     void keysReadBackExactly();
     void earlierBareKeysReadAndStopGrowing();
+    void failedWriteSaysWhy();
+    void specialFileIsRefused_data();
+    void specialFileIsRefused();
+    void savedFileModeFollowsUmask_data();
+    void savedFileModeFollowsUmask();
 
 private:
     std::unique_ptr<QTemporaryDir> FDir;
@@ -190,6 +196,69 @@ void TestIniFile::failedWriteKeepsTheOldFile() {
     }
     QCOMPARE(FileBytes::Read(FPath), old);
     QCOMPARE(QDir(QFileInfo(FPath).path()).entryList(QDir::Files), QStringList{QFileInfo(FPath).fileName()});
+}
+
+// The message names the file and says why in Russian, not in the system's English.
+void TestIniFile::failedWriteSaysWhy() {
+    TIniFile ini(FPath);
+    for (int i = 0; i < 200; ++i)
+        ini.WriteInteger(QStringLiteral("BooksFm"), QStringLiteral("Книга_%1_width").arg(i), i);
+    try {
+        TFileSizeLimit full(512);
+        ini.Save();
+        QFAIL("the save did not fail");
+    } catch (const EFileError& error) {
+        QCOMPARE(error.message(),
+                 QStringLiteral("Не удалось записать файл «%1»: файл превысил наибольший размер, разрешённый для него")
+                     .arg(FPath));
+    }
+}
+
+void TestIniFile::specialFileIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("named pipe") << "fifo"
+                                << "именованный канал (FIFO)";
+    QTest::newRow("link to /dev/zero") << "device"
+                                       << "устройство";
+}
+
+// A pipe in config.ini's place would hold the start for good, a device would be read to the size limit: both
+// are refused at once, naming the file.
+void TestIniFile::specialFileIsRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(FPath).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), FPath));
+    try {
+        const TIniFile ini(FPath);
+        QFAIL("the file was read");
+    } catch (const EFileError& error) {
+        QCOMPARE(error.message(),
+                 QStringLiteral("Файл «%1» не прочитан: это %2, а не обычный файл.").arg(FPath, refusal));
+    }
+}
+
+void TestIniFile::savedFileModeFollowsUmask_data() {
+    QTest::addColumn<uint>("mask");
+    QTest::newRow("022") << 022u;
+    QTest::newRow("027") << 027u;
+    QTest::newRow("077") << 077u;
+}
+
+// A new config.ini gets the permissions of the user's umask.
+void TestIniFile::savedFileModeFollowsUmask() {
+    QFETCH(uint, mask);
+    TIniFile ini(FPath);
+    ini.WriteString("Main", "DateStyle", "Month");
+    const mode_t old = ::umask(mask);
+    ini.Save();
+    ::umask(old);
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(FPath).constData(), &status), 0);
+    QCOMPARE(uint(status.st_mode & 0777), 0666u & ~mask);
 }
 
 TOMELOG_REGISTER_TEST(TestIniFile)

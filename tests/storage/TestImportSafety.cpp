@@ -7,11 +7,13 @@
 #include "storage/ImportError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace DBOperations;
 
@@ -215,21 +217,30 @@ private slots:
     }
 
     void missingFileOrFolder_data() {
-        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("missing file") << false << "Файл \"%1\" не существует!";
-        QTest::newRow("folder") << true
+        QTest::newRow("missing file") << "missing"
+                                      << "Файл \"%1\" не существует!";
+        QTest::newRow("folder") << "folder"
                                 << "Файл «source.sqlite» не является базой данных Tomelog или повреждён: "
-                                   "это не файл.\nИмпорт не выполнен, база данных не изменена.\n%1";
+                                   "это папка, а не обычный файл.\nИмпорт не выполнен, база данных не изменена.\n%1";
+        // Opening a pipe would wait for a writer for good.
+        QTest::newRow("named pipe") << "fifo"
+                                    << "Файл «source.sqlite» не является базой данных Tomelog или повреждён: это "
+                                       "именованный канал (FIFO), а не обычный файл.\nИмпорт не выполнен, база "
+                                       "данных не изменена.\n%1";
     }
 
     void missingFileOrFolder() {
-        QFETCH(bool, folder);
+        QFETCH(QString, kind);
         QFETCH(QString, expected);
-        if (folder)
+        if (kind == QLatin1String("folder"))
             QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("source.sqlite")));
-        QCOMPARE(FailingImport(), expected.arg(folder ? QDir::toNativeSeparators(SourcePath()) : SourcePath()));
-        QVERIFY(folder == QFileInfo::exists(SourcePath()));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(SourcePath()).constData(), 0600), 0);
+        const bool missing = kind == QLatin1String("missing");
+        QCOMPARE(FailingImport(), expected.arg(missing ? SourcePath() : QDir::toNativeSeparators(SourcePath())));
+        QVERIFY(missing != QFileInfo::exists(SourcePath()));
     }
 
     // A step that fails after others have written rolls every one of them back.

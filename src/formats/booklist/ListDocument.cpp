@@ -1,7 +1,9 @@
 #include "formats/booklist/ListDocument.h"
 
 #include "formats/booklist/ListFileError.h"
+#include "formats/export/XmlText.h"
 #include "shell/SafeFile.h"
+#include "storage/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +113,9 @@ TListDocument TListDocument::FromBooks(const QString& title, const QList<ListBoo
 }
 
 TListDocument TListDocument::Load(const QString& path) {
+    if (const QString refusal = RegularFile::Refusal(path); !refusal.isEmpty())
+        throw EListFileError(QStringLiteral("Не удалось открыть файл списка «%1»: это %2, а не обычный файл")
+                                 .arg(Native(path), refusal));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EListFileError(
@@ -168,13 +173,14 @@ void TListDocument::Write(QIODevice& device, const QString& fileName) const {
     writer.writeAttributes(FRootAttributes);
     for (const TChild& child : FChildren) {
         if (child.Kind == TKind::Title) {
-            writer.writeTextElement(TitleName, child.Text);
+            writer.writeTextElement(TitleName, XmlText::Clean(child.Text));
         } else if (child.Kind == TKind::Book) {
+            // A book's names come from the database, where any character may stand; the file must stay readable.
             writer.writeEmptyElement(BookName);
-            writer.writeAttribute(QStringLiteral("title"), child.Book.Title);
-            writer.writeAttribute(QStringLiteral("lname"), child.Book.LName);
-            writer.writeAttribute(QStringLiteral("fname"), child.Book.FName);
-            writer.writeAttribute(QStringLiteral("pname"), child.Book.PName);
+            writer.writeAttribute(QStringLiteral("title"), XmlText::Clean(child.Book.Title));
+            writer.writeAttribute(QStringLiteral("lname"), XmlText::Clean(child.Book.LName));
+            writer.writeAttribute(QStringLiteral("fname"), XmlText::Clean(child.Book.FName));
+            writer.writeAttribute(QStringLiteral("pname"), XmlText::Clean(child.Book.PName));
         } else {
             Replay(writer, child.Text);
         }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace {
 constexpr qsizetype BlockSize = 1 << 20;
@@ -48,12 +49,12 @@ void TExportFile::Commit() {
 void TExportFile::Flush() {
     if (FBuffer.isEmpty())
         return;
+    errno = 0;
     if (FFile->Device().write(FBuffer) != FBuffer.size())
         Fail();
     FBuffer.resize(0);
 }
 
 void TExportFile::Fail() const {
-    throw EExportError(
-        QStringLiteral("Не удалось записать файл «%1»: %2").arg(Shown(FTarget), FFile->Device().errorString()));
+    throw EExportError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(Shown(FTarget), FFile->DeviceError()));
 }

@@ -1,12 +1,14 @@
 #include "formats/export/HtmlWriter.h"
 
 #include "formats/export/ExportFile.h"
+#include "formats/export/XmlText.h"
 #include "formats/report/ReportLayout.h"
 
 namespace {
 
+// Controls and noncharacters are no more welcome in a web page than in XML.
 QByteArray Escaped(const QString& text) {
-    return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;")).toUtf8();
+    return XmlText::Clean(text).toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;")).toUtf8();
 }
 
 const char* AlignmentClass(Qt::Alignment alignment) {

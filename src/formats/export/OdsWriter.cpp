@@ -4,8 +4,8 @@
 #include "formats/export/ReplaceFile.h"
 #include "formats/export/SheetCell.h"
 #include "formats/export/SheetRows.h"
-#include "formats/export/XmlText.h"
 #include "storage/RowSource.h"
+#include "storage/SystemErrorText.h"
 #include "storage/TomeDate.h"
 
 #include <QDir>
@@ -107,8 +107,24 @@ void WriteStringCell(QXmlStreamWriter& xml, const QString& text, const QString& 
     if (!style.isEmpty())
         xml.writeAttribute(QStringLiteral("table:style-name"), style);
     xml.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
-    xml.writeTextElement(QStringLiteral("text:p"), XmlText::Clean(text));
+    xml.writeTextElement(QStringLiteral("text:p"), text);
     xml.writeEndElement();
+}
+
+// libzip's texts are English ("Write error: No space left on device"); the system's cause, when there is one,
+// says what the user can do about it.
+QString Reason(zip_error_t* error) {
+    if (zip_error_system_type(error) == ZIP_ET_SYS)
+        return SystemErrorText::Errno(zip_error_code_system(error));
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("не хватило памяти");
+    case ZIP_ER_TMPOPEN:
+        return QStringLiteral("не удалось создать временный файл рядом с ним");
+    default:
+        return QStringLiteral("не удалось упаковать таблицу (%1)")
+            .arg(QString::fromLocal8Bit(zip_error_strerror(error)));
+    }
 }
 
 class TZip {
@@ -119,7 +135,7 @@ public:
         if (!FZip) {
             zip_error_t description;
             zip_error_init_with_code(&description, error);
-            const QString text = QString::fromLocal8Bit(zip_error_strerror(&description));
+            const QString text = Reason(&description);
             zip_error_fini(&description);
             throw EExportError(
                 QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(target), text));
@@ -157,7 +173,7 @@ public:
 private:
     [[noreturn]] void Fail() const {
         throw EExportError(QStringLiteral("Не удалось записать файл «%1»: %2")
-                               .arg(QDir::toNativeSeparators(FTarget), QString::fromLocal8Bit(zip_strerror(FZip))));
+                               .arg(QDir::toNativeSeparators(FTarget), Reason(zip_get_error(FZip))));
     }
 
     QString FTarget;
@@ -169,6 +185,7 @@ private:
 int TOdsWriter::Write() {
     TReplaceFile file(FPath);
     const TSheetRows rows(FSource.RowCount(), MaxSheetRows);
+    FCutCells = 0;
     WritePackage(file.TempPath(), Content(rows));
     file.Commit();
     return rows.SheetCount();
@@ -187,7 +204,7 @@ void TOdsWriter::WritePackage(const QString& zipPath, const QByteArray& content)
     zip.Close();
 }
 
-QByteArray TOdsWriter::Content(const TSheetRows& rows) const {
+QByteArray TOdsWriter::Content(const TSheetRows& rows) {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     StartDocument(xml, QStringLiteral("office:document-content"));
@@ -218,7 +235,7 @@ void TOdsWriter::WriteStyles(QXmlStreamWriter& xml) const {
     xml.writeEndElement();
 }
 
-void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, const TSheetRows& rows, int sheet) const {
+void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, const TSheetRows& rows, int sheet) {
     xml.writeStartElement(QStringLiteral("table:table"));
     xml.writeAttribute(QStringLiteral("table:name"), TSheetRows::SheetName(sheet));
     const int columns = FSource.ColumnCount();
@@ -228,19 +245,20 @@ void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, const TSheetRows& rows, int s
     }
     xml.writeStartElement(QStringLiteral("table:table-row"));
     for (int column = 0; column < columns; ++column)
-        WriteStringCell(xml, FSource.ColumnTitle(column), QStringLiteral("ceTitle"));
+        WriteStringCell(xml, TSheetCell::FromText(FSource.ColumnTitle(column)).Text, QStringLiteral("ceTitle"));
     xml.writeEndElement();
     for (int row = rows.FirstRow(sheet); row < rows.EndRow(sheet); ++row)
         WriteRow(xml, row);
     xml.writeEndElement();
 }
 
-void TOdsWriter::WriteRow(QXmlStreamWriter& xml, int row) const {
+void TOdsWriter::WriteRow(QXmlStreamWriter& xml, int row) {
     static const QString cellTag = QStringLiteral("table:table-cell");
     static const QString valueType = QStringLiteral("office:value-type");
     xml.writeStartElement(QStringLiteral("table:table-row"));
     for (int column = 0; column < FSource.ColumnCount(); ++column) {
         const TSheetCell cell = TSheetCell::Read(FSource, row, column);
+        FCutCells += cell.Cut;
         switch (cell.Kind) {
         case TSheetCell::TKind::Empty:
             xml.writeEmptyElement(cellTag);

@@ -14,16 +14,19 @@ public:
     TOdsWriter(const TRowSource& source, const QString& path) : FSource(source), FPath(path) {}
     // Returns the number of sheets written; throws EExportError and leaves an existing file as it was.
     int Write();
+    // Texts of the last Write longer than a cell holds, cut to TSheetCell::MaxChars with its mark.
+    int CutCells() const { return FCutCells; }
 
     static constexpr int MaxSheetRows = 1048576;
 
 private:
-    QByteArray Content(const TSheetRows& rows) const;
+    QByteArray Content(const TSheetRows& rows);
     void WriteStyles(QXmlStreamWriter& xml) const;
-    void WriteSheet(QXmlStreamWriter& xml, const TSheetRows& rows, int sheet) const;
-    void WriteRow(QXmlStreamWriter& xml, int row) const;
+    void WriteSheet(QXmlStreamWriter& xml, const TSheetRows& rows, int sheet);
+    void WriteRow(QXmlStreamWriter& xml, int row);
     void WritePackage(const QString& zipPath, const QByteArray& content) const;
 
     const TRowSource& FSource;
     QString FPath;
+    int FCutCells = 0;
 };

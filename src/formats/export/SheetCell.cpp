@@ -1,30 +1,35 @@
 #include "formats/export/SheetCell.h"
 
+#include "formats/export/XmlText.h"
+
 #include "storage/TomeDate.h"
 #include "storage/TomeError.h"
 
-namespace {
-
-TSheetCell TextCell(const QString& text) {
+TSheetCell TSheetCell::FromText(const QString& text) {
     TSheetCell cell;
-    if (!text.isEmpty()) {
-        cell.Kind = TSheetCell::TKind::Text;
-        cell.Text = text;
+    if (text.isEmpty())
+        return cell;
+    cell.Kind = TKind::Text;
+    cell.Text = XmlText::Clean(text);
+    if (cell.Text.size() > MaxChars) {
+        // Half a surrogate pair is no character at all.
+        const qsizetype keep = cell.Text.at(MaxChars - 2).isHighSurrogate() ? MaxChars - 2 : MaxChars - 1;
+        cell.Text.truncate(keep);
+        cell.Text += QChar(CutMark);
+        cell.Cut = true;
     }
     return cell;
 }
-
-} // namespace
 
 TSheetCell TSheetCell::Read(const TRowSource& source, int row, int column) {
     if (source.IsNull(row, column))
         return {};
     const TRowSource::TColumnKind kind = source.ColumnKind(column);
     if (kind == TRowSource::TColumnKind::Text)
-        return TextCell(source.DisplayText(row, column));
+        return FromText(source.DisplayText(row, column));
     const std::optional<double> value = source.NumericValue(row, column);
     if (!value)
-        return TextCell(source.DisplayText(row, column));
+        return FromText(source.DisplayText(row, column));
     TSheetCell cell;
     if (kind == TRowSource::TColumnKind::Number) {
         cell.Kind = TKind::Number;
@@ -37,7 +42,7 @@ TSheetCell TSheetCell::Read(const TRowSource& source, int row, int column) {
         cell.Kind = TKind::Date;
     } catch (const EConvertError&) {
         // No calendar shows this day; the cell keeps the grid's text rather than a wrong date.
-        return TextCell(source.DisplayText(row, column));
+        return FromText(source.DisplayText(row, column));
     }
     return cell;
 }

@@ -12,10 +12,19 @@ struct TSheetCell {
     TKind Kind = TKind::Empty;
     double Value = 0;
     QString Text;
+    // The text was longer than a cell holds and ends in CutMark.
+    bool Cut = false;
 
+    // Texts come out as XML can carry them and cut to MaxChars, so that every spreadsheet format holds the same.
     static TSheetCell Read(const TRowSource& source, int row, int column);
+    static TSheetCell FromText(const QString& text);
     // The number format of date cells, in the notation the xls and xlsx formats share.
     static QString DateFormat(int dateStyle);
     // A column's width in widths of the digit "0" of the default font (7 pixels) as spreadsheets count it.
     static double WidthInCharacters(int pixels);
+
+    // What one cell of xls and xlsx holds; ods gets the same, so a file converted between them loses nothing more.
+    static constexpr qsizetype MaxChars = 32767;
+    // The last character of a text that was cut.
+    static constexpr char16_t CutMark = u'\u2026';
 };

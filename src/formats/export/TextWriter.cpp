@@ -4,6 +4,7 @@
 #include "formats/report/ReportLayout.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 void TTextWriter::Write() {
@@ -42,6 +43,8 @@ QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, const st
         qsizetype& width = widths[qsizetype(i % size_t(layout.ColumnCount()))];
         width = std::max(width, texts[i].size());
     }
+    for (qsizetype& width : widths)
+        width = std::min(width, MaxColumnWidth);
     return widths;
 }
 
@@ -51,7 +54,7 @@ QString TTextWriter::Line(const QStringList& cells, const QList<qsizetype>& widt
         if (column > 0)
             line += QString(Gap, QLatin1Char(' '));
         const QString& cell = cells.at(column);
-        const qsizetype space = widths.at(column) - cell.size();
+        const qsizetype space = std::max<qsizetype>(widths.at(column) - cell.size(), 0);
         const Qt::Alignment alignment = layout.Column(column).Alignment;
         const qsizetype before = alignment & Qt::AlignRight ? space : alignment & Qt::AlignHCenter ? space / 2 : 0;
         line += QString(before, QLatin1Char(' ')) + cell + QString(space - before, QLatin1Char(' '));

@@ -123,6 +123,7 @@ int TXlsWriter::Write() {
     TExportFile file(FPath);
     const TSheetRows rows(FSource.RowCount(), MaxSheetRows);
     TSharedStrings strings;
+    FCutCells = 0;
     QList<QByteArray> sheets;
     for (int sheet = 0; sheet < rows.SheetCount(); ++sheet)
         sheets.append(Sheet(rows, sheet, strings));
@@ -183,7 +184,7 @@ QByteArray TXlsWriter::Globals(const TSharedStrings& strings, int sheets, QList<
     return stream.Bytes();
 }
 
-QByteArray TXlsWriter::Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings) const {
+QByteArray TXlsWriter::Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings) {
     TBiffBuffer stream;
     const int columns = FSource.ColumnCount();
     const int dataRows = rows.EndRow(sheet) - rows.FirstRow(sheet);
@@ -198,7 +199,7 @@ QByteArray TXlsWriter::Sheet(const TSheetRows& rows, int sheet, TSharedStrings& 
     stream.U16(0);
     stream.EndRecord();
     for (int column = 0; column < columns; ++column)
-        Label(stream, 0, column, XfTitle, strings.Add(FSource.ColumnTitle(column)));
+        Label(stream, 0, column, XfTitle, strings.Add(TSheetCell::FromText(FSource.ColumnTitle(column)).Text));
     quint16 sheetRow = 1;
     for (int row = rows.FirstRow(sheet); row < rows.EndRow(sheet); ++row, ++sheetRow)
         WriteRow(stream, row, sheetRow, strings);
@@ -223,9 +224,10 @@ void TXlsWriter::WriteColumns(TBiffBuffer& sheet) const {
     }
 }
 
-void TXlsWriter::WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings) const {
+void TXlsWriter::WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings) {
     for (int column = 0; column < FSource.ColumnCount(); ++column) {
         const TSheetCell cell = TSheetCell::Read(FSource, row, column);
+        FCutCells += cell.Cut;
         switch (cell.Kind) {
         case TSheetCell::TKind::Empty:
             break;

@@ -16,15 +16,18 @@ public:
     TXlsWriter(const TRowSource& source, const QString& path) : FSource(source), FPath(path) {}
     // Returns the number of sheets written; throws EExportError and leaves an existing file as it was.
     int Write();
+    // Texts of the last Write longer than a cell holds, cut to TSheetCell::MaxChars with its mark.
+    int CutCells() const { return FCutCells; }
 
     static constexpr int MaxSheetRows = 65536;
 
 private:
-    QByteArray Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings) const;
+    QByteArray Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings);
     void WriteColumns(TBiffBuffer& sheet) const;
-    void WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings) const;
+    void WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings);
     QByteArray Globals(const TSharedStrings& strings, int sheets, QList<qsizetype>& sheetOffsetFields) const;
 
     const TRowSource& FSource;
     QString FPath;
+    int FCutCells = 0;
 };

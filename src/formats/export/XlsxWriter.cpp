@@ -6,12 +6,38 @@
 #include "formats/export/SheetCell.h"
 #include "formats/export/SheetRows.h"
 #include "storage/RowSource.h"
+#include "storage/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace {
+
+// libxlsxwriter's own texts are English and vague ("Zip generic error ZIP_ERRNO…"); most failures come from the
+// system, whose cause errno still holds.
+QString Reason(lxw_error error, int savedErrno) {
+    const QString cause = SystemErrorText::Errno(savedErrno);
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("не хватило памяти");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("файл не удалось создать: %1").arg(cause);
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("не удалось записать временный файл в папку временных файлов: %1").arg(cause);
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("не удалось упаковать книгу: %1").arg(cause);
+    default:
+        return QStringLiteral("библиотека записи xlsx отказала (%1)").arg(QString::fromUtf8(lxw_strerror(error)));
+    }
+}
 
 class TWorkbook {
 public:
@@ -32,15 +58,18 @@ public:
 
     lxw_workbook* Book() const { return FBook; }
 
+    // errno is read here, right after the library's call.
     void Check(lxw_error error) const {
+        const int saved = errno;
         if (error != LXW_NO_ERROR)
             throw EExportError(QStringLiteral("Не удалось записать файл «%1»: %2")
-                                   .arg(QDir::toNativeSeparators(FTarget), QString::fromUtf8(lxw_strerror(error))));
+                                   .arg(QDir::toNativeSeparators(FTarget), Reason(error, saved)));
     }
 
     void Close() {
         lxw_workbook* book = FBook;
         FBook = nullptr;
+        errno = 0;
         Check(workbook_close(book));
     }
 
@@ -65,6 +94,8 @@ TFormats AddFormats(const TWorkbook& book, int dateStyle) {
 
 void WriteCell(const TWorkbook& book, lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const TSheetCell& cell,
                const TFormats& formats) {
+    // libxlsxwriter takes texts up to their first NUL and refuses one longer than a cell holds; both were taken
+    // care of when the cell was read.
     switch (cell.Kind) {
     case TSheetCell::TKind::Empty:
         return;
@@ -80,8 +111,9 @@ void WriteCell(const TWorkbook& book, lxw_worksheet* sheet, lxw_row_t row, lxw_c
     }
 }
 
-void WriteSheet(const TWorkbook& book, const TRowSource& source, const TSheetRows& rows, int index,
-                const TFormats& formats) {
+// Returns the number of texts cut to fit a cell.
+int WriteSheet(const TWorkbook& book, const TRowSource& source, const TSheetRows& rows, int index,
+               const TFormats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(book.Book(), TSheetRows::SheetName(index).toUtf8().constData());
     if (!sheet)
         book.Check(LXW_ERROR_MEMORY_MALLOC_FAILED);
@@ -91,12 +123,18 @@ void WriteSheet(const TWorkbook& book, const TRowSource& source, const TSheetRow
         book.Check(worksheet_set_column_pixels(sheet, lxw_col_t(column), lxw_col_t(column),
                                                uint32_t(source.ColumnWidth(column)), nullptr));
     for (int column = 0; column < columns; ++column)
-        book.Check(worksheet_write_string(sheet, 0, lxw_col_t(column), source.ColumnTitle(column).toUtf8().constData(),
+        book.Check(worksheet_write_string(sheet, 0, lxw_col_t(column),
+                                          TSheetCell::FromText(source.ColumnTitle(column)).Text.toUtf8().constData(),
                                           formats.Title));
+    int cut = 0;
     lxw_row_t sheetRow = 1;
     for (int row = rows.FirstRow(index); row < rows.EndRow(index); ++row, ++sheetRow)
-        for (int column = 0; column < columns; ++column)
-            WriteCell(book, sheet, sheetRow, lxw_col_t(column), TSheetCell::Read(source, row, column), formats);
+        for (int column = 0; column < columns; ++column) {
+            const TSheetCell cell = TSheetCell::Read(source, row, column);
+            cut += cell.Cut;
+            WriteCell(book, sheet, sheetRow, lxw_col_t(column), cell, formats);
+        }
+    return cut;
 }
 
 } // namespace
@@ -106,8 +144,9 @@ int TXlsxWriter::Write() {
     TWorkbook book(file.TempPath(), FPath, FConstantMemory);
     const TFormats formats = AddFormats(book, FSource.DateStyle());
     const TSheetRows rows(FSource.RowCount(), MaxSheetRows);
+    FCutCells = 0;
     for (int sheet = 0; sheet < rows.SheetCount(); ++sheet)
-        WriteSheet(book, FSource, rows, sheet, formats);
+        FCutCells += WriteSheet(book, FSource, rows, sheet, formats);
     book.Close();
     PackageCheck::RequireWhole(file.TempPath(), FPath);
     file.Commit();

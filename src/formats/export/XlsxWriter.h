@@ -14,6 +14,8 @@ public:
     void SetConstantMemory(bool on) { FConstantMemory = on; }
     // Returns the number of sheets written; throws EExportError and leaves an existing file as it was.
     int Write();
+    // Texts of the last Write longer than a cell holds, cut to TSheetCell::MaxChars with its mark.
+    int CutCells() const { return FCutCells; }
 
     // Rows of one sheet, title row included.
     static constexpr int MaxSheetRows = 1048576;
@@ -22,4 +24,5 @@ private:
     const TRowSource& FSource;
     QString FPath;
     bool FConstantMemory = false;
+    int FCutCells = 0;
 };

@@ -1,20 +1,34 @@
 #include "formats/export/XmlText.h"
 
-#include <algorithm>
-
 namespace {
-bool IsForbidden(QChar c) {
-    const char16_t u = c.unicode();
-    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+
+bool IsControl(char16_t u) {
+    return u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
 }
+
+// Whether the code unit at i cannot stand in XML; a surrogate is fine only as one half of a whole pair.
+bool IsForbidden(const QString& text, qsizetype i) {
+    const char16_t u = text.at(i).unicode();
+    if (IsControl(u) || u == 0xFFFE || u == 0xFFFF)
+        return true;
+    if (QChar::isHighSurrogate(u))
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(u))
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
 } // namespace
 
 QString XmlText::Clean(const QString& text) {
-    if (std::none_of(text.begin(), text.end(), IsForbidden))
+    qsizetype i = 0;
+    while (i < text.size() && !IsForbidden(text, i))
+        ++i;
+    if (i == text.size())
         return text;
     QString clean = text;
-    for (QChar& c : clean)
-        if (IsForbidden(c))
-            c = QLatin1Char(' ');
+    for (; i < text.size(); ++i)
+        if (IsForbidden(text, i))
+            clean[i] = IsControl(text.at(i).unicode()) ? QChar(u' ') : QChar(QChar::ReplacementCharacter);
     return clean;
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// Text as XML may carry it: control characters other than tab, line feed and carriage return have no place in
-// an XML document, and a stray one would make the whole file unreadable.
+// Text as XML may carry it. Control characters other than tab, line feed and carriage return, U+FFFE, U+FFFF and
+// half a surrogate pair have no place in an XML document, and a stray one makes the whole file unreadable to
+// other programs. Controls (a NUL among them) become blanks, so the words around them stay apart; a noncharacter
+// or a lone surrogate becomes the replacement character.
 namespace XmlText {
 QString Clean(const QString& text);
 }

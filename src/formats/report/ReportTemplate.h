@@ -16,8 +16,11 @@ public:
     enum TPart { Left, Center, Right };
     using TParts = std::array<QString, 3>;
 
-    // Throws EReportError naming the file when it is missing or damaged.
+    // Throws EReportError naming the file when it is missing, damaged, not an ordinary file or bigger than
+    // MaxFileSize.
     static TReportTemplate Load(const QString& path);
+    // The shipped templates are a few hundred bytes; a file a thousand times that is no template.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
     // For a window without a template: every column of the rows with its grid title and width, the title on
     // top and the page number below.
     static TReportTemplate Default(const TRowSource& source);

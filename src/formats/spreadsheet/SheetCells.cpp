@@ -102,6 +102,11 @@ void TSheetCells::SetText(int row, int column, const QString& text) {
 }
 
 quint32 TSheetCells::AddSharedText(std::string_view utf8) {
+    // A character takes at least one byte, so only a long text is counted.
+    if (utf8.size() > size_t(SheetLimits::MaxCellChars) &&
+        QUtf8StringView(utf8.data(), qsizetype(utf8.size())).toString().size() > SheetLimits::MaxCellChars)
+        SheetErrors::TooLarge(FPath, QStringLiteral("в ячейке больше %1 знаков").arg(SheetLimits::MaxCellChars),
+                              QStringLiteral("%1 знаков").arg(SheetLimits::MaxCellChars));
     if (qint64(FTextData.size() + utf8.size()) > SheetLimits::MaxTextBytes)
         SheetErrors::TooLarge(FPath,
                               QStringLiteral("тексты листа занимают больше %1 МБ").arg(SheetLimits::MaxTextBytes >> 20),

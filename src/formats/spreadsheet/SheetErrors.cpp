@@ -40,6 +40,11 @@ void Unreadable(const QString& path, const QString& reason) {
     Raise(path, QStringLiteral("Не удалось открыть файл "), QStringLiteral(": ") + reason);
 }
 
+void NotRegular(const QString& path, const QString& refusal) {
+    Raise(path, QStringLiteral("Файл "),
+          QStringLiteral(" не может быть импортирован: это %1, а не обычный файл.").arg(refusal));
+}
+
 void Empty(const QString& path) {
     Raise(path, QStringLiteral("Файл "), QStringLiteral(" пуст: в нём нет таблицы."));
 }

@@ -13,6 +13,8 @@ QString FormatName(const QString& extension);
 
 [[noreturn]] void Unsupported(const QString& path);
 [[noreturn]] void Unreadable(const QString& path, const QString& reason);
+// The path names a pipe, a device or a folder: what RegularFile::Refusal said it is.
+[[noreturn]] void NotRegular(const QString& path, const QString& refusal);
 [[noreturn]] void Empty(const QString& path);
 [[noreturn]] void NotWorkbook(const QString& path);
 // The content is a workbook of another kind than the extension says; actual is a FormatName.

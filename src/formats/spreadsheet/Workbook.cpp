@@ -8,6 +8,7 @@
 #include "formats/spreadsheet/XlsSheetReader.h"
 #include "formats/spreadsheet/XlsxSheetReader.h"
 #include "formats/spreadsheet/ZipPackage.h"
+#include "storage/RegularFile.h"
 
 #include <QFile>
 
@@ -35,6 +36,8 @@ QByteArray TWorkbook::CellUtf8(int row, int column) const {
 void TWorkbook::Read(const std::function<void()>& progress) {
     const TFormat format = WorkbookProbe::ExtensionFormat(FPath);
     FCells->SetProgress(progress);
+    if (const QString refusal = RegularFile::Refusal(FPath); !refusal.isEmpty())
+        SheetErrors::NotRegular(FPath, refusal);
     QFile file(FPath);
     if (!file.open(QIODevice::ReadOnly))
         SheetErrors::Unreadable(FPath, file.errorString());
