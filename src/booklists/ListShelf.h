@@ -19,8 +19,11 @@ public:
     QStringList Titles() const;
     // The messages of the files the last scan could not read, in file order.
     const QStringList& Errors() const { return FErrors; }
+    // Whether a list file of the folder was added, removed or written since the last scan.
+    bool Changed(const QString& folder) const;
 
 private:
     std::vector<std::unique_ptr<TXMLList>> FLists;
     QStringList FErrors;
+    QStringList FStamp;
 };

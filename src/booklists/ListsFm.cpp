@@ -78,11 +78,7 @@ TListsFm::TListsFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     BindKeys();
     BindSlots();
     FList = std::make_unique<TListWindow>(*this, *ListQr, *FBuilder);
-    FList->SetOnActivate([this] {
-        CreateWorkTables();
-        if (!std::exchange(FLeftForDialog, false))
-            ShowFirstList();
-    });
+    FList->SetOnActivate([this] { Reactivate(); });
     ErrorHandler::Guard([this] { FList->CreateStorage(); });
     ListGd->setFocus();
 }
@@ -228,6 +224,19 @@ void TListsFm::FillFromSelected() {
     const int index = ListsCmb->currentIndex();
     if (index >= 0 && index < FShelf.Count())
         ListOperations::FillListsFromFile(FShelf.List(index));
+    FFilledStamp = TDM::Instance().DB.ChangeStamp();
+}
+
+// Reading the folder and the chosen list again takes about a second for a large list, so it is done only when a
+// list file changed; when only the database did, the list already read is filled in again for the new marks.
+void TListsFm::Reactivate() {
+    CreateWorkTables();
+    if (std::exchange(FLeftForDialog, false))
+        return;
+    if (FShelf.Changed(DataFolder::ListsFolder()) || ListsCmb->currentIndex() < 0)
+        ShowFirstList();
+    else if (TDM::Instance().DB.ChangeStamp() != FFilledStamp)
+        FillFromSelected();
 }
 
 void TListsFm::ShowFirstList() {

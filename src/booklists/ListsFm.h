@@ -66,6 +66,7 @@ private:
     void ReportScanErrors();
     // Loads the list at the box's position into Lists; the caller opens the query.
     void FillFromSelected();
+    void Reactivate();
     void ShowFirstList();
     bool HasRows() const;
     QList<ListBookRec> BooksOfRows(const QList<int>& rows) const;
@@ -94,4 +95,6 @@ private:
     // The window was left for one of its own dialogs: coming back keeps the list on screen.
     bool FLeftForDialog = false;
     bool FWorkTables = false;
+    // The database's change stamp just after the chosen list was filled in.
+    quint64 FFilledStamp = 0;
 };

@@ -424,6 +424,47 @@ private slots:
         QCOMPARE(GridRows()[0][1], books[0].Title);
     }
 
+    void reactivation_data() {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("shownList");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("readMark");
+        QTest::newRow("nothing changed") << "nothing" << 1 << QStringList{"Вторая", "Сиротка"} << QString();
+        QTest::newRow("a list file written") << "file" << 0 << QStringList{"Сиротка"} << QString();
+        QTest::newRow("a book read meanwhile") << "database" << 1 << QStringList{"Вторая", "Сиротка"} << "Да";
+    }
+
+    // Coming back to the window keeps the chosen list without reading the folder again; a changed list file is
+    // read again (the first list is shown), a changed database gives the rows their new marks.
+    void reactivation() {
+        QFETCH(QString, between);
+        QFETCH(int, shownList);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, readMark);
+        WriteList(QStringLiteral("list0.xml"), QStringLiteral("Первый"), {NewA});
+        WriteList(QStringLiteral("list1.xml"), QStringLiteral("Второй"), {NewB, NewC});
+        Open();
+        FFm->ListsCmb->setCurrentIndex(1);
+        emit FFm->ListsCmb->activated(1);
+        if (between == QLatin1String("file"))
+            WriteList(QStringLiteral("list0.xml"), QStringLiteral("Первый"), {NewC});
+        if (between == QLatin1String("database")) {
+            const int book = DBOperations::AddBook(
+                {QStringLiteral("Вторая"), QString(), QString(),
+                 DBOperations::AddAuthor({QStringLiteral("Новиков"), QStringLiteral("Иван"), QString()})});
+            TDM::Instance().DB.ExecuteDirect(
+                QStringLiteral("INSERT INTO ReadList (BookID, StartDate, EndDate) VALUES (%1, NULL, NULL)").arg(book));
+            TDM::Instance().DB.Commit();
+        }
+        Reactivate();
+        QCOMPARE(FFm->ListsCmb->currentIndex(), shownList);
+        QStringList shown;
+        for (const QStringList& row : GridRows())
+            shown << row[1];
+        QCOMPARE(shown, titles);
+        QCOMPARE(GridRows()[0][3], readMark);
+    }
+
     // An apply that could not write the file, then cancelled, leaves the grid showing the list as saved.
     void failedApplyThenCancel() {
         WriteList(QStringLiteral("list0.xml"), QStringLiteral("Первый"), {NewA, NewB});

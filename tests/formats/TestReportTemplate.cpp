@@ -146,17 +146,23 @@ private slots:
 
     void templateNotFittingRowsWritesNothing_data() {
         QTest::addColumn<bool>("html");
-        QTest::newRow("web page") << true;
-        QTest::newRow("text file") << false;
+        QTest::addColumn<bool>("withTitle");
+        QTest::newRow("web page, a hidden field among shown ones") << true << true;
+        QTest::newRow("text file, a hidden field among shown ones") << false << true;
+        QTest::newRow("web page, no field shown") << true << false;
+        QTest::newRow("text file, no field shown") << false << false;
     }
 
-    // A template showing a field the rows lack cannot be prepared: the error names template and field, and no
-    // file appears.
+    // A field the rows lack (a column the user hid) is left out of the output; a template showing none of the
+    // rows' fields cannot be prepared: the error names the template, and no file appears.
     void templateNotFittingRowsWritesNothing() {
         QFETCH(bool, html);
+        QFETCH(bool, withTitle);
         QTemporaryDir dir;
+        const QByteArray columns = "AddDate = Добавлено | 80 | center\n";
         const QString templatePath =
-            WriteFile(dir, QStringLiteral("t.lrf"), Good + "AddDate = Добавлено | 80 | center\n");
+            WriteFile(dir, QStringLiteral("t.lrf"),
+                      withTitle ? Good + columns : "[Report]\nFormat=Tomelog report 1\n[Columns]\n" + columns);
         const TReportTemplate report = TReportTemplate::Load(templatePath);
         const auto rows = SampleRows::Journal(5);
         const QString target = dir.filePath(QStringLiteral("out"));
@@ -165,11 +171,16 @@ private slots:
                 THtmlWriter(*rows, report, QString(), target).Write();
             else
                 TTextWriter(*rows, report, QString(), target).Write();
-            QFAIL("written");
+            QVERIFY2(withTitle, "written");
+            QFile written(target);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(written.readAll());
+            QVERIFY2(text.contains(QStringLiteral("Книга")) && !text.contains(QStringLiteral("Добавлено")),
+                     qPrintable(text));
+            return;
         } catch (const EReportError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("«%1»").arg(templatePath)) &&
-                         e.message().contains(QStringLiteral("поле AddDate")),
-                     qPrintable(e.message()));
+            QVERIFY2(!withTitle, qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("«%1»").arg(templatePath)), qPrintable(e.message()));
         }
         QVERIFY(!QFile::exists(target));
     }

@@ -138,7 +138,7 @@ private slots:
         QTest::newRow("damaged") << QByteArray("[Report]\nFormat=Tomelog report 1\n[Bands]\n") << "строка 3";
         QTest::newRow("field the grid lacks") << QByteArray("[Report]\nFormat=Tomelog report 1\n[Columns]\n"
                                                             "AddDate = Добавлено | 80 | center\n")
-                                              << "поле AddDate";
+                                              << "ни одного из столбцов списка";
     }
 
     // A missing or damaged template stops before any preview, with an error naming the file.
