@@ -7,9 +7,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 class TDataSet;
 
-// The program's one SQLite connection and its one transaction. The transaction begins implicitly with the
-// next statement after a commit; a full commit closes every data set of the connection, commit-retaining
-// keeps them open.
+// The program's one SQLite connection. Reads run on their own; the first statement that writes begins the
+// transaction that the caller's commit ends, so nothing holds a lock on the file while the program waits for the
+// user. A full commit closes every data set of the connection, commit-retaining keeps them open. A commit that
+// fails rolls the whole transaction back: nothing refused stays pending for a later, unrelated commit.
 class TConnection {
 public:
     TConnection() = default;
@@ -25,7 +26,7 @@ public:
     void Close();
     bool Connected() const { return FDb != nullptr; }
 
-    // Runs only the first statement of the text, as a direct statement inside the transaction.
+    // Runs only the first statement of the text; one that writes begins the transaction first.
     void ExecuteDirect(const QString& sql);
     // Runs every statement of the text in turn (the SQL console needs this).
     void ExecuteScript(const QString& sql);
@@ -56,17 +57,19 @@ public:
     void RegisterDataSet(TDataSet* ds);
     void UnregisterDataSet(TDataSet* ds);
 
-    // Prepares the first statement of sql; the caller finalizes. Starts the transaction first.
+    // Prepares the first statement of sql; the caller finalizes. A statement that writes begins the transaction.
     sqlite3_stmt* Prepare(const QByteArray& sql) { return Prepare(sql.constData(), int(sql.size()), nullptr); }
     sqlite3_stmt* Prepare(const char* sql, int bytes, const char** tail);
     [[noreturn]] void RaiseError(const QString& context = QString()) const;
     // How long a statement waits for another program's lock before it fails.
     static constexpr int BusyTimeoutMs = 3000;
+    void SetBusyTimeout(int ms);
     // SQLite's message, in plain words when another program holds the database.
     static QString ErrorText(int code, const QString& sqliteMessage);
 
 private:
     void ExecRaw(const char* sql);
+    void EndTransaction(const char* sql);
     void CloseDataSets();
     void StepToEnd(sqlite3_stmt* stmt);
 
@@ -77,4 +80,5 @@ private:
     QList<TDataSet*> FDataSets;
     quint64 FGeneration = 0;
     quint64 FScripts = 0;
+    int FBusyTimeoutMs = BusyTimeoutMs;
 };

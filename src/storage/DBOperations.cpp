@@ -175,11 +175,9 @@ void OpenExisting(TConnection& db, const QString& path) {
         if (!Busy(db))
             RefuseForeignFile(db, path);
         // The journal's own query reports the lock, once, when it cannot read either.
-        db.StartTransaction();
         return;
     }
     AddIndexes();
-    db.StartTransaction();
 }
 
 } // namespace
@@ -427,7 +425,6 @@ void AddBooksBound(const QList<BookRec>& books, const std::function<void()>& tic
 void MoveNewBooks(const std::function<void()>& tick) {
     TConnection& db = DB();
     db.FinishReads();
-    db.StartTransaction();
     QList<BookRec> books;
     // Staged rows whose name parts are absent never collide in Lists_move, so one book can be staged twice; it is
     // added once (the first row's rating and comment), as a second row would break the library's unique key.
