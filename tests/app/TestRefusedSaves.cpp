@@ -150,6 +150,8 @@ class TestRefusedSaves : public QObject {
                 DBOperations::DeleteRows(QStringLiteral("Books"), {FDune});
             else if (path == QLatin1String("plans into journal"))
                 PlanWrites::MoveToJournal({{FPlan, FDune}}, QStringLiteral("NULL"), QStringLiteral("NULL"));
+            else if (path == QLatin1String("wish list delete"))
+                PlanWrites::DeleteList(QStringLiteral("Лето"));
             else if (path == QLatin1String("list planning"))
                 ListPlanning::PlanBooks({{QStringLiteral("Солярис"), QStringLiteral("Лем"), {}, {}}},
                                         QStringLiteral("Лето"));
@@ -213,6 +215,7 @@ private slots:
         QTest::newRow("book editor") << QStringLiteral("book editor") << QList<int>{1, 1, 0, 0};
         QTest::newRow("delete") << QStringLiteral("delete") << QList<int>{0, -1, -1, -1};
         QTest::newRow("plans into journal") << QStringLiteral("plans into journal") << QList<int>{0, 0, 1, -1};
+        QTest::newRow("wish list delete") << QStringLiteral("wish list delete") << QList<int>{0, 0, 0, -1};
         QTest::newRow("list planning") << QStringLiteral("list planning") << QList<int>{1, 1, 0, 1};
         // The sheet's nine books by seven authors hold the library's Dune and its author.
         QTest::newRow("sheet import") << QStringLiteral("sheet import") << QList<int>{6, 8, 0, 0};
