@@ -11,7 +11,19 @@ TSavepoint::TSavepoint(TConnection& db) : FDb(db), FOwnsTransaction(!db.InTransa
     FDb.StartTransaction();
     FName = QStringLiteral("op%1").arg(++gSavepointCounter);
     FGeneration = FDb.TransactionGeneration();
-    FDb.ExecuteDirect(QStringLiteral("SAVEPOINT ") + FName);
+    try {
+        FDb.ExecuteDirect(QStringLiteral("SAVEPOINT ") + FName);
+    } catch (...) {
+        // No destructor runs for a savepoint that was never made: the transaction it began must not stay open.
+        if (FOwnsTransaction) {
+            try {
+                FDb.Rollback();
+            } catch (...) {
+                // The failure to report is the one that made the savepoint fail.
+            }
+        }
+        throw;
+    }
 }
 
 bool TSavepoint::StillOpen() const {
