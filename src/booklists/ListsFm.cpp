@@ -204,6 +204,13 @@ void TListsFm::CreateWorkTables() {
     FWorkTables = true;
 }
 
+void TListsFm::ClearLists() {
+    TConnection& db = TDM::Instance().DB;
+    db.ExecuteDirect(QStringLiteral("DELETE FROM Lists"));
+    // No transaction waits open for a later commit, however small.
+    db.CommitRetaining();
+}
+
 void TListsFm::LoadLists() {
     ListsCmb->clear();
     FShelf.Scan(DataFolder::ListsFolder());
@@ -246,7 +253,7 @@ void TListsFm::ShowFirstList() {
         FillFromSelected();
     } else {
         // With no list left the grid shows none, not the books of a deleted one.
-        TDM::Instance().DB.ExecuteDirect(QStringLiteral("DELETE FROM Lists"));
+        ClearLists();
     }
     // Rows kept from a list no longer shown must not stay in the grid.
     ListQr->Close();
@@ -389,6 +396,6 @@ bool TListsFm::RunEditor(TListAddFm& editor) {
     if (ListsCmb->currentIndex() >= 0)
         FillFromSelected();
     else
-        TDM::Instance().DB.ExecuteDirect(QStringLiteral("DELETE FROM Lists"));
+        ClearLists();
     return false;
 }

@@ -62,6 +62,7 @@ private:
     void BindSlots();
 
     void CreateWorkTables();
+    void ClearLists();
     void LoadLists();
     void ReportScanErrors();
     // Loads the list at the box's position into Lists; the caller opens the query.

@@ -104,5 +104,8 @@ void TSQLfm::DisplayBtnClick() {
     DBGrid1->SetColumns({});
     Query->SetSQL(SQLmm->toPlainText());
     Query->Open();
+    // A shown text that writes (an INSERT … RETURNING) is stored now, not by some later save.
+    if (TDM::Instance().DB.InTransaction())
+        TDM::Instance().DB.CommitRetaining();
     DBGrid1->SetColumns(FieldColumns(*Query, DBGrid1->fontMetrics()));
 }

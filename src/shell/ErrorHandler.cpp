@@ -2,6 +2,7 @@
 
 #include "shell/DataFolder.h"
 #include "shell/DialogService.h"
+#include "storage/DM.h"
 #include "storage/TomeError.h"
 
 #include <QDir>
@@ -15,6 +16,24 @@
 #include <typeinfo>
 
 namespace ErrorHandler {
+
+namespace {
+bool InTransaction() {
+    return TDM::Exists() && TDM::Instance().DB.InTransaction();
+}
+} // namespace
+
+TGuardScope::TGuardScope() : FTransactionBefore(InTransaction()) {}
+
+void TGuardScope::RollBackRefusedWork() const {
+    if (FTransactionBefore || !InTransaction())
+        return;
+    try {
+        TDM::Instance().DB.Rollback();
+    } catch (const std::exception& e) {
+        Log(e);
+    }
+}
 
 namespace {
 QString DemangledName(const std::type_info& type) {

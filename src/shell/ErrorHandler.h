@@ -51,11 +51,27 @@ void InvokeLeading(const Handler& handler, Tuple&& args, std::index_sequence<I..
     Invoke(handler, std::get<I>(std::forward<Tuple>(args))...);
 }
 
+// Whether the database's transaction was already open when a guarded body began: one that the body began belongs
+// to the body's operation, and if the body fails nothing of it may wait in the transaction for the next, unrelated
+// save (nor keep the file locked while the message shows).
+class TGuardScope {
+public:
+    TGuardScope();
+    // Rolls back a transaction that the body began and left open.
+    void RollBackRefusedWork() const;
+
+private:
+    bool FTransactionBefore;
+};
+
 // Runs a slot or event body so that no exception crosses a toolkit frame.
 template <class F> void Guard(F&& body) {
+    const TGuardScope scope;
     try {
         std::forward<F>(body)();
     } catch (...) {
+        // A dialog's handler inside a running operation (an import's preview) leaves the operation its own work.
+        scope.RollBackRefusedWork();
         HandleCurrentException();
     }
 }

@@ -58,7 +58,7 @@ void TConnection::Open() {
     FDb = db;
     FUnavailableReason.clear();
     // A lock held for a moment by another program must not fail a save at once.
-    sqlite3_busy_timeout(FDb, BusyTimeoutMs);
+    sqlite3_busy_timeout(FDb, FBusyTimeoutMs);
     // The windows' SELECTs write some literals in double quotes; keep that accepted whatever the build default.
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
@@ -187,20 +187,39 @@ void TConnection::StartTransaction() {
         ExecRaw("BEGIN");
 }
 
+void TConnection::SetBusyTimeout(int ms) {
+    FBusyTimeoutMs = ms;
+    if (FDb)
+        sqlite3_busy_timeout(FDb, ms);
+}
+
+void TConnection::EndTransaction(const char* sql) {
+    if (!InTransaction())
+        return;
+    try {
+        ExecRaw(sql);
+    } catch (const EDatabaseError&) {
+        // A refused COMMIT (another program reads the file) keeps the transaction open; whatever it holds would
+        // otherwise be committed by the next save, or seen as stored until the program ends.
+        if (InTransaction())
+            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        ++FGeneration;
+        CloseDataSets();
+        throw;
+    }
+}
+
 void TConnection::Commit() {
     FinishReads();
-    if (InTransaction())
-        ExecRaw("COMMIT");
+    EndTransaction("COMMIT");
     ++FGeneration;
     CloseDataSets();
 }
 
 void TConnection::CommitRetaining() {
     FinishReads();
-    if (InTransaction())
-        ExecRaw("COMMIT");
+    EndTransaction("COMMIT");
     ++FGeneration;
-    StartTransaction();
 }
 
 void TConnection::Rollback() {
@@ -221,10 +240,16 @@ qint64 TConnection::LastInsertRowId() const {
 }
 
 sqlite3_stmt* TConnection::Prepare(const char* sql, int bytes, const char** tail) {
-    StartTransaction();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(Handle(), sql, bytes, &stmt, tail) != SQLITE_OK)
         RaiseError();
+    // Reads run without a transaction, so none is left open while the program is idle; the writes of one
+    // operation share the transaction that its commit ends.
+    if (stmt && !sqlite3_stmt_readonly(stmt)) {
+        StatementGuard guard{stmt};
+        StartTransaction();
+        guard.stmt = nullptr;
+    }
     return stmt;
 }
 

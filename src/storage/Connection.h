@@ -7,9 +7,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 class TDataSet;
 
-// The program's one SQLite connection and its one transaction. The transaction begins implicitly with the
-// next statement after a commit; a full commit closes every data set of the connection, commit-retaining
-// keeps them open.
+// The program's one SQLite connection. Reads run on their own; the first statement that writes begins the
+// transaction that the caller's commit ends, so nothing holds a lock on the file while the program waits for the
+// user. A full commit closes every data set of the connection, commit-retaining keeps them open. A commit that
+// fails rolls the whole transaction back: nothing refused stays pending for a later, unrelated commit.
 class TConnection {
 public:
     TConnection() = default;
@@ -28,7 +29,7 @@ public:
     const QString& UnavailableReason() const { return FUnavailableReason; }
     void SetUnavailableReason(const QString& reason) { FUnavailableReason = reason; }
 
-    // Runs only the first statement of the text, as a direct statement inside the transaction.
+    // Runs only the first statement of the text; one that writes begins the transaction first.
     void ExecuteDirect(const QString& sql);
     // Runs every statement of the text in turn (the SQL console needs this).
     void ExecuteScript(const QString& sql);
@@ -59,12 +60,13 @@ public:
     void RegisterDataSet(TDataSet* ds);
     void UnregisterDataSet(TDataSet* ds);
 
-    // Prepares the first statement of sql; the caller finalizes. Starts the transaction first.
+    // Prepares the first statement of sql; the caller finalizes. A statement that writes begins the transaction.
     sqlite3_stmt* Prepare(const QByteArray& sql) { return Prepare(sql.constData(), int(sql.size()), nullptr); }
     sqlite3_stmt* Prepare(const char* sql, int bytes, const char** tail);
     [[noreturn]] void RaiseError(const QString& context = QString()) const;
     // How long a statement waits for another program's lock before it fails.
     static constexpr int BusyTimeoutMs = 3000;
+    void SetBusyTimeout(int ms);
     // SQLite's message, in plain Russian words naming the file when the cause lies outside the SQL (another program
     // holds the database, the disk is full, the file is read-only, damaged or no database); SQLite's own text
     // follows in brackets. A fault in the SQL keeps SQLite's text alone.
@@ -74,6 +76,7 @@ public:
 
 private:
     void ExecRaw(const char* sql);
+    void EndTransaction(const char* sql);
     void CloseDataSets();
     void StepToEnd(sqlite3_stmt* stmt);
 
@@ -85,4 +88,5 @@ private:
     QList<TDataSet*> FDataSets;
     quint64 FGeneration = 0;
     quint64 FScripts = 0;
+    int FBusyTimeoutMs = BusyTimeoutMs;
 };

@@ -176,11 +176,42 @@ void OpenExisting(TConnection& db, const QString& path) {
         if (!Busy(db))
             RefuseForeignFile(db, path);
         // The journal's own query reports the lock, once, when it cannot read either.
-        db.StartTransaction();
         return;
     }
     AddIndexes();
-    db.StartTransaction();
+}
+
+void RemoveFileAndJournal(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// The schema is made in a file of its own and renamed into place once whole: a start cut short (a kill, a full
+// disk) leaves either no database or a whole empty one, never a file that every later start refuses. What such a
+// start left under the working name is made anew.
+void CreateFile(TConnection& db, const QString& path) {
+    const QString building = path + QStringLiteral(".new");
+    RemoveFileAndJournal(building);
+    db.SetDatabaseName(building);
+    try {
+        db.Open();
+        CreateSchema();
+        db.Close();
+    } catch (...) {
+        db.Close();
+        db.SetDatabaseName(path);
+        RemoveFileAndJournal(building);
+        throw;
+    }
+    db.SetDatabaseName(path);
+    if (QFile::rename(building, path))
+        return;
+    RemoveFileAndJournal(building);
+    // Another copy of the program, started at the same moment, may have put its own whole file there first.
+    if (!QFileInfo::exists(path))
+        throw EDatabaseError(
+            QStringLiteral("Не удалось создать файл базы данных «%1»: файл «%2» не переименован.\n%3")
+                .arg(QFileInfo(path).fileName(), QFileInfo(building).fileName(), QDir::toNativeSeparators(path)));
 }
 
 } // namespace
@@ -188,20 +219,9 @@ void OpenExisting(TConnection& db, const QString& path) {
 void OpenDatabase() {
     TConnection& db = DB();
     const QString path = db.DatabaseName();
-    if (QFileInfo::exists(path)) {
-        OpenExisting(db, path);
-        return;
-    }
-    db.Open();
-    try {
-        CreateSchema();
-    } catch (...) {
-        // A half-made file would be taken as a database on the next start and fail at every query.
-        db.Close();
-        QFile::remove(path);
-        throw;
-    }
-    AddIndexes();
+    if (!QFileInfo::exists(path))
+        CreateFile(db, path);
+    OpenExisting(db, path);
 }
 
 void RequireDatabase() {
@@ -445,7 +465,6 @@ int CountNewStagedBooks() {
 void MoveNewBooks(const std::function<void()>& tick) {
     TConnection& db = DB();
     db.FinishReads();
-    db.StartTransaction();
     QList<BookRec> books;
     // Staged rows whose name parts are absent never collide in Lists_move, so one book can be staged twice; it is
     // added once (the first row's rating and comment), as a second row would break the library's unique key.

@@ -118,8 +118,7 @@ void TDatabaseImport::RunSteps() {
     if (FJournal)
         ImportJournal();
     FGeneration.reset();
-    // Committed with the savepoint still open: a refused commit keeps the transaction, and the savepoint then
-    // rolls the import back as for any other failure.
+    // Committed with the savepoint still open: a refused commit rolls the whole import back itself.
     FDb->Commit();
     Report(7);
 }

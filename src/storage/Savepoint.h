@@ -4,8 +4,10 @@
 
 class TConnection;
 
-// Makes one user operation atomic inside the open transaction: unless Release() is reached, the destructor
-// rolls the work back to the savepoint, so an exception leaves nothing half-done for a later commit.
+// Makes one user operation atomic: unless Release() is reached, the destructor rolls the work back to where it
+// started, so an exception leaves nothing half-done for a later commit. A savepoint that began the transaction
+// is the whole operation: its release commits (and a refused commit rolls everything back), its failure rolls the
+// transaction back, so no transaction outlives the operation.
 class TSavepoint {
 public:
     explicit TSavepoint(TConnection& db);
@@ -21,5 +23,6 @@ private:
     TConnection& FDb;
     QString FName;
     quint64 FGeneration;
+    bool FOwnsTransaction;
     bool FDone = false;
 };

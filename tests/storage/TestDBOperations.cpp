@@ -190,7 +190,8 @@ private slots:
         QCOMPARE(GetWishListNames(), QStringList({"x", "z"}));
         DeleteWishList("x");
         QCOMPARE(GetWishListNames(), QStringList({"z"}));
-        QVERIFY(FDb->DB().InTransaction());
+        // Committed, with no transaction left open.
+        QVERIFY(!FDb->DB().InTransaction());
     }
 
     void movePlanToJournal() {
@@ -234,7 +235,7 @@ private slots:
         DeleteRow("Authors", kept, true);
         QCOMPARE(FDb->Count(QStringLiteral("Books")), 1);
         QVERIFY(Scalar(QStringLiteral("SELECT AuthorID FROM Books")).isNull());
-        QVERIFY(FDb->DB().InTransaction());
+        QVERIFY(!FDb->DB().InTransaction());
     }
 
     void movingStagedBooksAddsOnlyWhatTheLibraryLacks() {

@@ -203,7 +203,8 @@ private slots:
         FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('d')"));
         FDb->CommitRetaining();
         QVERIFY(q.Active());
-        QVERIFY(FDb->InTransaction());
+        // Nothing stays open after a commit: other programs can write while the program waits.
+        QVERIFY(!FDb->InTransaction());
         FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('e')"));
         const int shown = q.RecordCount();
         FDb->Commit();
@@ -280,15 +281,95 @@ private slots:
         QCOMPARE(Count(), 4);
     }
 
-    void releasedSavepointKeepsWorkInTransaction() {
+    void releasedSavepoint_data() {
+        QTest::addColumn<bool>("transactionOpen");
+        QTest::addColumn<bool>("openAfter");
+        QTest::addColumn<int>("rowsAfterRollback");
+        // Inside work already under way the savepoint's work joins it, for the caller to commit or undo.
+        QTest::newRow("inside a transaction") << true << true << 3;
+        // A savepoint that began the transaction is the whole operation: its release commits it.
+        QTest::newRow("began the transaction") << false << false << 5;
+    }
+
+    void releasedSavepoint() {
+        QFETCH(bool, transactionOpen);
+        QFETCH(bool, openAfter);
+        QFETCH(int, rowsAfterRollback);
+        if (transactionOpen)
+            FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('before')"));
         {
             TSavepoint sp(*FDb);
             FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('x')"));
+            FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('y')"));
             sp.Release();
         }
-        QVERIFY(FDb->InTransaction());
+        QCOMPARE(FDb->InTransaction(), openAfter);
         FDb->Rollback();
+        QCOMPARE(Count(), rowsAfterRollback);
+    }
+
+    // Reads take no transaction, so an idle program holds no lock on the file.
+    void readsLeaveNoTransaction() {
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT * FROM T"));
+        q.Open();
+        QCOMPARE(q.RecordCount(), 3);
+        QVERIFY(!FDb->InTransaction());
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(FDb->DatabaseName().toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "INSERT INTO T (Name) VALUES ('other')", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        QCOMPARE(Count(), 4);
+    }
+
+    // A commit refused because another program reads the file rolls the whole transaction back: nothing of it
+    // stays for a later commit, and the data sets reopen on what is stored.
+    void refusedCommitRollsBack_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("commit") << QStringLiteral("commit");
+        QTest::newRow("commit retaining") << QStringLiteral("retaining");
+        QTest::newRow("savepoint release") << QStringLiteral("savepoint");
+    }
+
+    void refusedCommitRollsBack() {
+        QFETCH(QString, end);
+        FDb->SetBusyTimeout(20);
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open(FDb->DatabaseName().toUtf8().constData(), &reader), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM T;", nullptr, nullptr, nullptr), SQLITE_OK);
+        TDataSet q(*FDb);
+        q.SetSQL(QStringLiteral("SELECT * FROM T"));
+        q.Open();
+        QString message;
+        try {
+            if (end == QLatin1String("savepoint")) {
+                TSavepoint sp(*FDb);
+                FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('refused')"));
+                sp.Release();
+            } else {
+                FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('refused')"));
+                if (end == QLatin1String("commit"))
+                    FDb->Commit();
+                else
+                    FDb->CommitRetaining();
+            }
+        } catch (const EDatabaseError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("База данных занята")), qPrintable(message));
+        QVERIFY(!FDb->InTransaction());
+        QVERIFY(!q.Active());
         QCOMPARE(Count(), 3);
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        // The next commit stores only its own row.
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (Name) VALUES ('next')"));
+        FDb->Commit();
+        QCOMPARE(Count(), 4);
+        TDataSet refused(*FDb);
+        refused.SetSQL(QStringLiteral("SELECT count(*) FROM T WHERE Name = 'refused'"));
+        refused.Open();
+        QCOMPARE(refused.Value(0, 0).toInt(), 0);
     }
 
     void savepointAfterCommitInsideIsHarmless() {

@@ -50,7 +50,8 @@ private slots:
         TDM dm;
         dm.DB.SetDatabaseName(path);
         DBOperations::OpenDatabase();
-        QVERIFY(dm.DB.InTransaction());
+        // Opened, the file is left to other programs until the first write.
+        QVERIFY(!dm.DB.InTransaction());
         TDataSet q(dm.DB);
         q.SetSQL(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Books_AuthorID'"));
         q.Open();
@@ -81,7 +82,8 @@ private slots:
         TDM dm;
         dm.DB.SetDatabaseName(path);
         DBOperations::OpenDatabase();
-        QVERIFY(dm.DB.InTransaction());
+        // Opened, the file is left to other programs until the first write.
+        QVERIFY(!dm.DB.InTransaction());
         TDataSet q(dm.DB);
         q.SetSQL(QStringLiteral("SELECT LName FROM Authors"));
         q.Open();
