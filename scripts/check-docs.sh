@@ -13,6 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 extensions='h|cpp|md|sh|cmake|qrc|dict'
 
 # The backticked spans of a markdown file outside fenced blocks, one a line.
+# shellcheck disable=SC2016 # the backticks are markdown, not command substitution
 spans() {
     awk '/^[[:space:]]*```/ { fenced = !fenced; next } !fenced { print }' "$1" | grep -o '`[^`]*`' | tr -d '`'
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-docs.sh against small documents: it must name every path that does not exist, pass over words
 # that only look like paths, and never pass a document it could not read.
+# shellcheck disable=SC2016 # the backticks in the documents below are markdown
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
