@@ -20,6 +20,8 @@ QString OfDatabase(const TDatabaseImportResult& result) {
         Added(result.AuthorsAdded, result.BooksAdded),
         QStringLiteral("уже были в библиотеке: %1").arg(result.BooksPresent),
         QStringLiteral("планов: %1, записей прочитанного: %2").arg(result.PlansAdded).arg(result.JournalAdded)};
+    if (result.JournalPresent > 0)
+        parts << QStringLiteral("записей прочитанного, которые уже были: %1").arg(result.JournalPresent);
     if (result.RowsSkipped() > 0)
         parts << QStringLiteral("пропущено записей без книги: %1").arg(result.RowsSkipped());
     return Done + QStringLiteral(": ") + parts.join(QStringLiteral("; "));

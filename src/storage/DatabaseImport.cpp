@@ -9,6 +9,7 @@
 #include "storage/Statement.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -16,6 +17,9 @@ const char* const StageSQL =
     "INSERT INTO Lists_move (Title, LName, FName, PName, Rating, Comment, LROWID) VALUES (?,?,?,?,?,?,?)";
 const char* const PlanSQL = "INSERT OR IGNORE INTO WishList (BookID, WLName, AddDate) VALUES (?,?,?)";
 const char* const EntrySQL = "INSERT INTO ReadList (BookID, StartDate, EndDate) VALUES (?,?,?)";
+// Entries of the book with the same dates that were here before the import began.
+const char* const PresentEntrySQL =
+    "SELECT count(*) FROM ReadList WHERE BookID = ?1 AND StartDate IS ?2 AND EndDate IS ?3 AND ROWID <= ?4";
 
 // Rows between two progress calls of a long step: often enough for a window to repaint smoothly, seldom enough to
 // cost nothing.
@@ -223,9 +227,24 @@ void TDatabaseImport::ImportPlans() {
     }
 }
 
+namespace {
+QString DateKey(std::optional<double> date) {
+    return date ? QString::number(*date, 'g', 17) : QStringLiteral("-");
+}
+} // namespace
+
+// An entry the library already holds (same book, same start and end) is not added again, so importing the same
+// file twice adds nothing. Each entry here stands for one source entry only: a source holding the same undated
+// reading twice still adds both into a library that had neither.
 void TDatabaseImport::ImportJournal() {
     FDb->FinishReads();
     TStatement insert(FDb->Handle(), EntrySQL);
+    TStatement last(FDb->Handle(), "SELECT coalesce(max(ROWID), 0) FROM ReadList");
+    last.Step();
+    const qint64 before = last.Int(0);
+    last.Run();
+    TStatement present(FDb->Handle(), PresentEntrySQL);
+    QHash<QString, qint64> matched;
     int rows = 0;
     for (const TSourceEntry& entry : FSourceJournal) {
         if (++rows % TickRows == 0)
@@ -233,6 +252,20 @@ void TDatabaseImport::ImportJournal() {
         const std::optional<qint64> book = entry.BookId ? FIdMap.Find(*entry.BookId) : std::nullopt;
         if (!book) {
             ++FResult.JournalSkipped;
+            continue;
+        }
+        present.BindInt(1, *book);
+        BindOptionalDouble(present, 2, entry.Start);
+        BindOptionalDouble(present, 3, entry.End);
+        present.BindInt(4, before);
+        present.Step();
+        const qint64 here = present.Int(0);
+        present.Run();
+        qint64& used = matched[QString::number(*book) + QLatin1Char('|') + DateKey(entry.Start) + QLatin1Char('|') +
+                               DateKey(entry.End)];
+        if (used < here) {
+            ++used;
+            ++FResult.JournalPresent;
             continue;
         }
         insert.BindInt(1, *book);

@@ -21,6 +21,8 @@ struct TDatabaseImportResult {
     // Source plans whose book already stood on a wish list of the same name.
     int PlansPresent = 0;
     int JournalAdded = 0;
+    // Source journal entries the library already held: the same book with the same start and end dates.
+    int JournalPresent = 0;
     // Source plans and journal entries whose book matched no book here (possible only in an inconsistent file).
     int PlansSkipped = 0;
     int JournalSkipped = 0;

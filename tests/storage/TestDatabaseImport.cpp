@@ -104,7 +104,7 @@ private slots:
                  QVariant(QStringLiteral("1,2,3")));
     }
 
-    // A database imported into itself adds no author, book or plan, and every journal entry once more.
+    // A database imported into itself adds nothing: every book, plan and journal entry is already here.
     void intoItself() {
         const int author = AddAuthor({"Чехов", "Антон", "Павлович"});
         const int surname = AddAuthor({"Гомер", "", ""});
@@ -123,18 +123,19 @@ private slots:
         QCOMPARE(result.BooksPresent, 3);
         QCOMPARE(result.PlansAdded, 0);
         QCOMPARE(result.PlansPresent, 2);
-        QCOMPARE(result.JournalAdded, 2);
+        QCOMPARE(result.JournalAdded, 0);
+        QCOMPARE(result.JournalPresent, 2);
         QCOMPARE(FDb->CommittedCount(QStringLiteral("Authors")), 2);
         QCOMPARE(FDb->CommittedCount(QStringLiteral("Books")), 3);
         QCOMPARE(FDb->CommittedCount(QStringLiteral("WishList")), 2);
-        QCOMPARE(FDb->CommittedCount(QStringLiteral("ReadList")), 4);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("ReadList")), 2);
         QCOMPARE(Scalar(QStringLiteral("SELECT count(*) FROM ReadList WHERE BookID = %1 AND StartDate = 2451544.5 "
                                        "AND EndDate = 2451545.5")
                             .arg(book)),
-                 QVariant(2));
+                 QVariant(1));
         QCOMPARE(
             Scalar(QStringLiteral("SELECT count(*) FROM ReadList WHERE BookID = %1 AND EndDate IS NULL").arg(iliad)),
-            QVariant(2));
+            QVariant(1));
     }
 
     void twiceFromTheSameFile() {
@@ -145,11 +146,47 @@ private slots:
         QCOMPARE(second.BooksAdded, 0);
         QCOMPARE(second.BooksPresent, 3);
         QCOMPARE(second.PlansAdded, 0);
-        QCOMPARE(second.JournalAdded, 3);
+        QCOMPARE(second.JournalAdded, 0);
+        QCOMPARE(second.JournalPresent, 3);
         QCOMPARE(Count(QStringLiteral("Authors")), 2);
         QCOMPARE(Count(QStringLiteral("Books")), 3);
         QCOMPARE(Count(QStringLiteral("WishList")), 2);
-        QCOMPARE(Count(QStringLiteral("ReadList")), 6);
+        QCOMPARE(Count(QStringLiteral("ReadList")), 3);
+    }
+
+    void journalEntriesOnce_data() {
+        QTest::addColumn<int>("inSource");
+        QTest::addColumn<int>("inLibrary");
+        QTest::addColumn<int>("added");
+        QTest::newRow("read twice, library has none") << 2 << 0 << 2;
+        QTest::newRow("read twice, library has one") << 2 << 1 << 1;
+        QTest::newRow("read once, library has two") << 1 << 2 << 0;
+        QTest::newRow("same reading on other dates stays apart") << 0 << 1 << 0;
+    }
+
+    // The same book with the same (here unknown) dates: each entry already here stands for one source entry.
+    void journalEntriesOnce() {
+        QFETCH(int, inSource);
+        QFETCH(int, inLibrary);
+        QFETCH(int, added);
+        const int author = AddAuthor({"Гомер", "", ""});
+        const int iliad = AddBook({"Илиада", "", "", author});
+        for (int i = 0; i < inLibrary; ++i)
+            AddJournalEntry(iliad, "NULL", "NULL");
+        FDb->DB().Commit();
+        {
+            TSourceFile source(SourcePath());
+            const qint64 book = source.Book("Илиада", source.Author("Гомер"));
+            for (int i = 0; i < inSource; ++i)
+                QVERIFY(source.Entry(book, QVariant(), QVariant()) > 0);
+            QVERIFY(source.Entry(book, 2451544.5, QVariant()) > 0);
+        }
+        const TDatabaseImportResult result = Import(SourcePath());
+        QCOMPARE(result.JournalAdded, added + 1);
+        QCOMPARE(result.JournalPresent, inSource - added);
+        QCOMPARE(FDb->CommittedCount(QStringLiteral("ReadList")), inLibrary + added + 1);
+        const TDatabaseImportResult again = Import(SourcePath());
+        QCOMPARE(again.JournalAdded, 0);
     }
 
     // One library book and one source book with a journal entry: matched (the entry goes to the library's book)
