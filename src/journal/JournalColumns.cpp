@@ -1,28 +1,8 @@
 #include "journal/JournalColumns.h"
 
-#include "storage/TomeDate.h"
-#include "storage/TomeError.h"
-
-namespace {
-// A stored date in the configured style; a NULL date shows nothing, and a value no calendar can show is
-// shown as stored rather than breaking the painting of the grid.
-QString DateFieldGetText(const QVariant& value) {
-    if (value.isNull())
-        return QString();
-    try {
-        return TTomeDate::JulianToText(value.toDouble());
-    } catch (const ETomeError&) {
-        return value.toString();
-    }
-}
-
-} // namespace
-
 QList<TGridColumn> JournalColumns() {
-    TGridColumn start = TGridColumn::Make(QStringLiteral("StartDate"), QStringLiteral("Начато"), 62, Qt::AlignHCenter);
-    TGridColumn end = TGridColumn::Make(QStringLiteral("EndDate"), QStringLiteral("Закончено"), 87, Qt::AlignHCenter);
-    start.GetText = DateFieldGetText;
-    end.GetText = DateFieldGetText;
+    TGridColumn start = TGridColumn::MakeDate(QStringLiteral("StartDate"), QStringLiteral("Начато"), 62);
+    TGridColumn end = TGridColumn::MakeDate(QStringLiteral("EndDate"), QStringLiteral("Закончено"), 87);
     start.Kind = end.Kind = TRowSource::TColumnKind::Date;
     TGridColumn rating = TGridColumn::Make(QStringLiteral("Rating"), QStringLiteral("Рейтинг"), 65, Qt::AlignHCenter);
     rating.Kind = TRowSource::TColumnKind::Number;

@@ -34,4 +34,9 @@ struct TGridColumn {
         column.TitleAlignment = alignment;
         return column;
     }
+    // A centred column of stored dates (Julian days) shown in the configured style.
+    static TGridColumn MakeDate(const QString& field, const QString& title, int width);
+    // A stored date as MakeDate shows it; NULL shows nothing, and a value no calendar can show is shown as stored
+    // rather than breaking the painting of the grid.
+    static QString DateText(const QVariant& value);
 };
