@@ -115,8 +115,8 @@ void TListsFm::BuildPopup() {
     ListPopup->setObjectName(QStringLiteral("ListPopup"));
     WishItm = ListPopup->addAction(Icons::Get(QStringLiteral("wishlist")), QStringLiteral("Запланировать..."));
     WishItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
-    MenuItem1 = ListPopup->addAction(Icons::Get(QStringLiteral("selectall")), QStringLiteral("Выделить все"));
-    MenuItem1->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    SelectAllItm = ListPopup->addAction(Icons::Get(QStringLiteral("selectall")), QStringLiteral("Выделить все"));
+    SelectAllItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     ListPopup->addSeparator();
     ExportItm = ListPopup->addAction(Icons::Get(QStringLiteral("export")), QStringLiteral("Экспорт..."));
     ExportItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
@@ -180,7 +180,7 @@ void TListsFm::BindSlots() {
     guarded(SelectAllBtn, &QToolButton::clicked, &TListsFm::SelectAllBtnClick);
     guarded(PlanBtn, &QToolButton::clicked, &TListsFm::PlanBtnClick);
     guarded(WishItm, &QAction::triggered, &TListsFm::PlanBtnClick);
-    guarded(MenuItem1, &QAction::triggered, &TListsFm::SelectAllBtnClick);
+    guarded(SelectAllItm, &QAction::triggered, &TListsFm::SelectAllBtnClick);
     guarded(ExportItm, &QAction::triggered, &TListsFm::ExportBtnClick);
     guarded(PrintItm, &QAction::triggered, &TListsFm::PrintBtnClick);
     guarded(ListsCmb, &QComboBox::activated, &TListsFm::ListsCmbSelect);

@@ -43,7 +43,7 @@ public:
     QToolButton* CloseBtn;
     QMenu* ListPopup;
     QAction* WishItm;
-    QAction* MenuItem1;
+    QAction* SelectAllItm;
     QAction* ExportItm;
     QAction* PrintItm;
 

@@ -19,13 +19,13 @@ public:
     // Tests see which address would open instead of starting a browser; an empty opener restores the desktop's.
     void SetOpener(UrlOpener opener) { FOpener = std::move(opener); }
 
-    QLabel* Image1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label4;
-    TLinkLabel* Label3;
-    TLinkLabel* Label5;
-    QPushButton* Button1;
+    QLabel* PictureImg;
+    QLabel* PurposeLbl;
+    QLabel* VersionLbl;
+    QLabel* DedicationLbl;
+    TLinkLabel* HomePageLbl;
+    TLinkLabel* SupportLbl;
+    QPushButton* ThanksBtn;
 
 private:
     void BuildLayout();

@@ -61,30 +61,30 @@ TSQLfm::TSQLfm(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 QWidget* TSQLfm::BuildPanel() {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(112);
-    auto* grid = new QGridLayout(Panel1);
+    QueryPl = new QWidget(this);
+    QueryPl->setObjectName(QStringLiteral("Panel1"));
+    QueryPl->setFixedHeight(112);
+    auto* grid = new QGridLayout(QueryPl);
     grid->setContentsMargins(6, 4, 6, 6);
     grid->setVerticalSpacing(3);
-    Label1 = new QLabel(QStringLiteral("Введите запрос:"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    SQLmm = new TPlainTextEdit(InitialText, Panel1);
+    QueryLbl = new QLabel(QStringLiteral("Введите запрос:"), QueryPl);
+    QueryLbl->setObjectName(QStringLiteral("Label1"));
+    SQLmm = new TPlainTextEdit(InitialText, QueryPl);
     SQLmm->setObjectName(QStringLiteral("SQLmm"));
     SQLmm->setLineWrapMode(QPlainTextEdit::NoWrap);
-    CommitBtn = new QPushButton(QStringLiteral("CommitBtn"), Panel1);
+    CommitBtn = new QPushButton(QStringLiteral("CommitBtn"), QueryPl);
     CommitBtn->setObjectName(QStringLiteral("CommitBtn"));
-    DisplayBtn = new QPushButton(QStringLiteral("DisplayBtn"), Panel1);
+    DisplayBtn = new QPushButton(QStringLiteral("DisplayBtn"), QueryPl);
     DisplayBtn->setObjectName(QStringLiteral("DisplayBtn"));
     auto* buttons = new QVBoxLayout();
     buttons->addWidget(CommitBtn);
     buttons->addWidget(DisplayBtn);
     buttons->addStretch(1);
-    grid->addWidget(Label1, 0, 0, 1, 2);
+    grid->addWidget(QueryLbl, 0, 0, 1, 2);
     grid->addWidget(SQLmm, 1, 0);
     grid->addLayout(buttons, 1, 1);
     grid->setColumnStretch(0, 1);
-    return Panel1;
+    return QueryPl;
 }
 
 void TSQLfm::CommitBtnClick() {

@@ -15,8 +15,8 @@ class TSQLfm : public QWidget {
 public:
     explicit TSQLfm(QWidget* parent = nullptr);
 
-    QWidget* Panel1;
-    QLabel* Label1;
+    QWidget* QueryPl;
+    QLabel* QueryLbl;
     QPlainTextEdit* SQLmm;
     QPushButton* CommitBtn;
     QPushButton* DisplayBtn;

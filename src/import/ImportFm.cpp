@@ -120,9 +120,10 @@ QWidget* TImportFm::BuildDatabaseTab() {
     column->addLayout(row);
     auto* group = new QGroupBox(QStringLiteral("Импортировать:"), tab);
     auto* boxes = new QVBoxLayout(group);
-    CheckBox1 = new QCheckBox(QStringLiteral("Книги и авторы"), group);
-    CheckBox1->setChecked(true);
-    CheckBox1->setEnabled(false);
+    BooksChk = new QCheckBox(QStringLiteral("Книги и авторы"), group);
+    BooksChk->setObjectName(QStringLiteral("CheckBox1"));
+    BooksChk->setChecked(true);
+    BooksChk->setEnabled(false);
     RLChk = new QCheckBox(QStringLiteral("Список прочитанного"), group);
     RLChk->setObjectName(QStringLiteral("RLChk"));
     RLChk->setChecked(true);
@@ -131,7 +132,7 @@ QWidget* TImportFm::BuildDatabaseTab() {
     WLChk->setObjectName(QStringLiteral("WLChk"));
     WLChk->setChecked(true);
     WLChk->setToolTip(QStringLiteral("Импортировать планы из базы данных"));
-    for (QCheckBox* box : {CheckBox1, RLChk, WLChk})
+    for (QCheckBox* box : {BooksChk, RLChk, WLChk})
         boxes->addWidget(box);
     column->addWidget(group);
     column->addStretch(1);

@@ -30,7 +30,7 @@ public:
 
     QLineEdit* DBPathEd;
     QPushButton* DBBtn;
-    QCheckBox* CheckBox1;
+    QCheckBox* BooksChk;
     QCheckBox* RLChk;
     QCheckBox* WLChk;
 

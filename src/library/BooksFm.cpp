@@ -83,9 +83,10 @@ void TBooksFm::BuildPopup() {
     DelItm->setShortcut(QKeySequence(QKeySequence::Delete));
     QMenu* find = LibraryPopup->addMenu(Icons::Get(QStringLiteral("find")), QStringLiteral("Найти"));
     FindAuthorItm = find->addAction(Icons::Get(QStringLiteral("authors")), QStringLiteral("Найти автора..."));
-    MenuItem2 = find->addAction(Icons::Get(QStringLiteral("library")), QStringLiteral("Найти все книги автора..."));
-    MenuItem1 = LibraryPopup->addAction(Icons::Get(QStringLiteral("selectall")), QStringLiteral("Выделить все"));
-    MenuItem1->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    FindAuthorBooksItm =
+        find->addAction(Icons::Get(QStringLiteral("library")), QStringLiteral("Найти все книги автора..."));
+    SelectAllItm = LibraryPopup->addAction(Icons::Get(QStringLiteral("selectall")), QStringLiteral("Выделить все"));
+    SelectAllItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     LibraryPopup->addSeparator();
     ExportItm = LibraryPopup->addAction(Icons::Get(QStringLiteral("export")), QStringLiteral("Экспорт..."));
     ExportItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
@@ -142,9 +143,9 @@ void TBooksFm::BindSlots() {
     guarded(DelBtn, &QToolButton::clicked, &TBooksFm::DelBtnClick);
     guarded(SelectAllBtn, &QToolButton::clicked, &TBooksFm::SelectAllBtnClick);
     guarded(DelItm, &QAction::triggered, &TBooksFm::DelBtnClick);
-    guarded(MenuItem1, &QAction::triggered, &TBooksFm::SelectAllBtnClick);
+    guarded(SelectAllItm, &QAction::triggered, &TBooksFm::SelectAllBtnClick);
     guarded(FindAuthorItm, &QAction::triggered, &TBooksFm::FindAuthorItmClick);
-    guarded(MenuItem2, &QAction::triggered, &TBooksFm::MenuItem2Click);
+    guarded(FindAuthorBooksItm, &QAction::triggered, &TBooksFm::MenuItem2Click);
     guarded(ExportItm, &QAction::triggered, &TBooksFm::ExportItmClick);
     guarded(PrintItm, &QAction::triggered, &TBooksFm::PrintItmClick);
     guarded(LibraryGd, &TDBGrid::DeletePressed, &TBooksFm::DelBtnClick);

@@ -39,8 +39,8 @@ public:
     QMenu* LibraryPopup;
     QAction* DelItm;
     QAction* FindAuthorItm;
-    QAction* MenuItem2;
-    QAction* MenuItem1;
+    QAction* FindAuthorBooksItm;
+    QAction* SelectAllItm;
     QAction* ExportItm;
     QAction* PrintItm;
 

@@ -106,15 +106,17 @@ void TWishListFm::BuildPopup() {
     WLPopup->setObjectName(QStringLiteral("WLPopup"));
     DelItm = WLPopup->addAction(Icons::Get(QStringLiteral("delete")), QStringLiteral("Удалить"));
     DelItm->setShortcut(QKeySequence(QKeySequence::Delete));
-    MenuItem1 = WLPopup->addAction(Icons::Get(QStringLiteral("apply")), QStringLiteral("Переместить в прочитанное..."));
-    MenuItem1->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    MoveToReadItm =
+        WLPopup->addAction(Icons::Get(QStringLiteral("apply")), QStringLiteral("Переместить в прочитанное..."));
+    MoveToReadItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     MoveItm = WLPopup->addAction(QStringLiteral("Переместить в другой список..."));
     QMenu* find = WLPopup->addMenu(Icons::Get(QStringLiteral("find")), QStringLiteral("Найти"));
     FindAuthorItm = find->addAction(Icons::Get(QStringLiteral("authors")), QStringLiteral("Найти автора..."));
-    MenuItem2 = find->addAction(Icons::Get(QStringLiteral("library")), QStringLiteral("Найти все книги автора..."));
+    FindAuthorBooksItm =
+        find->addAction(Icons::Get(QStringLiteral("library")), QStringLiteral("Найти все книги автора..."));
     FindBookItm = find->addAction(Icons::Get(QStringLiteral("library")), QStringLiteral("Найти книгу..."));
-    MenuItem4 = WLPopup->addAction(Icons::Get(QStringLiteral("selectall")), QStringLiteral("Выделить все"));
-    MenuItem4->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    SelectAllItm = WLPopup->addAction(Icons::Get(QStringLiteral("selectall")), QStringLiteral("Выделить все"));
+    SelectAllItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     WLPopup->addSeparator();
     ExportItm = WLPopup->addAction(Icons::Get(QStringLiteral("export")), QStringLiteral("Экспорт..."));
     ExportItm->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
@@ -192,11 +194,11 @@ void TWishListFm::BindSlots() {
     guarded(SelectAllBtn, &QToolButton::clicked, &TWishListFm::SelectAllBtnClick);
     guarded(ReadBtn, &QToolButton::clicked, &TWishListFm::ReadBtnClick);
     guarded(DelItm, &QAction::triggered, &TWishListFm::DelBtnClick);
-    guarded(MenuItem1, &QAction::triggered, &TWishListFm::ReadBtnClick);
+    guarded(MoveToReadItm, &QAction::triggered, &TWishListFm::ReadBtnClick);
     guarded(MoveItm, &QAction::triggered, &TWishListFm::MoveItmClick);
-    guarded(MenuItem4, &QAction::triggered, &TWishListFm::SelectAllBtnClick);
+    guarded(SelectAllItm, &QAction::triggered, &TWishListFm::SelectAllBtnClick);
     guarded(FindAuthorItm, &QAction::triggered, &TWishListFm::FindAuthorItmClick);
-    guarded(MenuItem2, &QAction::triggered, &TWishListFm::MenuItem2Click);
+    guarded(FindAuthorBooksItm, &QAction::triggered, &TWishListFm::MenuItem2Click);
     guarded(FindBookItm, &QAction::triggered, &TWishListFm::FindBookItmClick);
     guarded(ExportItm, &QAction::triggered, &TWishListFm::ExportItmClick);
     guarded(PrintBtn, &QAction::triggered, &TWishListFm::PrintBtnClick);

@@ -43,12 +43,12 @@ public:
     QLabel* MessagePanel;
     QMenu* WLPopup;
     QAction* DelItm;
-    QAction* MenuItem1;
+    QAction* MoveToReadItm;
     QAction* MoveItm;
     QAction* FindAuthorItm;
-    QAction* MenuItem2;
+    QAction* FindAuthorBooksItm;
     QAction* FindBookItm;
-    QAction* MenuItem4;
+    QAction* SelectAllItm;
     QAction* ExportItm;
     QAction* PrintBtn;
 

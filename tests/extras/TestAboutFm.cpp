@@ -58,8 +58,8 @@ private slots:
     // A press that leaves the link before the release is not a click.
     void dragOffLinkOpensNothing() {
         Open();
-        QTest::mousePress(FForm->Label3, Qt::LeftButton);
-        QTest::mouseRelease(FForm->Label3, Qt::LeftButton, {}, QPoint(-5, -5));
+        QTest::mousePress(FForm->HomePageLbl, Qt::LeftButton);
+        QTest::mouseRelease(FForm->HomePageLbl, Qt::LeftButton, {}, QPoint(-5, -5));
         QVERIFY(FOpened.isEmpty());
     }
 
@@ -75,7 +75,7 @@ private slots:
         if (byKey)
             QTest::keyClick(FForm.get(), Qt::Key_W, Qt::ControlModifier);
         else
-            QTest::mouseClick(FForm->Button1, Qt::LeftButton);
+            QTest::mouseClick(FForm->ThanksBtn, Qt::LeftButton);
         QVERIFY(!FForm->isVisible());
         QVERIFY(FOpened.isEmpty());
     }
@@ -83,16 +83,16 @@ private slots:
     // The box has a fixed size: every text must fit inside it whole.
     void textsFitTheBox() {
         Open();
-        for (QLabel* label : {FForm->Label1, FForm->Label2, FForm->Label4, static_cast<QLabel*>(FForm->Label3),
-                              static_cast<QLabel*>(FForm->Label5)}) {
+        for (QLabel* label : {FForm->PurposeLbl, FForm->VersionLbl, FForm->DedicationLbl,
+                              static_cast<QLabel*>(FForm->HomePageLbl), static_cast<QLabel*>(FForm->SupportLbl)}) {
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
             QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->text()));
             const QRect inBox(label->mapTo(FForm.get(), QPoint(0, 0)), label->size());
             QVERIFY2(FForm->rect().contains(inBox), qPrintable(label->text()));
         }
-        const QRect button(FForm->Button1->mapTo(FForm.get(), QPoint(0, 0)), FForm->Button1->size());
+        const QRect button(FForm->ThanksBtn->mapTo(FForm.get(), QPoint(0, 0)), FForm->ThanksBtn->size());
         QVERIFY(FForm->rect().contains(button));
-        QCOMPARE(FForm->Image1->size(), QSize(308, 170));
+        QCOMPARE(FForm->PictureImg->size(), QSize(308, 170));
     }
 };
 

@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(FAuthors->AuthorsQr->RecordCount(), 1);
 
         FFm->FilterPl->BookEd->setText(QStringLiteral("Анна"));
-        FFm->MenuItem2->trigger();
+        FFm->FindAuthorBooksItm->trigger();
         QVERIFY(FFm->FilterPl->BookEd->text().isEmpty());
         QCOMPARE(FFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("Толстой Лев Николаевич"));
         QCOMPARE(Titles(), QStringList({"Война и мир", "Анна Каренина"}));

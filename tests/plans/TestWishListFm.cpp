@@ -445,7 +445,7 @@ private slots:
         QTest::keyClick(FFm.get(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(FFm->ListGd->SelectedCount(), 2);
         Dialogs().AnswerQuestion(2);
-        FFm->MenuItem1->trigger();
+        FFm->MoveToReadItm->trigger();
         QCOMPARE(Dialogs().ShownDialogs().at(0).Text,
                  QStringLiteral("Вы собираетесь переместить выбранные книги (2) в список прочитанного\n\rМожно "
                                 "добавить сегодняшнюю дату как..."));
@@ -710,7 +710,7 @@ private slots:
         Choose(Buy);
         ClickRow(1);
         FFm->FindAuthorItm->trigger();
-        FFm->MenuItem2->trigger();
+        FFm->FindAuthorBooksItm->trigger();
         FFm->FindBookItm->trigger();
         QCOMPARE(FNavigator->Calls,
                  QStringList({"author:O'Brien Flann", "books:O'Brien Flann", "book:It's \"Irish\""}));
