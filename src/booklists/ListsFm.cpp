@@ -7,7 +7,6 @@
 #include "editors/LstChooseFm.h"
 #include "formats/booklist/ListFileError.h"
 #include "formats/booklist/ListOperations.h"
-#include "output/CloseKeys.h"
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
@@ -15,6 +14,7 @@
 #include "output/GridHelpers.h"
 #include "output/GridQuery.h"
 #include "output/Icons.h"
+#include "output/KeyBindings.h"
 #include "output/ListWindow.h"
 #include "output/PrintGrid.h"
 #include "output/TomeStorage.h"
@@ -39,7 +39,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -155,16 +154,11 @@ QWidget* TListsFm::BuildBottomPanel() {
 }
 
 void TListsFm::BindKeys() {
-    const auto bind = [this](const char* keys, void (TListsFm::*handler)()) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        ErrorHandler::Connect(shortcut, &QShortcut::activated, this, handler);
-    };
-    bind("Ctrl+A", &TListsFm::SelectAllBtnClick);
-    bind("Ctrl+H", &TListsFm::PlanBtnClick);
-    bind("Ctrl+S", &TListsFm::ExportBtnClick);
-    bind("Ctrl+P", &TListsFm::PrintBtnClick);
-    bind("Ctrl+E", &TListsFm::AddBtnClick);
-    CloseKeys::Bind(this);
+    KeyBindings::Bind<TListsFm>(this, {{"Ctrl+A", &TListsFm::SelectAllBtnClick},
+                                       {"Ctrl+H", &TListsFm::PlanBtnClick},
+                                       {"Ctrl+S", &TListsFm::ExportBtnClick},
+                                       {"Ctrl+P", &TListsFm::PrintBtnClick},
+                                       {"Ctrl+E", &TListsFm::AddBtnClick}});
 }
 
 void TListsFm::BindSlots() {

@@ -5,13 +5,13 @@
 #include "library/LibraryFilter.h"
 #include "library/LibraryQueries.h"
 #include "output/AuthorBox.h"
-#include "output/CloseKeys.h"
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
 #include "output/ExportGrid.h"
 #include "output/GridHelpers.h"
 #include "output/GridQuery.h"
 #include "output/Icons.h"
+#include "output/KeyBindings.h"
 #include "output/ListWindow.h"
 #include "output/Navigator.h"
 #include "output/PrintGrid.h"
@@ -28,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QScreen>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,15 +123,10 @@ QWidget* TBooksFm::BuildBottomPanel() {
 }
 
 void TBooksFm::BindKeys() {
-    const auto bind = [this](const char* keys, void (TBooksFm::*handler)()) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        ErrorHandler::Connect(shortcut, &QShortcut::activated, this, handler);
-    };
-    bind("Ctrl+A", &TBooksFm::SelectAllBtnClick);
-    bind("Ctrl+N", &TBooksFm::AddBtnClick);
-    bind("Ctrl+S", &TBooksFm::ExportItmClick);
-    bind("Ctrl+P", &TBooksFm::PrintItmClick);
-    CloseKeys::Bind(this);
+    KeyBindings::Bind<TBooksFm>(this, {{"Ctrl+A", &TBooksFm::SelectAllBtnClick},
+                                       {"Ctrl+N", &TBooksFm::AddBtnClick},
+                                       {"Ctrl+S", &TBooksFm::ExportItmClick},
+                                       {"Ctrl+P", &TBooksFm::PrintItmClick}});
 }
 
 void TBooksFm::BindSlots() {

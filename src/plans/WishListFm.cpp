@@ -2,7 +2,6 @@
 
 #include "editors/LstChooseFm.h"
 #include "editors/WishListNames.h"
-#include "output/CloseKeys.h"
 #include "output/ColumnMenus.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
@@ -10,6 +9,7 @@
 #include "output/GridHelpers.h"
 #include "output/GridQuery.h"
 #include "output/Icons.h"
+#include "output/KeyBindings.h"
 #include "output/ListWindow.h"
 #include "output/Navigator.h"
 #include "output/PrintGrid.h"
@@ -37,7 +37,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -173,16 +172,11 @@ void TWishListFm::BuildStatusBar() {
 }
 
 void TWishListFm::BindKeys() {
-    const auto bind = [this](const char* keys, void (TWishListFm::*handler)()) {
-        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
-        ErrorHandler::Connect(shortcut, &QShortcut::activated, this, handler);
-    };
-    bind("Ctrl+A", &TWishListFm::SelectAllBtnClick);
-    bind("Ctrl+N", &TWishListFm::AddBtnClick);
-    bind("Ctrl+R", &TWishListFm::ReadBtnClick);
-    bind("Ctrl+S", &TWishListFm::ExportItmClick);
-    bind("Ctrl+P", &TWishListFm::PrintBtnClick);
-    CloseKeys::Bind(this);
+    KeyBindings::Bind<TWishListFm>(this, {{"Ctrl+A", &TWishListFm::SelectAllBtnClick},
+                                          {"Ctrl+N", &TWishListFm::AddBtnClick},
+                                          {"Ctrl+R", &TWishListFm::ReadBtnClick},
+                                          {"Ctrl+S", &TWishListFm::ExportItmClick},
+                                          {"Ctrl+P", &TWishListFm::PrintBtnClick}});
 }
 
 void TWishListFm::BindSlots() {
