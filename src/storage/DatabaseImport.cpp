@@ -202,19 +202,25 @@ void TDatabaseImport::MoveBooks() {
     TDM::Instance().Query.Close();
 }
 
+template <class TRow, class TBody>
+void TDatabaseImport::ForEachMapped(const std::vector<TRow>& rows, int& skipped, TBody body) {
+    int done = 0;
+    for (const TRow& row : rows) {
+        if (++done % TickRows == 0)
+            Tick();
+        const std::optional<qint64> book = row.BookId ? FIdMap.Find(*row.BookId) : std::nullopt;
+        if (book)
+            body(row, *book);
+        else
+            ++skipped;
+    }
+}
+
 void TDatabaseImport::ImportPlans() {
     FDb->FinishReads();
     TStatement insert(FDb->Handle(), PlanSQL);
-    int rows = 0;
-    for (const TSourcePlan& plan : FSourcePlans) {
-        if (++rows % TickRows == 0)
-            Tick();
-        const std::optional<qint64> book = plan.BookId ? FIdMap.Find(*plan.BookId) : std::nullopt;
-        if (!book) {
-            ++FResult.PlansSkipped;
-            continue;
-        }
-        insert.BindInt(1, *book);
+    ForEachMapped(FSourcePlans, FResult.PlansSkipped, [&](const TSourcePlan& plan, qint64 book) {
+        insert.BindInt(1, book);
         // An empty name stays an empty text.
         insert.BindText(2, SQLText::PlainText(plan.WishList));
         BindOptionalDouble(insert, 3, plan.AddDate);
@@ -224,7 +230,7 @@ void TDatabaseImport::ImportPlans() {
             ++FResult.PlansAdded;
         else
             ++FResult.PlansPresent;
-    }
+    });
 }
 
 namespace {
@@ -245,33 +251,25 @@ void TDatabaseImport::ImportJournal() {
     last.Run();
     TStatement present(FDb->Handle(), PresentEntrySQL);
     QHash<QString, qint64> matched;
-    int rows = 0;
-    for (const TSourceEntry& entry : FSourceJournal) {
-        if (++rows % TickRows == 0)
-            Tick();
-        const std::optional<qint64> book = entry.BookId ? FIdMap.Find(*entry.BookId) : std::nullopt;
-        if (!book) {
-            ++FResult.JournalSkipped;
-            continue;
-        }
-        present.BindInt(1, *book);
+    ForEachMapped(FSourceJournal, FResult.JournalSkipped, [&](const TSourceEntry& entry, qint64 book) {
+        present.BindInt(1, book);
         BindOptionalDouble(present, 2, entry.Start);
         BindOptionalDouble(present, 3, entry.End);
         present.BindInt(4, before);
         present.Step();
         const qint64 here = present.Int(0);
         present.Run();
-        qint64& used = matched[QString::number(*book) + QLatin1Char('|') + DateKey(entry.Start) + QLatin1Char('|') +
+        qint64& used = matched[QString::number(book) + QLatin1Char('|') + DateKey(entry.Start) + QLatin1Char('|') +
                                DateKey(entry.End)];
         if (used < here) {
             ++used;
             ++FResult.JournalPresent;
-            continue;
+            return;
         }
-        insert.BindInt(1, *book);
+        insert.BindInt(1, book);
         BindOptionalDouble(insert, 2, entry.Start);
         BindOptionalDouble(insert, 3, entry.End);
         insert.Run();
         ++FResult.JournalAdded;
-    }
+    });
 }

@@ -66,6 +66,9 @@ private:
     void MoveBooks();
     void ImportPlans();
     void ImportJournal();
+    // Calls body with each source row and the library's id of its book; a row whose book matched none counts as
+    // skipped. Ticks as it goes.
+    template <class TRow, class TBody> void ForEachMapped(const std::vector<TRow>& rows, int& skipped, TBody body);
     void Report(int step);
     void Tick();
     int Count(const char* table) const;
