@@ -73,6 +73,13 @@ TJournalFilter::TJournalFilter(TSQLGen& builder, QWidget* parent) : QFrame(paren
     Bind();
 }
 
+// The fields are destroyed after the filter's own part; a field that loses the focus then (its editingFinished)
+// would call a slot of an object that is no longer a filter.
+TJournalFilter::~TJournalFilter() {
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
 void TJournalFilter::SetAuthorNames(const QStringList& names) {
     AuthorCmb->SetNames(names);
 }

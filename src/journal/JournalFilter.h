@@ -21,6 +21,7 @@ public:
     static const QString AllAuthors;
 
     TJournalFilter(TSQLGen& builder, QWidget* parent);
+    ~TJournalFilter() override;
 
     // Refills the author box (the window passes "(все)" first); the text typed in it stays.
     void SetAuthorNames(const QStringList& names);
