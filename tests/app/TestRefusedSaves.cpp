@@ -101,13 +101,7 @@ class TestRefusedSaves : public QObject {
         return counts;
     }
 
-    QStringList Messages() const {
-        QStringList texts;
-        for (const auto& shown : FFixture->Dialogs().ShownDialogs())
-            if (shown.Kind == QLatin1String("message"))
-                texts << shown.Text;
-        return texts;
-    }
+    QStringList Messages() const { return FFixture->Dialogs().ShownTexts(QStringLiteral("message")); }
 
     void ShowEditor(std::unique_ptr<TReadEditFm> editor) {
         FEditor = std::move(editor);

@@ -112,13 +112,7 @@ class TestListsFm : public QObject {
         return items;
     }
 
-    QStringList ShownMessages() const {
-        QStringList texts;
-        for (const auto& shown : FFixture->Dialogs().ShownDialogs())
-            if (shown.Kind == QLatin1String("message"))
-                texts << shown.Text;
-        return texts;
-    }
+    QStringList ShownMessages() const { return FFixture->Dialogs().ShownTexts(QStringLiteral("message")); }
 
     void ChooseFirstList() {
         QTimer::singleShot(0, this, [] {

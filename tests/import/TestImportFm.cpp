@@ -90,13 +90,7 @@ class TestImportFm : public QObject {
         FFm->ImportBtn->click();
     }
 
-    QStringList Messages() const {
-        QStringList texts;
-        for (const auto& shown : FFixture->Dialogs().ShownDialogs())
-            if (shown.Kind == QLatin1String("message"))
-                texts << shown.Text;
-        return texts;
-    }
+    QStringList Messages() const { return FFixture->Dialogs().ShownTexts(QStringLiteral("message")); }
 
     QStringList PreviewColumns() const {
         QStringList names;

@@ -91,3 +91,11 @@ std::optional<QColor> TScriptedDialogs::Color(const QColor&, const QString& capt
         return std::nullopt;
     return answer->value<QColor>();
 }
+
+QStringList TScriptedDialogs::ShownTexts(const QString& kind) const {
+    QStringList texts;
+    for (const Shown& shown : FShown)
+        if (shown.Kind == kind)
+            texts << shown.Text;
+    return texts;
+}

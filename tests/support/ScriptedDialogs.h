@@ -30,6 +30,8 @@ public:
     void AnswerColor(const std::optional<QColor>& color);
 
     const QList<Shown>& ShownDialogs() const { return FShown; }
+    // The texts of the dialogs of one kind that were shown, in order ("message" for message boxes).
+    QStringList ShownTexts(const QString& kind) const;
     // True when every answer was used and no dialog went unanswered; Problems() says what went wrong.
     bool Finished() const { return FAnswers.isEmpty() && FProblems.isEmpty(); }
     QString Problems() const;
