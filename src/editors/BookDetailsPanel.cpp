@@ -65,6 +65,9 @@ TBookDetailsPanel::TBookDetailsPanel(QWidget* parent) : QFrame(parent) {
     FormatCmb->addItems(
         {QString(), QStringLiteral("бумажная"), QStringLiteral("электронная"), QStringLiteral("аудиокнига")});
     ShelfEd = MakeEdit(this, QStringLiteral("ShelfEd"), 255);
+    // Room for "1200" and "12,5": the layout would squeeze the short fields to a digit and a half.
+    for (QLineEdit* number : {YearEd, PagesEd, SeriesNoEd})
+        number->setFixedWidth(56);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);

@@ -249,7 +249,9 @@ bool TReadEditFm::ValidateFields() {
     }
     QString problem;
     if (!DetailsPl->Collect(problem)) {
+        // Opened first, so that collecting again can put the focus into the field at fault.
         SetDetailsOpen(true);
+        DetailsPl->Collect(problem);
         TDialogService::Instance().Message(windowTitle(), problem, TDialogService::Icon::Warning);
         valid = false;
     }

@@ -434,12 +434,12 @@ private slots:
     void detailsRoundTripThroughTheEditor() {
         Open();
         QVERIFY(Show());
-        QTest::keyClicks(FFm->BookEd, "Dune");
+        QTest::keyClicks(FFm->BookEd, QStringLiteral("Dune"));
         FFm->DetailsBtn->click();
-        QTest::keyClicks(FFm->DetailsPl->IsbnEd, "0-306-40615-2");
+        QTest::keyClicks(FFm->DetailsPl->IsbnEd, QStringLiteral("0-306-40615-2"));
         FFm->DetailsPl->SeriesEd->setText(QStringLiteral("Дюна"));
-        QTest::keyClicks(FFm->DetailsPl->SeriesNoEd, "2,5");
-        QTest::keyClicks(FFm->DetailsPl->PagesEd, "412");
+        QTest::keyClicks(FFm->DetailsPl->SeriesNoEd, QStringLiteral("2,5"));
+        QTest::keyClicks(FFm->DetailsPl->PagesEd, QStringLiteral("412"));
         CtrlEnter(FFm->DetailsPl->PagesEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
         const int book = FFm->LastSavedId();
@@ -477,22 +477,23 @@ private slots:
     void wrongIsbnSavesNothing() {
         Open();
         QVERIFY(Show());
-        QTest::keyClicks(FFm->BookEd, "Dune");
+        QTest::keyClicks(FFm->BookEd, QStringLiteral("Dune"));
         FFm->DetailsPl->IsbnEd->setText(QStringLiteral("978-0-306-40615-8"));
         CtrlEnter(FFm->BookEd);
         QVERIFY(FFm->isVisible());
         QVERIFY(FFm->DetailsOpen());
+        QVERIFY(FFm->DetailsPl->IsbnEd->hasFocus());
         QCOMPARE(FFixture->Dialogs().ShownTexts(QStringLiteral("message")),
                  QStringList({QStringLiteral("ISBN «978-0-306-40615-8» неверен: контрольная цифра должна быть 7. "
                                              "Исправьте номер или очистите поле.")}));
-        QCOMPARE(FFixture->Db().Count("Books"), 0);
-        QCOMPARE(FFixture->Db().Count("BookDetails"), 0);
+        QCOMPARE(FFixture->Db().Count(QStringLiteral("Books")), 0);
+        QCOMPARE(FFixture->Db().Count(QStringLiteral("BookDetails")), 0);
         QVERIFY(FFm->SavedIds().isEmpty());
         FFixture->Dialogs().Reset();
         FFm->DetailsPl->IsbnEd->setText(QStringLiteral("978-0-306-40615-7"));
         CtrlEnter(FFm->BookEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QCOMPARE(CommittedCount("BookDetails"), 1);
+        QCOMPARE(CommittedCount(QStringLiteral("BookDetails")), 1);
     }
 };
 
