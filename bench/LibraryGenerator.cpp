@@ -23,6 +23,8 @@ const QStringList Patronymics = {"Николаевич", "Михайлович",
 const QStringList Words = {"Война",  "мир",     "Дом",    "сад",      "Путь",     "Тень",   "Ночь",   "Город",
                            "Море",   "Зима",    "Письма", "Рассказы", "Star",     "Road",   "Garden", "Night",
                            "Island", "Journey", "Crown",  "Secret",   "Летопись", "Остров", "Ветер",  "Звёзды"};
+const QStringList Publishers = {"АСТ", "Эксмо", "Азбука", "Наука", "Penguin", "Vintage", "Художественная литература"};
+const QStringList Formats = {"бумажная", "электронная", "аудиокнига"};
 const QStringList WishLists = {"default", "Летом", "Классика", "Фантастика", "Подарки", "Later"};
 
 class Inserter {
@@ -120,6 +122,38 @@ void GeneratePlans(sqlite3* db, QRandomGenerator& rnd, int count, int books) {
     }
 }
 
+QString Isbn13(int id) {
+    QString digits = QStringLiteral("978") + QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (i % 2 == 0 ? 1 : 3) * digits.at(i).digitValue();
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+// Every book has details, as in a catalogue kept with care; a third of them belong to a series.
+void GenerateDetails(sqlite3* db, QRandomGenerator& rnd, int books) {
+    Inserter ins(db, "INSERT INTO BookDetails (BookID, ISBN, Series, SeriesNo, Pages, Year, Publisher, Format, Shelf) "
+                     "VALUES (?,?,?,?,?,?,?,?,?)");
+    for (int id = 1; id <= books; ++id) {
+        ins.Int(1, id);
+        ins.Text(2, Isbn13(id));
+        if (rnd.bounded(3) == 0) {
+            ins.Text(3, Pick(rnd, Words) + QStringLiteral(" (серия ") + QString::number(rnd.bounded(books / 10 + 1)) +
+                            QLatin1Char(')'));
+            ins.Real(4, 1 + rnd.bounded(12) + (rnd.bounded(10) == 0 ? 0.5 : 0.0));
+        } else {
+            ins.Null(3);
+            ins.Null(4);
+        }
+        ins.Int(5, 80 + rnd.bounded(1100));
+        ins.Int(6, 1850 + rnd.bounded(177));
+        ins.Text(7, Pick(rnd, Publishers));
+        ins.Text(8, Pick(rnd, Formats));
+        ins.Text(9, QString(QChar(u'А' + rnd.bounded(8))) + QLatin1Char('-') + QString::number(1 + rnd.bounded(40)));
+        ins.Run();
+    }
+}
+
 } // namespace
 
 void GenerateLibrary(const QString& path, const LibrarySize& size) {
@@ -133,5 +167,7 @@ void GenerateLibrary(const QString& path, const LibrarySize& size) {
     GenerateBooks(db, rnd, size.Books, size.Authors);
     GenerateJournal(db, rnd, size.Journal, size.Books);
     GeneratePlans(db, rnd, size.Plans, size.Books);
+    // Last, so that every record before them is what it was before books had details.
+    GenerateDetails(db, rnd, size.Books);
     dm.DB.Commit();
 }

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Fills a database of the program's schema with a large, plausible library for benchmarks.
+// Fills a database of the program's schema with a large, plausible library for benchmarks; every book has
+// details (ISBN, pages, year, publisher, format, shelf; a third a series).
 struct LibrarySize {
     int Authors = 20000;
     int Books = 100000;

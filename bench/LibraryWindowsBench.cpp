@@ -5,6 +5,7 @@
 #include "library/BooksFm.h"
 #include "library/LibraryFilter.h"
 #include "output/AuthorBox.h"
+#include "output/DBGrid.h"
 #include "output/FilterEdit.h"
 #include "shell/DataFolder.h"
 #include "storage/DBOperations.h"
@@ -130,6 +131,25 @@ int main(int argc, char** argv) {
         runs, QStringLiteral("Толстой"), [&](const QString& text) { library.FilterPl->AuthorCmb->setEditText(text); },
         [&] { library.FilterPl->AuthorCmb->setEditText(QString()); }, *library.LibraryQr);
 
+    // The same window with every detail column shown, as a reader who keeps a catalogue would have it.
+    library.FilterPl->AuthorCmb->setEditText(QString());
+    for (int column = 0; column < library.LibraryGd->ColumnCount(); ++column)
+        library.LibraryGd->SetColumnVisible(column, true);
+    const double detailsOpen = BenchTools::MedianMs(runs, [&] {
+        library.hide();
+        library.LibraryQr->Close();
+        library.show();
+        Settle();
+    });
+    const QString detailsSQL = library.LibraryQr->SQL();
+    const Typing detailsTitleTyping = TypeInto(
+        runs, QStringLiteral("Война"), [&](const QString& text) { library.FilterPl->BookEd->setText(text); },
+        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr);
+    const Typing isbnTyping = TypeInto(
+        runs, QStringLiteral("978-0-00-00123"), [&](const QString& text) { library.FilterPl->BookEd->setText(text); },
+        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr);
+    library.FilterPl->BookEd->clear();
+
     std::printf("authors window on %d authors, library window on %d books (median of %d runs)\n", authorCount,
                 bookCount, runs);
     std::printf("  authors list opening (query + paint): %.1f ms; the same SELECT: data layer %.1f ms, sqlite3 shell "
@@ -142,6 +162,11 @@ int main(int argc, char** argv) {
     std::printf("  library activation with nothing changed: %.1f ms\n", libraryActivation);
     Report("library title filter, typing \"Война\"", titleTyping, runs, dm.DB, file);
     Report("library author filter, typing \"Толстой\"", authorTyping, runs, dm.DB, file);
+    std::printf("  library with the detail columns shown, opening: %.1f ms; the SELECT: data layer %.1f ms, sqlite3 "
+                "shell %.1f ms\n",
+                detailsOpen, DataLayerMs(runs, dm.DB, detailsSQL), BenchTools::ShellMedianMs(runs, file, detailsSQL));
+    Report("details shown, title filter, typing \"Война\"", detailsTitleTyping, runs, dm.DB, file);
+    Report("details shown, ISBN typed with hyphens \"978-0-00-00123\"", isbnTyping, runs, dm.DB, file);
     std::printf("  peak resident memory: %.1f MiB\n", BenchTools::PeakResidentMiB());
     return 0;
 }

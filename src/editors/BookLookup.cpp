@@ -24,7 +24,8 @@ const char* const BookAuthQrSQL = "SELECT\n"
                                   "\tComment,\n"
                                   "\tLName,\n"
                                   "\tFName,\n"
-                                  "\tPName\n"
+                                  "\tPName,\n"
+                                  "\tBooks.ROWID AS BookID\n"
                                   "FROM Books\n"
                                   "LEFT JOIN Authors\n"
                                   "ON AuthorID = Authors.ROWID\n"
@@ -61,6 +62,10 @@ BookRec TBookLookup::Book() const {
     book.Rating = FQuery->FieldByName(QStringLiteral("Rating")).AsString();
     book.Comment = FQuery->FieldByName(QStringLiteral("Comment")).AsString();
     return book;
+}
+
+int TBookLookup::BookId() const {
+    return FQuery->FieldByName(QStringLiteral("BookID")).AsInteger();
 }
 
 AuthorRec TBookLookup::Author() const {

@@ -26,6 +26,7 @@ public:
     // The book of the current look-up row and its author, as the editor's fields take them.
     BookRec Book() const;
     AuthorRec Author() const;
+    int BookId() const;
 
 signals:
     void Picked();

@@ -1,5 +1,6 @@
 #include "editors/ReadEditFm.h"
 
+#include "editors/BookDetailsPanel.h"
 #include "editors/LookupList.h"
 #include "output/DBGrid.h"
 #include "output/GridHelpers.h"
@@ -7,6 +8,7 @@
 #include "shell/AppFont.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
+#include "storage/BookDetails.h"
 #include "storage/DBOperations.h"
 #include "storage/DM.h"
 #include "storage/Savepoint.h"
@@ -71,6 +73,7 @@ TReadEditFm::TReadEditFm(QWidget* parent) : QDialog(parent) {
     AuthQr->SetSQL(QString::fromUtf8(AuthQrSQL));
     BuildFields();
     BuildButtons();
+    BuildDetails();
     FAuthorLookup = new TLookupList(LNameEd, AuthorsLb, AuthQr, this);
     ConnectFields();
 }
@@ -83,7 +86,8 @@ void TReadEditFm::BuildFields() {
     MakeLabel(this, QStringLiteral("Рейтинг:"), 359, 6);
     RatingCmb = new QComboBox(this);
     RatingCmb->setObjectName(QStringLiteral("RatingCmb"));
-    RatingCmb->addItems({QStringLiteral("(нет)"), "1", "2", "3", "4", "5"});
+    RatingCmb->addItems({QStringLiteral("(нет)"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                         QStringLiteral("4"), QStringLiteral("5")});
     RatingCmb->setGeometry(359, 24, 73, 23);
     MakeLabel(this, QStringLiteral("Фамилия:"), 8, 52, true);
     MakeLabel(this, QStringLiteral("Имя:"), 152, 52);
@@ -104,18 +108,66 @@ void TReadEditFm::BuildFields() {
 }
 
 void TReadEditFm::BuildButtons() {
-    ApplyBtn = MakeButton(this, QStringLiteral("ApplyBtn"), QStringLiteral("Сохранить"), "[CTRL+ENTER]");
-    AddBtn = MakeButton(this, QStringLiteral("AddBtn"), QStringLiteral("Еще одну"), "[CTRL+SHIFT+ENTER]");
+    ApplyBtn =
+        MakeButton(this, QStringLiteral("ApplyBtn"), QStringLiteral("Сохранить"), QStringLiteral("[CTRL+ENTER]"));
+    AddBtn =
+        MakeButton(this, QStringLiteral("AddBtn"), QStringLiteral("Еще одну"), QStringLiteral("[CTRL+SHIFT+ENTER]"));
     CancelBtn = MakeButton(this, QStringLiteral("CancelBtn"), QStringLiteral("Отменить"), QString());
     ApplyBtn->setGeometry(116, 200, 100, 28);
     AddBtn->setGeometry(224, 200, 100, 28);
     CancelBtn->setGeometry(332, 200, 100, 28);
 }
 
+void TReadEditFm::BuildDetails() {
+    DetailsBtn = MakeButton(this, QStringLiteral("DetailsBtn"), QStringLiteral("Подробнее ▸"),
+                            QStringLiteral("ISBN, серия, страницы, год, издательство, формат, полка [CTRL+D]"));
+    // Out of the key order, which stays as it was while the details are folded.
+    DetailsBtn->setFocusPolicy(Qt::NoFocus);
+    DetailsBtn->setGeometry(8, 200, 100, 28);
+    DetailsPl = new TBookDetailsPanel(this);
+    DetailsPl->hide();
+}
+
+bool TReadEditFm::DetailsOpen() const {
+    return FDetailsHeight > 0;
+}
+
+void TReadEditFm::SetDetailsOpen(bool open) {
+    if (open == (FDetailsHeight > 0))
+        return;
+    if (open) {
+        FDetailsHeight = DetailsPl->sizeHint().height() + 8;
+        DetailsPl->setGeometry(8, height(), width() - 16, FDetailsHeight - 8);
+        setFixedSize(width(), height() + FDetailsHeight);
+        DetailsPl->show();
+        DetailsBtn->setText(QStringLiteral("Подробнее ▾"));
+    } else {
+        DetailsPl->hide();
+        setFixedSize(width(), height() - FDetailsHeight);
+        FDetailsHeight = 0;
+        DetailsBtn->setText(QStringLiteral("Подробнее ▸"));
+    }
+}
+
+void TReadEditFm::LoadDetails(int bookId) {
+    DetailsPl->Fill(BookDetails::Load(TDM::Instance().DB, bookId));
+}
+
+void TReadEditFm::SaveDetails(int bookId) {
+    if (!DetailsPl->Modified())
+        return;
+    QString problem;
+    const std::optional<BookDetailsRec> details = DetailsPl->Collect(problem);
+    // Validation has refused bad details before any save began.
+    if (details)
+        BookDetails::Save(TDM::Instance().DB, bookId, *details);
+}
+
 void TReadEditFm::ConnectFields() {
     ErrorHandler::Connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyBtnClick(); });
     ErrorHandler::Connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     ErrorHandler::Connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(DetailsBtn, &QPushButton::clicked, this, [this] { SetDetailsOpen(FDetailsHeight == 0); });
     ErrorHandler::Connect(LNameEd, &QLineEdit::textChanged, this, [this] {
         if (!FSilent)
             FAuthorLookup->Search();
@@ -140,16 +192,18 @@ void TReadEditFm::LoadForEdit(int bookId, int authorId, int editId) {
     book.AuthorID = authorId;
     SetEditMode();
     FillEditor(book, author);
+    LoadDetails(bookId);
     SetEditId(editId);
 }
 
 int TReadEditFm::SaveBook() {
     const BookRec book = CollectBook();
     const int found = DBOperations::FindBook(book);
-    if (found == -1)
-        return DBOperations::AddBook(book);
-    DBOperations::UpdateBook(found, book);
-    return found;
+    const int id = found == -1 ? DBOperations::AddBook(book) : found;
+    if (found != -1)
+        DBOperations::UpdateBook(found, book);
+    SaveDetails(id);
+    return id;
 }
 
 void TReadEditFm::FillEditor(const BookRec& book, const AuthorRec& author) {
@@ -193,6 +247,14 @@ bool TReadEditFm::ValidateFields() {
                                            TDialogService::Icon::Warning);
         valid = false;
     }
+    QString problem;
+    if (!DetailsPl->Collect(problem)) {
+        // Opened first, so that collecting again can put the focus into the field at fault.
+        SetDetailsOpen(true);
+        DetailsPl->Collect(problem);
+        TDialogService::Instance().Message(windowTitle(), problem, TDialogService::Icon::Warning);
+        valid = false;
+    }
     return valid;
 }
 
@@ -203,6 +265,7 @@ void TReadEditFm::ClearFields() {
     PNameEd->clear();
     RatingCmb->setCurrentIndex(0);
     CommentMm->clear();
+    DetailsPl->Clear();
 }
 
 void TReadEditFm::SaveData() {
@@ -211,6 +274,7 @@ void TReadEditFm::SaveData() {
         DBOperations::UpdateBook(LastSavedId(), book);
     else
         AddSavedId(DBOperations::AddBook(book));
+    SaveDetails(LastSavedId());
 }
 
 int TReadEditFm::ResolveAuthor() {
@@ -333,6 +397,8 @@ bool TReadEditFm::WindowKey(const QKeyEvent* key) {
         ApplyBtnClick();
     else if (IsEnter(key->key()) && mods == (Qt::ControlModifier | Qt::ShiftModifier))
         AddBtnClick();
+    else if (key->key() == Qt::Key_D && mods == Qt::ControlModifier)
+        SetDetailsOpen(FDetailsHeight == 0);
     else if (key->key() == Qt::Key_Escape || (key->key() == Qt::Key_W && mods == Qt::ControlModifier))
         reject(); // closes without the commit of the cancel button
     else
@@ -373,6 +439,8 @@ void TReadEditFm::showEvent(QShowEvent* event) {
     if (FActivated)
         return;
     FActivated = true;
+    // Derived editors move the buttons to their own bottom edge.
+    DetailsBtn->move(DetailsBtn->x(), ApplyBtn->y());
     WatchChildren();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TBookDetailsPanel;
 class TDBGrid;
 class TDataSet;
 class TLookupList;
@@ -52,7 +53,13 @@ public:
     QPushButton* ApplyBtn;
     QPushButton* AddBtn;
     QPushButton* CancelBtn;
+    // Folded until opened by DetailsBtn or Ctrl+D; opening grows the window downwards by the panel.
+    QPushButton* DetailsBtn;
+    TBookDetailsPanel* DetailsPl;
     TDataSet* AuthQr;
+
+    void SetDetailsOpen(bool open);
+    bool DetailsOpen() const;
 
 protected:
     virtual bool ValidateFields();
@@ -65,6 +72,10 @@ protected:
     // The book of the fields, found and updated (its rating and comment become the book's) or added; its id.
     virtual int SaveBook();
     void AuthorSelect();
+    // The stored details of a book, shown as unchanged.
+    void LoadDetails(int bookId);
+    // Writes the details to the book when the user changed them; called by every save of a book.
+    void SaveDetails(int bookId);
     // Empty for "(нет)".
     QString RatingText() const;
     void SetRatingText(const QString& rating);
@@ -92,6 +103,7 @@ protected:
 private:
     void BuildFields();
     void BuildButtons();
+    void BuildDetails();
     void ConnectFields();
     void WatchChildren();
     bool WindowKey(const QKeyEvent* key);
@@ -103,5 +115,7 @@ private:
     bool FSilent = false;
     QObject* FMiddleCleared = nullptr;
     bool FActivated = false;
+    // The height the open details add to the window; 0 while folded.
+    int FDetailsHeight = 0;
     TLookupList* FAuthorLookup;
 };

@@ -27,6 +27,13 @@ QString Count(int value) {
     return QLocale().toString(value);
 }
 
+// The books of a year, and beside them their pages when any are known.
+QString YearCount(const TReadingFigures& figures, int year) {
+    const QString books = Count(figures.FinishedIn(year));
+    const int pages = figures.Pages.value(year);
+    return pages > 0 ? QStringLiteral("%1 (%2 стр.)").arg(books, Count(pages)) : books;
+}
+
 QString Days(const std::optional<double>& days) {
     if (!days)
         return NoValue;
@@ -123,9 +130,9 @@ void TReadingSummary::AddReadingLine() {
 
 void TReadingSummary::ShowFigures(const TReadingFigures& figures, int thisYear) {
     ThisYearLb->setText(YearCaption(thisYear));
-    ThisYearCnt->setText(Count(figures.FinishedIn(thisYear)));
+    ThisYearCnt->setText(YearCount(figures, thisYear));
     LastYearLb->setText(YearCaption(thisYear - 1));
-    LastYearCnt->setText(Count(figures.FinishedIn(thisYear - 1)));
+    LastYearCnt->setText(YearCount(figures, thisYear - 1));
     ReadingCnt->setText(Count(figures.InProgress));
     UndatedCnt->setText(Count(figures.Undated));
     PaceCnt->setText(Days(figures.MedianDays()));

@@ -1,5 +1,6 @@
 #include "extras/StatFm.h"
 
+#include "extras/ReadingGoalPanel.h"
 #include "extras/ReadingPanel.h"
 #include "extras/ReadingSummary.h"
 #include "output/Icons.h"
@@ -104,6 +105,9 @@ void TStatFm::BuildLayout() {
     column->addSpacing(6);
     column->addWidget(rule);
     column->addSpacing(6);
+    GoalPl = new TReadingGoalPanel(this);
+    column->addWidget(GoalPl);
+    column->addSpacing(6);
     ReadingSummary = new TReadingSummary(this);
     column->addWidget(ReadingSummary, 1);
     body->addLayout(column);
@@ -176,6 +180,8 @@ void TStatFm::ShowCounts() {
 
 void TStatFm::ShowReading() {
     const TReadingFigures figures = ReadingStats::Read(StatQr->Connection());
-    ReadingSummary->ShowFigures(figures, QDate::currentDate().year());
+    const QDate today = QDate::currentDate();
+    GoalPl->ShowGoal(figures.FinishedIn(today.year()), today);
+    ReadingSummary->ShowFigures(figures, today.year());
     ReadingPanel->ShowFigures(figures);
 }

@@ -7,6 +7,7 @@ class QHBoxLayout;
 class QLabel;
 class QToolButton;
 class TDataSet;
+class TReadingGoalPanel;
 class TReadingPanel;
 class TReadingSummary;
 
@@ -27,6 +28,7 @@ public:
     QLabel* ReadCnt;
     QLabel* WishCnt;
     QToolButton* CloseBtn;
+    TReadingGoalPanel* GoalPl;
     TReadingSummary* ReadingSummary;
     // Made before the window first shows.
     TReadingPanel* ReadingPanel = nullptr;

@@ -143,8 +143,10 @@ void TJournalEditFm::HideLookups() {
 
 void TJournalEditFm::BookSelect() {
     // Picking fills every field without starting a new look-up.
-    if (FBooks->HasRows())
+    if (FBooks->HasRows()) {
         FillEditor(FBooks->Book(), FBooks->Author());
+        LoadDetails(FBooks->BookId());
+    }
     FBooks->Hide();
     LNameEd->setFocus();
 }

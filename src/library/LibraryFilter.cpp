@@ -4,6 +4,7 @@
 #include "output/GridHelpers.h"
 #include "output/Icons.h"
 #include "shell/ErrorHandler.h"
+#include "storage/Isbn.h"
 #include "storage/SQLGen.h"
 #include "storage/SQLText.h"
 
@@ -18,10 +19,25 @@ namespace {
 
 constexpr int PanelHeight = 42;
 constexpr int NoRatingEntry = 1;
+// Fewer digits would find a book by any number that happens to stand in its ISBN.
+constexpr int MinIsbnDigits = 4;
 
 // A substring match; the user's text is a quoted literal, so quotes in it are matched as they are.
 QString LikeCondition(const QString& column, const QString& text) {
     return column + QStringLiteral(" LIKE ") + SQLText::TextLiteral(QLatin1Char('%') + text + QLatin1Char('%'));
+}
+
+// The title field finds a book by its ISBN too, typed with or without hyphens, whole or in part.
+QString TitleCondition(const QString& text) {
+    const QString title = LikeCondition(QStringLiteral("Title"), text);
+    const TIsbn isbn = TIsbn::Parse(text);
+    if (isbn.IsValid())
+        return QStringLiteral("(%1 OR ISBN = %2)").arg(title, SQLText::TextLiteral(isbn.Isbn13()));
+    const QString digits = TIsbn::Bare(text);
+    if (digits.size() < MinIsbnDigits)
+        return title;
+    return QStringLiteral("(%1 OR ISBN LIKE %2)")
+        .arg(title, SQLText::TextLiteral(QLatin1Char('%') + digits + QLatin1Char('%')));
 }
 
 } // namespace
@@ -38,6 +54,7 @@ TLibraryFilter::TLibraryFilter(TSQLGen& builder, QWidget* parent) : QFrame(paren
     BookEd = new QLineEdit(this);
     BookEd->setObjectName(QStringLiteral("BookEd"));
     BookEd->setFixedWidth(160);
+    BookEd->setToolTip(QStringLiteral("Название книги или ISBN"));
     ClrBtn = new QToolButton(this);
     ClrBtn->setObjectName(QStringLiteral("ClrBtn"));
     ClrBtn->setAutoRaise(true);
@@ -151,7 +168,7 @@ void TLibraryFilter::FilterLibrary() {
     if (!author.isEmpty() && author != AllAuthors)
         FBuilder.AddCondition(LikeCondition(QStringLiteral("Name"), author));
     if (!BookEd->text().isEmpty())
-        FBuilder.AddCondition(LikeCondition(QStringLiteral("Title"), BookEd->text()));
+        FBuilder.AddCondition(TitleCondition(BookEd->text()));
     const QString rating = RatingCondition();
     if (!rating.isEmpty())
         FBuilder.AddCondition(rating);

@@ -13,10 +13,13 @@ inline QString AuthorsBaseSQL() {
         "LName,         FName,         PName)");
 }
 
-// The library grid: every book with its author's display name (empty without author).
+// The library grid: every book with its author's display name (empty without author) and its details (empty
+// without them).
 inline QString LibraryBaseSQL() {
-    return QStringLiteral(" SELECT       Books.ROWID,       Books.Title,       RTRIM(             Lname||\" \"||   "
-                          "          Coalesce(Fname,\"\")||\" \"||             Coalesce(Pname,\"\")       ) AS Name, "
-                          "      AuthorID,       Rating,       Comment FROM Books LEFT JOIN Authors ON Books.AuthorID "
-                          "= Authors.ROWID");
+    return QStringLiteral(
+        " SELECT       Books.ROWID,       Books.Title,       RTRIM(             Lname||\" \"||   "
+        "          Coalesce(Fname,\"\")||\" \"||             Coalesce(Pname,\"\")       ) AS Name, "
+        "      AuthorID,       Rating,       Comment,       ISBN,       Series,       SeriesNo,     "
+        "  Pages,       Year,       Publisher,       Format,       Shelf FROM Books LEFT JOIN Authors "
+        "ON Books.AuthorID = Authors.ROWID LEFT JOIN BookDetails ON BookDetails.BookID = Books.ROWID");
 }

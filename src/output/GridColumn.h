@@ -20,6 +20,10 @@ struct TGridColumn {
     TRowSource::TColumnKind Kind = TRowSource::TColumnKind::Text;
     // The field's display text; empty means the value's own text (NULL shows nothing).
     std::function<QString(const QVariant&)> GetText;
+    // What a title click sorts by, when not the field itself: an SQL expression over the query's columns.
+    QString SortField;
+    // Printed and exported to web page and text beside the window's report template when the user shows it.
+    bool ReportWhenShown = false;
     // The column numbers the rows in their current order from 1 and reads no field.
     bool RowNumber = false;
 

@@ -22,7 +22,8 @@ void TGridQuery::Requery() {
 
 void TGridQuery::TitleClick(int column) {
     FGrid.ClearSortImages();
-    FBuilder.ToggleSort(FGrid.Column(column).FieldName);
+    const TGridColumn& design = FGrid.Column(column);
+    FBuilder.ToggleSort(design.SortField.isEmpty() ? design.FieldName : design.SortField);
     const QString direction = FBuilder.GetSortDir();
     FGrid.SetTitleImage(column, direction == QLatin1String("ASC") ? 0 : direction == QLatin1String("DESC") ? 1 : -1);
     Requery();

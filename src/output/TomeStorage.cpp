@@ -135,7 +135,8 @@ bool TTomeStorage::HasDataFolder() const {
 void TTomeStorage::RestoreVisibility() {
     const TIniFile ini(FIniPath);
     for (int column : FColumns) {
-        const bool visible = ini.ReadBool(FFormName, Key(column, VisibleSuffix), true);
+        // A column the file does not know yet (one added since) keeps its designed visibility.
+        const bool visible = ini.ReadBool(FFormName, Key(column, VisibleSuffix), FGrid->IsColumnVisible(column));
         FGrid->SetColumnVisible(column, visible);
         if (QAction* item = GridHelpers::FindColumnMenuItem(FGrid->RowMenu(), FGrid->Column(column).Title))
             item->setChecked(visible);

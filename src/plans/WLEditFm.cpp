@@ -53,8 +53,10 @@ void TWLEditFm::HideLookups() {
 
 void TWLEditFm::PickBook() {
     // Picking fills every field (the hidden rating too) without starting a new look-up.
-    if (FBooks->HasRows())
+    if (FBooks->HasRows()) {
         FillEditor(FBooks->Book(), FBooks->Author());
+        LoadDetails(FBooks->BookId());
+    }
     FBooks->Hide();
 }
 
@@ -87,8 +89,11 @@ bool TWLEditFm::ValidateFields() {
 int TWLEditFm::SaveBook() {
     BookRec book = CollectBook();
     const int found = DBOperations::FindBook(book);
-    if (found == -1)
-        return DBOperations::AddBook(book);
+    if (found == -1) {
+        const int added = DBOperations::AddBook(book);
+        SaveDetails(added);
+        return added;
+    }
     BookRec stored;
     AuthorRec author;
     DBOperations::LoadBook(found, stored, author);
@@ -96,6 +101,7 @@ int TWLEditFm::SaveBook() {
     if (book.Comment.isEmpty() && EditMode() != ModeEdit)
         book.Comment = stored.Comment;
     DBOperations::UpdateBook(found, book);
+    SaveDetails(found);
     return found;
 }
 

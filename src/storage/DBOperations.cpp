@@ -1,5 +1,6 @@
 #include "storage/DBOperations.h"
 
+#include "storage/BookDetails.h"
 #include "storage/DM.h"
 #include "storage/SQLText.h"
 #include "storage/Savepoint.h"
@@ -179,6 +180,7 @@ void OpenExisting(TConnection& db, const QString& path) {
         return;
     }
     AddIndexes();
+    BookDetails::EnsureTable(db);
 }
 
 void RemoveFileAndJournal(const QString& path) {

@@ -3,6 +3,7 @@
 #include "storage/Connection.h"
 #include "storage/DBOperations.h"
 #include "storage/DM.h"
+#include "storage/ImportBookDetails.h"
 #include "storage/ImportError.h"
 #include "storage/SQLText.h"
 #include "storage/Savepoint.h"
@@ -115,6 +116,7 @@ void TDatabaseImport::RunSteps() {
     MoveBooks();
     Report(4);
     FIdMap.Build(*FDb, [this] { Tick(); });
+    ImportBookDetails::Run(FPath, *FDb, FIdMap);
     Report(5);
     if (FPlans)
         ImportPlans();

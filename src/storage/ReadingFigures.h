@@ -40,6 +40,9 @@ struct TReadingFigures {
     QList<TAuthorCount> TopAuthors;
     // Those in progress begun last, latest first.
     QList<TOpenEntry> Reading;
+    // Pages of the finished entries by year of the end, counting only books whose pages are known; a year without
+    // any is absent.
+    QMap<int, int> Pages;
 
     int FinishedTotal() const;
     int FinishedIn(int year) const;

@@ -66,6 +66,14 @@ void ReadJournal(TConnection& db, TReadingFigures& figures) {
         figures.Pace.insert(int(it.key()), it.value());
 }
 
+void ReadPages(TConnection& db, TReadingFigures& figures) {
+    TDataSet query(db, QStringLiteral("StatFm"));
+    query.SetSQL(ReadingStats::PagesSQL());
+    query.Open();
+    for (int row = 0; row < query.RecordCount(); ++row)
+        figures.Pages.insert(query.Value(row, 0).toInt(), query.Value(row, 1).toInt());
+}
+
 // The authors counted most, and those with as many as the last of them: which of the equal ones are shown goes by
 // name, and only the database orders names as the grids do.
 QList<qint64> Candidates(const QMap<qint64, int>& counts) {
@@ -121,6 +129,7 @@ TReadingFigures Read(TConnection& db) {
     ReadJournal(db, figures);
     ReadTopAuthors(db, figures);
     ReadOpenEntries(db, figures);
+    ReadPages(db, figures);
     return figures;
 }
 
@@ -131,6 +140,14 @@ QString JournalSQL() {
                           "FROM ReadList")
         .arg(Dated(QStringLiteral("EndDate")), Dated(QStringLiteral("StartDate")), DayNumber(QStringLiteral("EndDate")),
              DayNumber(QStringLiteral("StartDate")), QString::number(InProgressKey), QString::number(UndatedKey));
+}
+
+QString PagesSQL() {
+    return QStringLiteral("SELECT CAST(strftime('%Y', r.EndDate) AS INTEGER) AS Year, SUM(d.Pages) AS Pages\n"
+                          "FROM ReadList r JOIN BookDetails d ON d.BookID = r.BookID\n"
+                          "WHERE %1 AND d.Pages > 0\n"
+                          "GROUP BY 1")
+        .arg(Dated(QStringLiteral("r.EndDate")));
 }
 
 QString AuthorCountsSQL() {

@@ -23,6 +23,8 @@ TReadingFigures Read(TConnection& db);
 // others under -1 (in progress) and -2 (no date); "Pace" counts the entries with both dates by whole days from
 // start to end.
 QString JournalSQL();
+// The pages of the finished entries' books by year of the end, for the books whose pages are known.
+QString PagesSQL();
 // The finished entries counted by the author of their book.
 QString AuthorCountsSQL();
 // Names of the authors whose ROWIDs are in the JSON array bound to :ids, in name order.

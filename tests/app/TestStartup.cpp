@@ -29,8 +29,8 @@ class TestStartup : public QObject {
     }
 
     static QStringList FullSchema() {
-        return {"index:Books_AuthorID", "index:ReadList_BookID", "index:id_B",     "index:id_a",
-                "table:Authors",        "table:Books",           "table:ReadList", "table:WishList"};
+        return {"index:Books_AuthorID", "index:ReadList_BookID", "index:id_B",     "index:id_a",    "table:Authors",
+                "table:BookDetails",    "table:Books",           "table:ReadList", "table:WishList"};
     }
 
     // Starts the program in folder, waits until the database has its schema, then stops the program.

@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "WindowFixture.h"
+#include "editors/BookDetailsPanel.h"
 #include "editors/ReadEditFm.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
@@ -400,6 +401,99 @@ private slots:
         QCOMPARE(CommittedCount("Authors"), 1);
         QCOMPARE(FFixture->Db().Count("Books"), 1);
         FFixture->Dialogs().Reset();
+    }
+
+    // Folded, the details add nothing to the window or its key order; Ctrl+D opens and folds them.
+    void detailsStayFoldedUntilOpened() {
+        Open();
+        QVERIFY(Show());
+        QCOMPARE(FFm->size(), QSize(440, 239));
+        QVERIFY(!FFm->DetailsOpen());
+        QVERIFY(!FFm->DetailsPl->isVisible());
+        QCOMPARE(FFm->DetailsBtn->focusPolicy(), Qt::NoFocus);
+        QList<QWidget*> chain;
+        for (QWidget* w = FFm->BookEd->nextInFocusChain(); w != FFm->BookEd; w = w->nextInFocusChain()) {
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+                chain << w;
+        }
+        QCOMPARE(chain, QList<QWidget*>({FFm->RatingCmb, FFm->LNameEd, FFm->FNameEd, FFm->PNameEd, FFm->CommentMm,
+                                         FFm->ApplyBtn, FFm->AddBtn, FFm->CancelBtn}));
+
+        QTest::keyClick(FFm->BookEd, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(FFm->DetailsOpen());
+        QVERIFY(FFm->DetailsPl->IsbnEd->isVisible());
+        QVERIFY(FFm->height() > 239);
+        QVERIFY(FFm->rect().contains(FFm->DetailsPl->geometry()));
+        QTest::keyClick(FFm->BookEd, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(FFm->size(), QSize(440, 239));
+        FFm->DetailsBtn->click();
+        QVERIFY(FFm->DetailsOpen());
+    }
+
+    // Added with details, edited with new ones, edited again without touching them: each save keeps what is meant.
+    void detailsRoundTripThroughTheEditor() {
+        Open();
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->BookEd, QStringLiteral("Dune"));
+        FFm->DetailsBtn->click();
+        QTest::keyClicks(FFm->DetailsPl->IsbnEd, QStringLiteral("0-306-40615-2"));
+        FFm->DetailsPl->SeriesEd->setText(QStringLiteral("Дюна"));
+        QTest::keyClicks(FFm->DetailsPl->SeriesNoEd, QStringLiteral("2,5"));
+        QTest::keyClicks(FFm->DetailsPl->PagesEd, QStringLiteral("412"));
+        CtrlEnter(FFm->DetailsPl->PagesEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        const int book = FFm->LastSavedId();
+        QCOMPARE(FFixture->Db()
+                     .Committed(QStringLiteral("SELECT ISBN||'|'||Series||'|'||SeriesNo||'|'||Pages FROM BookDetails "
+                                               "WHERE BookID = %1")
+                                    .arg(book))
+                     .toString(),
+                 QStringLiteral("9780306406157|Дюна|2.5|412"));
+
+        Open(false);
+        FFm->LoadForEdit(book, -1, book);
+        QVERIFY(Show());
+        QCOMPARE(FFm->DetailsPl->IsbnEd->text(), QStringLiteral("9780306406157"));
+        QCOMPARE(FFm->DetailsPl->SeriesNoEd->text(), QStringLiteral("2,5"));
+        FFm->DetailsBtn->click();
+        FFm->DetailsPl->PagesEd->setText(QStringLiteral("500"));
+        CtrlEnter(FFm->BookEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(FFixture->Db().Committed(QStringLiteral("SELECT Pages FROM BookDetails")).toInt(), 500);
+
+        Open(false);
+        FFm->LoadForEdit(book, -1, book);
+        QVERIFY(Show());
+        FFm->BookEd->setText(QStringLiteral("Dune Messiah"));
+        CtrlEnter(FFm->BookEd);
+        QCOMPARE(FFixture->Db()
+                     .Committed(QStringLiteral("SELECT Title||'|'||ISBN||'|'||Pages FROM Books JOIN "
+                                               "BookDetails ON BookID = Books.ROWID"))
+                     .toString(),
+                 QStringLiteral("Dune Messiah|9780306406157|500"));
+    }
+
+    // A wrong check digit is named, nothing is saved, and folded details open to show the field.
+    void wrongIsbnSavesNothing() {
+        Open();
+        QVERIFY(Show());
+        QTest::keyClicks(FFm->BookEd, QStringLiteral("Dune"));
+        FFm->DetailsPl->IsbnEd->setText(QStringLiteral("978-0-306-40615-8"));
+        CtrlEnter(FFm->BookEd);
+        QVERIFY(FFm->isVisible());
+        QVERIFY(FFm->DetailsOpen());
+        QVERIFY(FFm->DetailsPl->IsbnEd->hasFocus());
+        QCOMPARE(FFixture->Dialogs().ShownTexts(QStringLiteral("message")),
+                 QStringList({QStringLiteral("ISBN «978-0-306-40615-8» неверен: контрольная цифра должна быть 7. "
+                                             "Исправьте номер или очистите поле.")}));
+        QCOMPARE(FFixture->Db().Count(QStringLiteral("Books")), 0);
+        QCOMPARE(FFixture->Db().Count(QStringLiteral("BookDetails")), 0);
+        QVERIFY(FFm->SavedIds().isEmpty());
+        FFixture->Dialogs().Reset();
+        FFm->DetailsPl->IsbnEd->setText(QStringLiteral("978-0-306-40615-7"));
+        CtrlEnter(FFm->BookEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(CommittedCount(QStringLiteral("BookDetails")), 1);
     }
 };
 

@@ -1,10 +1,19 @@
 #include "TestRegistry.h"
 #include "WindowFixture.h"
+#include "extras/ReadingGoalPanel.h"
+#include "extras/ReadingSummary.h"
 #include "extras/StatFm.h"
+#include "shell/DataFolder.h"
+#include "shell/IniFile.h"
+#include "storage/BookDetails.h"
 #include "storage/DBOperations.h"
+#include "storage/ReadingGoal.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,6 +134,70 @@ private slots:
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
         QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("no such table: WishList")));
         QCOMPARE(Shown(), QStringList({"", "", "", ""}));
+    }
+
+    // Two books finished this year, one with its pages known, and one begun.
+    void FillThisYear() {
+        const QDate today = QDate::currentDate();
+        const auto day = [](QDate date) { return QString::number(double(date.toJulianDay()) - 0.5, 'f', 1); };
+        const int war = DBOperations::AddBook({QStringLiteral("Война и мир"), QString(), QString(), -1});
+        const int anna = DBOperations::AddBook({QStringLiteral("Анна Каренина"), QString(), QString(), -1});
+        DBOperations::AddJournalEntry(war, QStringLiteral("NULL"), day(QDate(today.year(), 1, 1)));
+        DBOperations::AddJournalEntry(anna, QStringLiteral("NULL"), day(today));
+        DBOperations::AddJournalEntry(anna, day(today), QStringLiteral("NULL"));
+        BookDetailsRec details;
+        details.Pages = 1300;
+        BookDetails::Save(FFixture->Db().DB(), war, details);
+        FFixture->Db().DB().Commit();
+    }
+
+    bool StandingShown() const {
+        return FForm->GoalPl->GoalCnt->isVisible() || FForm->GoalPl->GoalBar->isVisible() ||
+               FForm->GoalPl->GoalPaceLbl->isVisible();
+    }
+
+    void withoutGoalOnlyItsFieldShows() {
+        FillThisYear();
+        Open();
+        QCOMPARE(FForm->GoalPl->GoalEd->value(), 0);
+        QCOMPARE(FForm->GoalPl->GoalEd->text(), QStringLiteral("Цель на %1 год: нет").arg(QDate::currentDate().year()));
+        QVERIFY(!StandingShown());
+    }
+
+    // Set in the window, the goal is kept in config.ini for its year and stands against this year's books.
+    void goalSetInTheWindowIsKeptAndShown() {
+        FillThisYear();
+        Open();
+        FForm->GoalPl->GoalEd->setValue(50);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(FForm->GoalPl->GoalEd->text(), QStringLiteral("Цель на %1 год: 50").arg(today.year()));
+        const TIniFile ini(DataFolder::ConfigPath());
+        QCOMPARE(ini.ReadInteger(QStringLiteral("ReadingGoal"), QString::number(today.year()), -1), 50);
+        QVERIFY(StandingShown());
+        QCOMPARE(FForm->GoalPl->GoalCnt->text(), QStringLiteral("2 из 50"));
+        QCOMPARE(FForm->GoalPl->GoalBar->maximum(), 50);
+        QCOMPARE(FForm->GoalPl->GoalBar->value(), 2);
+        QCOMPARE(FForm->GoalPl->GoalPaceLbl->text(), TReadingGoal(50, 2, today).PaceText());
+
+        FForm->close();
+        FForm = std::make_unique<TStatFm>();
+        Open();
+        QCOMPARE(FForm->GoalPl->GoalEd->value(), 50);
+        QCOMPARE(FForm->GoalPl->GoalCnt->text(), QStringLiteral("2 из 50"));
+        FForm->GoalPl->GoalEd->setValue(0);
+        QVERIFY(!StandingShown());
+        QCOMPARE(TIniFile(DataFolder::ConfigPath())
+                     .ReadInteger(QStringLiteral("ReadingGoal"), QString::number(today.year()), -1),
+                 0);
+    }
+
+    // Pages read beside the books of the year, when any are known.
+    void pagesBesideTheBooksOfTheYear() {
+        FillThisYear();
+        Open();
+        QCOMPARE(FForm->ReadingSummary->ThisYearCnt->text(),
+                 QStringLiteral("2 (%1 стр.)").arg(QLocale().toString(1300)));
+        QCOMPARE(FForm->ReadingSummary->LastYearCnt->text(), QStringLiteral("0"));
     }
 };
 

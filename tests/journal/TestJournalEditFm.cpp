@@ -1,10 +1,12 @@
 #include "TestRegistry.h"
 #include "WindowFixture.h"
+#include "editors/BookDetailsPanel.h"
 #include "journal/JournalEditFm.h"
 #include "journal/MonthPanel.h"
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
 #include "shell/DataFolder.h"
+#include "storage/BookDetails.h"
 #include "storage/DBOperations.h"
 #include "storage/DataSet.h"
 #include "storage/TomeDate.h"
@@ -323,6 +325,41 @@ private slots:
         DataFolder::SetExecutableFolderForTests(QString());
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 2);
         FFixture->Dialogs().Reset();
+    }
+
+    // A picked book brings its details; a save that did not touch them leaves them as they are, and details typed
+    // for a new book become that book's.
+    void pickedBookBringsItsDetailsAndKeepsThem() {
+        BookDetailsRec stored;
+        stored.Isbn = QStringLiteral("9780306406157");
+        stored.SeriesNo = 1;
+        BookDetails::Save(FFixture->Db().DB(), FDune, stored);
+        FFixture->Db().DB().Commit();
+        QVERIFY(Show());
+        const QSize folded = FFm->size();
+        QTest::keyClicks(FFm->BookEd, QStringLiteral("dun"));
+        QTest::keyClick(FFm->BookEd, Qt::Key_Return);
+        QCOMPARE(FFm->DetailsPl->IsbnEd->text(), QStringLiteral("9780306406157"));
+        QCOMPARE(FFm->size(), folded);
+        Save(FFm->BookEd, true);
+        QCOMPARE(CommittedCount(QStringLiteral("ReadList")), 1);
+        QCOMPARE(BookDetails::Load(FFixture->Db().DB(), FDune), stored);
+        // "Еще одну" cleared the details with the other fields.
+        QVERIFY(FFm->DetailsPl->IsbnEd->text().isEmpty());
+
+        QTest::keyClicks(FFm->BookEd, QStringLiteral("Children of Dune"));
+        QTest::keyClick(FFm->BookEd, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(FFm->rect().contains(FFm->DetailsPl->geometry()));
+        QVERIFY(FFm->rect().contains(FFm->CancelBtn->geometry()));
+        QTest::keyClicks(FFm->DetailsPl->SeriesNoEd, QStringLiteral("3"));
+        QTest::keyClicks(FFm->DetailsPl->PagesEd, QStringLiteral("444"));
+        Save(FFm->DetailsPl->PagesEd);
+        QCOMPARE(FFm->result(), int(QDialog::Accepted));
+        QCOMPARE(FFixture->Db()
+                     .Committed(QStringLiteral("SELECT SeriesNo||'|'||Pages FROM BookDetails JOIN Books ON "
+                                               "Books.ROWID = BookID WHERE Title = 'Children of Dune'"))
+                     .toString(),
+                 QStringLiteral("3.0|444"));
     }
 };
 

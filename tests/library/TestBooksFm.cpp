@@ -16,6 +16,7 @@
 #include "shell/DataFolder.h"
 #include "shell/IniFile.h"
 #include "shell/Settings.h"
+#include "storage/BookDetails.h"
 #include "storage/DataSet.h"
 #include "storage/SQLGen.h"
 
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -98,6 +100,31 @@ class TestBooksFm : public QObject {
         });
     }
 
+    // Details of three books of one series, written as the editors write them.
+    void AddSeries() {
+        const auto details = [](const QString& isbn, double number, int pages) {
+            BookDetailsRec d;
+            d.Isbn = isbn;
+            d.Series = QStringLiteral("Хроники");
+            d.SeriesNo = number;
+            d.Pages = pages;
+            return d;
+        };
+        TConnection& db = FFixture->Db().DB();
+        BookDetails::Save(db, FIds.War, details(QStringLiteral("9785171183660"), 10, 1300));
+        BookDetails::Save(db, FIds.Anna, details(QStringLiteral("9780306406157"), 2, 900));
+        BookDetails::Save(db, FIds.Irish, details(QStringLiteral("9785441080163"), 2.5, 95));
+        db.Commit();
+    }
+
+    int ColumnByTitle(const QString& title) const { return FFm->LibraryGd->FindColumnByTitle(title); }
+
+    void ClickTitle(int column) {
+        QHeaderView* header = FFm->LibraryGd->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, 8));
+    }
+
 private slots:
     void init() { FFixture = std::make_unique<TWindowFixture>(); }
 
@@ -123,7 +150,11 @@ private slots:
         QStringList titles;
         for (int i = 0; i < FFm->LibraryGd->ColumnCount(); ++i)
             titles << FFm->LibraryGd->Column(i).Title;
-        QCOMPARE(titles, QStringList({"Заголовок", "Автор", "Рейтинг", "Комментарий"}));
+        QCOMPARE(titles, QStringList({"Заголовок", "Автор", "Рейтинг", "Комментарий", "ISBN", "Серия", "Номер",
+                                      "Страниц", "Год", "Издательство", "Формат", "Полка"}));
+        // The details are there for whoever wants them: hidden until the column menu shows them.
+        for (int i = 0; i < FFm->LibraryGd->ColumnCount(); ++i)
+            QCOMPARE(FFm->LibraryGd->IsColumnVisible(i), i < 4);
         QStringList items;
         for (QAction* item : FFm->LibraryPopup->actions())
             items << (item->isSeparator() ? QStringLiteral("-") : item->text());
@@ -427,6 +458,117 @@ private slots:
                  QStringLiteral("0"));
         QCOMPARE(ini.ReadString(QStringLiteral("BooksFm"), QStringLiteral("Заголовок_index"), QString()),
                  QStringLiteral("0"));
+    }
+
+    void detailColumnsShownByTheMenuAndRemembered() {
+        Settings().Remember = TSettings::RememberVisibility;
+        Start();
+        QMenu* columns = FFm->LibraryPopup->actions().at(0)->menu();
+        QAction* isbn = nullptr;
+        for (QAction* item : columns->actions())
+            if (item->text() == QStringLiteral("ISBN"))
+                isbn = item;
+        QVERIFY(isbn);
+        QVERIFY(!isbn->isChecked());
+        isbn->trigger();
+        QVERIFY(FFm->LibraryGd->IsColumnVisible(ColumnByTitle(QStringLiteral("ISBN"))));
+        FFm->close();
+        TIniFile ini(DataFolder::ConfigPath());
+        QCOMPARE(ini.ReadString(QStringLiteral("BooksFm"), QStringLiteral("ISBN_visible"), QString()),
+                 QStringLiteral("1"));
+        QCOMPARE(ini.ReadString(QStringLiteral("BooksFm"), QStringLiteral("Полка_visible"), QString()),
+                 QStringLiteral("0"));
+        FFm = std::make_unique<TBooksFm>();
+        QVERIFY(TWindowFixture::Show(*FFm));
+        QVERIFY(FFm->LibraryGd->IsColumnVisible(ColumnByTitle(QStringLiteral("ISBN"))));
+        QVERIFY(!FFm->LibraryGd->IsColumnVisible(ColumnByTitle(QStringLiteral("Серия"))));
+    }
+
+    // A layout remembered before the details existed does not show them.
+    void earlierLayoutKeepsDetailsHidden() {
+        Settings().Remember = TSettings::RememberVisibility;
+        {
+            TIniFile ini(DataFolder::ConfigPath());
+            ini.WriteBool(QStringLiteral("BooksFm"), QStringLiteral("Комментарий_visible"), false);
+            ini.Save();
+        }
+        Start();
+        QVERIFY(!FFm->LibraryGd->IsColumnVisible(3));
+        QVERIFY(!FFm->LibraryGd->IsColumnVisible(ColumnByTitle(QStringLiteral("ISBN"))));
+    }
+
+    void numbersSortByValue_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::newRow("series by its number")
+            << QStringLiteral("Серия")
+            << QStringList{QStringLiteral("Мушкетёры"), QStringLiteral("Сирота"), QStringLiteral("Анна Каренина"),
+                           QStringLiteral("It's \"Irish\""), QStringLiteral("Война и мир")};
+        QTest::newRow("pages") << QStringLiteral("Страниц")
+                               << QStringList{QStringLiteral("Мушкетёры"), QStringLiteral("Сирота"),
+                                              QStringLiteral("It's \"Irish\""), QStringLiteral("Анна Каренина"),
+                                              QStringLiteral("Война и мир")};
+    }
+
+    void numbersSortByValue() {
+        QFETCH(QString, title);
+        QFETCH(QStringList, ascending);
+        Start();
+        AddSeries();
+        const int column = ColumnByTitle(title);
+        FFm->LibraryGd->SetColumnVisible(column, true);
+        ClickTitle(column);
+        QStringList got = Titles();
+        // Books without details have no key; their order among themselves is SQLite's.
+        QCOMPARE(QSet<QString>(got.cbegin(), got.cbegin() + 2),
+                 QSet<QString>(ascending.cbegin(), ascending.cbegin() + 2));
+        QCOMPARE(got.mid(2), ascending.mid(2));
+        QCOMPARE(FFm->LibraryGd->Model()->DisplayText(got.indexOf(QStringLiteral("It's \"Irish\"")),
+                                                      ColumnByTitle(QStringLiteral("Номер"))),
+                 QStringLiteral("2,5"));
+    }
+
+    void filterFindsByIsbn_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("ISBN-13 with hyphens")
+            << QStringLiteral("978-5-17-118366-0") << QStringList{QStringLiteral("Война и мир")};
+        QTest::newRow("ISBN-13 bare") << QStringLiteral("9785171183660") << QStringList{QStringLiteral("Война и мир")};
+        QTest::newRow("its ISBN-10 with Cyrillic Х")
+            << QStringLiteral("5-17-118366-Х") << QStringList{QStringLiteral("Война и мир")};
+        QTest::newRow("part with hyphens")
+            << QStringLiteral("0-306-40") << QStringList{QStringLiteral("Анна Каренина")};
+        QTest::newRow("three digits are too few") << QStringLiteral("978") << QStringList{};
+        QTest::newRow("a title still") << QStringLiteral("мир") << QStringList{QStringLiteral("Война и мир")};
+    }
+
+    void filterFindsByIsbn() {
+        QFETCH(QString, typed);
+        Start();
+        AddSeries();
+        FFm->FilterPl->BookEd->setText(typed);
+        QTEST(Titles(), "titles");
+    }
+
+    // Printing and the web page carry the details the user has shown, after the template's columns.
+    void webPageCarriesShownDetails() {
+        Start();
+        AddSeries();
+        FFm->FilterPl->FilterLibrary();
+        FFm->LibraryGd->SetColumnVisible(ColumnByTitle(QStringLiteral("ISBN")), true);
+        QDir().mkpath(QStringLiteral("Reports"));
+        QVERIFY(QFile::copy(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/Library_page.lrf"),
+                            QStringLiteral("Reports/Library_page.lrf")));
+        const QString path = QDir::current().filePath(QStringLiteral("Библиотека.html"));
+        FFixture->Dialogs().AnswerSave(path, 4);
+        FFm->ExportItm->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+        QVERIFY(page.contains(QStringLiteral("9785441080163")));
+        QVERIFY(page.contains(QStringLiteral("ISBN")));
+        QVERIFY(!page.contains(QStringLiteral("Хроники")));
+        FFixture->Dialogs().Reset();
     }
 };
 

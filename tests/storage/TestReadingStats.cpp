@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "storage/BookDetails.h"
 #include "storage/DBOperations.h"
 #include "storage/ReadingStats.h"
 #include "storage/TomeDate.h"
@@ -70,6 +71,16 @@ class TestReadingStats : public QObject {
         // Written by another program with times of day: 31 Dec 2023 16:48 to 1 Jan 2024 09:36, one calendar day.
         Entry(Book("Идиот", dostoevsky), "2460310.2", "2460310.9");
         Entry(Book("Господа Головлёвы", shchedrin), Day(2025, 3, 10), Day(2025, 3, 20)); // 10
+        // Pages where known: a re-read counts its pages again, a book in progress not yet.
+        const auto pages = [this](int book, int count) {
+            BookDetailsRec details;
+            details.Pages = count;
+            BookDetails::Save(FDb->DB(), book, details);
+        };
+        pages(war, 1300);
+        pages(FNose, 100);
+        pages(DBOperations::FindBook({QStringLiteral("Шинель"), QString(), QString(), gogol}), 60);
+        pages(DBOperations::FindBook({QStringLiteral("Идиот"), QString(), QString(), dostoevsky}), 640);
     }
 
 private slots:
@@ -109,6 +120,11 @@ private slots:
     }
 
     // The chart's years run from the first to the last finished one without leaving out the empty ones.
+    void pagesPerYear() {
+        const QMap<int, int> expected = {{2024, 2 * 1300 + 640}, {2025, 60}};
+        QCOMPARE(FFigures.Pages, expected);
+    }
+
     void yearsKeepTheGaps() {
         const QList<std::pair<int, int>> expected = {{2019, 2}, {2020, 0}, {2021, 1}, {2022, 0},
                                                      {2023, 0}, {2024, 5}, {2025, 2}};

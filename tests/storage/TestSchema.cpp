@@ -28,9 +28,10 @@ private slots:
         TTempDatabase db;
         // A new database is committed and waits for the next statement to begin the transaction.
         QVERIFY(!db.DB().InTransaction());
-        QCOMPARE(Objects(db, QStringLiteral("sqlite_master")),
-                 QStringList({"index:Books_AuthorID", "index:ReadList_BookID", "index:id_B", "index:id_a",
-                              "table:Authors", "table:Books", "table:ReadList", "table:WishList"}));
+        QCOMPARE(
+            Objects(db, QStringLiteral("sqlite_master")),
+            QStringList({"index:Books_AuthorID", "index:ReadList_BookID", "index:id_B", "index:id_a", "table:Authors",
+                         "table:BookDetails", "table:Books", "table:ReadList", "table:WishList"}));
     }
 
     // A file made before the indexes existed gains them when it opens, keeps its rows and stays in its transaction.

@@ -32,6 +32,7 @@ public:
     const TParts& Header() const { return FHeader; }
     const TParts& Footer() const { return FFooter; }
     const QList<TReportColumn>& Columns() const { return FColumns; }
+    void AddColumn(const TReportColumn& column) { FColumns.append(column); }
 
 private:
     friend class TReportTemplateReader;
