@@ -29,14 +29,18 @@ const char* const MappedPlansSQL = "SELECT count(*) FROM ImportPlans p JOIN Impo
 // An entry the library already holds (same book, same start and end) is not added again, so importing the same
 // file twice adds nothing. Each entry here stands for one source entry only: the n-th source entry of a book and
 // dates is added when the library had fewer than n, so a source holding the same undated reading twice still adds
-// both into a library that had neither. Reading ReadList while adding to it makes SQLite gather the rows first, so
-// the counts are those from before the import.
+// both into a library that had neither. Only the entries whose book and dates are already here need that count,
+// so only they are numbered (a sort); the others are added in the source's order as they come. Reading ReadList
+// while adding to it makes SQLite gather the rows first, so every check sees the library from before the import.
 const char* const JournalSQL =
-    "INSERT INTO ReadList (BookID, StartDate, EndDate) SELECT BookID, StartDate, EndDate FROM (SELECT m.BookID, "
-    "j.StartDate, j.EndDate, j.ROWID AS Staged, row_number() OVER (PARTITION BY m.BookID, j.StartDate, j.EndDate "
-    "ORDER BY j.ROWID) AS Nth FROM ImportJournal j JOIN ImportIds m ON m.SourceID = j.BookID) s WHERE Nth > (SELECT "
-    "count(*) FROM ReadList r WHERE r.BookID = s.BookID AND r.StartDate IS s.StartDate AND r.EndDate IS s.EndDate) "
-    "ORDER BY Staged";
+    "INSERT INTO ReadList (BookID, StartDate, EndDate) SELECT m.BookID, j.StartDate, j.EndDate FROM ImportJournal j "
+    "JOIN ImportIds m ON m.SourceID = j.BookID WHERE NOT EXISTS (SELECT 1 FROM ReadList r WHERE r.BookID = m.BookID "
+    "AND r.StartDate IS j.StartDate AND r.EndDate IS j.EndDate) OR j.ROWID IN (SELECT Staged FROM (SELECT j2.ROWID "
+    "AS Staged, m2.BookID, j2.StartDate, j2.EndDate, row_number() OVER (PARTITION BY m2.BookID, j2.StartDate, "
+    "j2.EndDate ORDER BY j2.ROWID) AS Nth FROM ImportJournal j2 JOIN ImportIds m2 ON m2.SourceID = j2.BookID WHERE "
+    "EXISTS (SELECT 1 FROM ReadList r WHERE r.BookID = m2.BookID AND r.StartDate IS j2.StartDate AND r.EndDate IS "
+    "j2.EndDate)) s WHERE Nth > (SELECT count(*) FROM ReadList r WHERE r.BookID = s.BookID AND r.StartDate IS "
+    "s.StartDate AND r.EndDate IS s.EndDate)) ORDER BY j.ROWID";
 const char* const MappedJournalSQL = "SELECT count(*) FROM ImportJournal j JOIN ImportIds m ON m.SourceID = j.BookID";
 
 // Rows between two progress calls of a long step read by us: often enough for a window to repaint smoothly,
