@@ -233,7 +233,7 @@ qint64 TDatabaseImport::Ticking(const std::function<qint64()>& work) {
 qint64 TDatabaseImport::Execute(const QString& sql) {
     return Ticking([&] {
         FDb->ExecuteDirect(sql);
-        return qint64(sqlite3_changes64(FDb->Handle()));
+        return sqlite3_changes64(FDb->Handle());
     });
 }
 
