@@ -152,9 +152,9 @@ void Report(const char* title, const std::vector<TRun>& runs, double residentBef
     }
     const TDatabaseImportResult& r = runs.back().Result;
     std::printf("  added: %d authors, %d books (%d already there), %d plans (%d already there), %d journal entries; "
-                "%d rows skipped\n",
+                "%d rows skipped, %d refused for a value beyond its bound\n",
                 r.AuthorsAdded, r.BooksAdded, r.BooksPresent, r.PlansAdded, r.PlansPresent, r.JournalAdded,
-                r.RowsSkipped());
+                r.RowsSkipped(), r.RowsRefused);
 }
 
 } // namespace
