@@ -24,6 +24,14 @@ QString OfDatabase(const TDatabaseImportResult& result) {
         parts << QStringLiteral("записей прочитанного, которые уже были: %1").arg(result.JournalPresent);
     if (result.RowsSkipped() > 0)
         parts << QStringLiteral("пропущено записей без книги: %1").arg(result.RowsSkipped());
+    if (result.RowsRefused > 0) {
+        QString refused = QStringLiteral("не импортировано записей со слишком длинными значениями: %1 (%2")
+                              .arg(result.RowsRefused)
+                              .arg(result.RefusedNamed.join(QStringLiteral("; ")));
+        if (result.RowsRefused > result.RefusedNamed.size())
+            refused += QStringLiteral("; …");
+        parts << refused + QLatin1Char(')');
+    }
     return Done + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }
 

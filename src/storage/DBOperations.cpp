@@ -99,6 +99,14 @@ const char* const NewBooksSQL =
     "= b.PName OR     (a.PName IS NULL AND b.PName IS NULL)) LEFT JOIN Books c ON     a.Title = c.Title AND     "
     "(b.ROWID = c.AuthorID or (b.ROWID IS NULL AND c.AuthorID IS NULL)) WHERE c.Title IS NULL";
 
+// NewBooksSQL with the staged row's place, for InsertNewStagedBooks.
+const char* const NewStagedBooksSQL =
+    "SELECT a.ROWID AS StagedRow, a.Title, a.Rating, a.Comment, b.ROWID AS AuthorID FROM Lists_move a LEFT JOIN "
+    "Authors b ON "
+    "a.LName = b.LName AND (a.FName = b.FName OR (a.FName IS NULL AND b.FName IS NULL)) AND (a.PName = b.PName OR "
+    "(a.PName IS NULL AND b.PName IS NULL)) LEFT JOIN Books c ON a.Title = c.Title AND (b.ROWID = c.AuthorID OR "
+    "(b.ROWID IS NULL AND c.AuthorID IS NULL)) WHERE c.Title IS NULL";
+
 const char* const UnplannedBooksSQL =
     " SELECT c.ROWID FROM Lists_move a  LEFT JOIN Authors b ON     (         a.LName = b.LName AND          "
     "(a.FName = b.FName OR (a.FName IS NULL AND b.FName IS NULL)) AND          (a.PName = b.PName OR (a.PName IS "
@@ -487,6 +495,23 @@ void MoveNewBooks(const std::function<void()>& tick) {
     }
     if (!books.isEmpty())
         AddBooksBound(books, tick);
+}
+
+int InsertNewStagedAuthors() {
+    Execute(QStringLiteral("INSERT INTO Authors (LName, FName, PName) ") + QString::fromUtf8(NewAuthorsSQL));
+    return int(sqlite3_changes64(DB().Handle()));
+}
+
+// The unique key of Books keeps the first of two staged rows of one book with an author; two rows of one book
+// without author (NULL never collides) are told apart by the earlier staged row. Reading Books while adding to it
+// makes SQLite gather the new rows first, so each is checked against the library as it was.
+int InsertNewStagedBooks() {
+    Execute(QStringLiteral("INSERT OR IGNORE INTO Books (Title, AuthorID, Rating, Comment) SELECT Title, AuthorID, "
+                           "Rating, Comment FROM (%1) Staged WHERE AuthorID IS NOT NULL OR NOT EXISTS (SELECT 1 FROM "
+                           "Lists_move e WHERE e.Title = Staged.Title AND e.LName IS NULL AND e.ROWID < "
+                           "Staged.StagedRow)")
+                .arg(QString::fromUtf8(NewStagedBooksSQL)));
+    return int(sqlite3_changes64(DB().Handle()));
 }
 
 void MoveToWishList(const QString& name) {

@@ -53,5 +53,10 @@ int CountNewStagedBooks();
 // tick, when given, is called every few thousand rows of a large move, so that a window can repaint.
 void MoveNewBooks(const std::function<void()>& tick = {});
 void MoveToWishList(const QString& name); // commits when rows were inserted
+// The same moves as MoveNewAuthors and MoveNewBooks (same rows, same order, the first staged row of a book giving
+// its rating and comment), each as one INSERT ... SELECT, for staged texts that are already as a literal holds
+// them (control characters gone, NULL for an empty optional text). Each returns the rows added.
+int InsertNewStagedAuthors();
+int InsertNewStagedBooks();
 
 } // namespace DBOperations

@@ -10,28 +10,63 @@
 #include "storage/Statement.h"
 
 #include <QFileInfo>
-#include <QHash>
+#include <sqlite3.h>
+#include <utility>
 
 namespace {
 
 const char* const StageSQL =
     "INSERT INTO Lists_move (Title, LName, FName, PName, Rating, Comment, LROWID) VALUES (?,?,?,?,?,?,?)";
-const char* const PlanSQL = "INSERT OR IGNORE INTO WishList (BookID, WLName, AddDate) VALUES (?,?,?)";
-const char* const EntrySQL = "INSERT INTO ReadList (BookID, StartDate, EndDate) VALUES (?,?,?)";
-// Entries of the book with the same dates that were here before the import began.
-const char* const PresentEntrySQL =
-    "SELECT count(*) FROM ReadList WHERE BookID = ?1 AND StartDate IS ?2 AND EndDate IS ?3 AND ROWID <= ?4";
+const char* const StagePlanSQL = "INSERT INTO ImportPlans (BookID, WLName, AddDate) VALUES (?,?,?)";
+const char* const StageEntrySQL = "INSERT INTO ImportJournal (BookID, StartDate, EndDate) VALUES (?,?,?)";
 
-// Rows between two progress calls of a long step: often enough for a window to repaint smoothly, seldom enough to
-// cost nothing.
+// Plans follow their books in the source's order; a book already on a wish list of that name is kept there once
+// by the table's unique key.
+const char* const PlansSQL =
+    "INSERT OR IGNORE INTO WishList (BookID, WLName, AddDate) SELECT m.BookID, p.WLName, p.AddDate FROM ImportPlans "
+    "p JOIN ImportIds m ON m.SourceID = p.BookID ORDER BY p.ROWID";
+const char* const MappedPlansSQL = "SELECT count(*) FROM ImportPlans p JOIN ImportIds m ON m.SourceID = p.BookID";
+
+// An entry the library already holds (same book, same start and end) is not added again, so importing the same
+// file twice adds nothing. Each entry here stands for one source entry only: the n-th source entry of a book and
+// dates is added when the library had fewer than n, so a source holding the same undated reading twice still adds
+// both into a library that had neither. Only the entries whose book and dates are already here need that count,
+// so only they are numbered (a sort); the others are added in the source's order as they come. Reading ReadList
+// while adding to it makes SQLite gather the rows first, so every check sees the library from before the import.
+const char* const JournalSQL =
+    "INSERT INTO ReadList (BookID, StartDate, EndDate) SELECT m.BookID, j.StartDate, j.EndDate FROM ImportJournal j "
+    "JOIN ImportIds m ON m.SourceID = j.BookID WHERE NOT EXISTS (SELECT 1 FROM ReadList r WHERE r.BookID = m.BookID "
+    "AND r.StartDate IS j.StartDate AND r.EndDate IS j.EndDate) OR j.ROWID IN (SELECT Staged FROM (SELECT j2.ROWID "
+    "AS Staged, m2.BookID, j2.StartDate, j2.EndDate, row_number() OVER (PARTITION BY m2.BookID, j2.StartDate, "
+    "j2.EndDate ORDER BY j2.ROWID) AS Nth FROM ImportJournal j2 JOIN ImportIds m2 ON m2.SourceID = j2.BookID WHERE "
+    "EXISTS (SELECT 1 FROM ReadList r WHERE r.BookID = m2.BookID AND r.StartDate IS j2.StartDate AND r.EndDate IS "
+    "j2.EndDate)) s WHERE Nth > (SELECT count(*) FROM ReadList r WHERE r.BookID = s.BookID AND r.StartDate IS "
+    "s.StartDate AND r.EndDate IS s.EndDate)) ORDER BY j.ROWID";
+const char* const MappedJournalSQL = "SELECT count(*) FROM ImportJournal j JOIN ImportIds m ON m.SourceID = j.BookID";
+
+// Rows between two progress calls of a long step read by us: often enough for a window to repaint smoothly,
+// seldom enough to cost nothing.
 constexpr int TickRows = 4096;
+// SQLite's virtual machine instructions between two progress calls of a set-based statement: a few thousand
+// rows' worth.
+constexpr int TickInstructions = 20000;
 
-// As QuoteText writes it: NULL for an empty text, otherwise the text a literal would hold.
-void BindOptionalText(TStatement& statement, int index, const QString& text) {
-    if (text.isEmpty())
+// As QuoteText writes it (NULL for an empty text, otherwise the text a literal would hold), from the source's
+// UTF-8; the common plain text is bound as it is, without a QString in between.
+void BindPlain(TStatement& statement, int index, QByteArrayView utf8, bool nullWhenEmpty) {
+    if (utf8.isEmpty() && nullWhenEmpty)
         statement.BindNull(index);
+    else if (SQLText::IsPlainUtf8(utf8))
+        statement.BindUtf8(index, utf8);
     else
-        statement.BindText(index, SQLText::PlainText(text));
+        statement.BindText(index, SQLText::PlainText(QString::fromUtf8(utf8)));
+}
+
+void BindOptionalId(TStatement& statement, int index, std::optional<qint64> id) {
+    if (id)
+        statement.BindInt(index, *id);
+    else
+        statement.BindNull(index);
 }
 
 void BindOptionalDouble(TStatement& statement, int index, std::optional<double> value) {
@@ -39,6 +74,22 @@ void BindOptionalDouble(TStatement& statement, int index, std::optional<double> 
         statement.BindDouble(index, *value);
     else
         statement.BindNull(index);
+}
+
+QString ColumnName(const QString& column) {
+    if (column == QLatin1StringView("Title"))
+        return QStringLiteral("название");
+    if (column == QLatin1StringView("LName"))
+        return QStringLiteral("фамилия автора");
+    if (column == QLatin1StringView("FName"))
+        return QStringLiteral("имя автора");
+    if (column == QLatin1StringView("PName"))
+        return QStringLiteral("отчество автора");
+    if (column == QLatin1StringView("Rating"))
+        return QStringLiteral("оценка");
+    if (column == QLatin1StringView("Comment"))
+        return QStringLiteral("комментарий");
+    return QStringLiteral("название списка");
 }
 
 } // namespace
@@ -89,9 +140,7 @@ TDatabaseImportResult TDatabaseImport::Run() {
 
 void TDatabaseImport::Clear() {
     FGeneration.reset();
-    FIdMap.Clear();
-    FSourcePlans = {};
-    FSourceJournal = {};
+    FTickError = nullptr;
 }
 
 void TDatabaseImport::Fail(const QString& message) const {
@@ -103,11 +152,13 @@ void TDatabaseImport::Fail(const QString& message) const {
 void TDatabaseImport::RunSteps() {
     Report(1);
     TImportSource source(FPath);
-    // A failure anywhere below leaves the savepoint's destructor to roll every write of the import back.
+    // A failure anywhere below leaves the savepoint's destructor to roll every write of the import back, the
+    // temporary tables with it.
     TSavepoint savepoint(*FDb);
     FGeneration = FDb->TransactionGeneration();
+    CreateStagingTables();
     StageBooks(source);
-    ReadPlansAndJournal(source);
+    StagePlansAndJournal(source);
     // Whatever the file is (even the open database itself), it is no longer read once writing here begins.
     source.Close();
     Report(2);
@@ -115,14 +166,18 @@ void TDatabaseImport::RunSteps() {
     Report(3);
     MoveBooks();
     Report(4);
-    FIdMap.Build(*FDb, [this] { Tick(); });
-    ImportBookDetails::Run(FPath, *FDb, FIdMap);
+    Ticking([this] {
+        FIdMap.Build(*FDb);
+        return 0;
+    });
+    ImportBookDetails::Run(FPath, *FDb);
     Report(5);
     if (FPlans)
         ImportPlans();
     Report(6);
     if (FJournal)
         ImportJournal();
+    DropStagingTables();
     FGeneration.reset();
     // Committed with the savepoint still open: a refused commit rolls the whole import back itself.
     FDb->Commit();
@@ -143,135 +198,164 @@ void TDatabaseImport::Tick() {
                             "могла быть сохранена"));
 }
 
-int TDatabaseImport::Count(const char* table) const {
-    TStatement count(FDb->Handle(), QByteArray("SELECT count(*) FROM ") + table);
-    count.Step();
-    return int(count.Int(0));
+void TDatabaseImport::TickEvery(int& rows) {
+    if (++rows % TickRows == 0)
+        Tick();
+}
+
+int TDatabaseImport::OnProgress(void* self) {
+    auto* import = static_cast<TDatabaseImport*>(self);
+    try {
+        import->Tick();
+    } catch (...) {
+        // Nothing may cross SQLite's frames: the statement is interrupted and the exception thrown after it.
+        import->FTickError = std::current_exception();
+        return 1;
+    }
+    return 0;
+}
+
+qint64 TDatabaseImport::Ticking(const std::function<qint64()>& work) {
+    sqlite3* handle = FDb->Handle();
+    FTickError = nullptr;
+    sqlite3_progress_handler(handle, TickInstructions, &TDatabaseImport::OnProgress, this);
+    qint64 result = 0;
+    try {
+        result = work();
+    } catch (...) {
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        if (FTickError)
+            std::rethrow_exception(std::exchange(FTickError, nullptr));
+        throw;
+    }
+    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    return result;
+}
+
+qint64 TDatabaseImport::Execute(const QString& sql) {
+    return Ticking([&] {
+        FDb->ExecuteDirect(sql);
+        return sqlite3_changes64(FDb->Handle());
+    });
+}
+
+qint64 TDatabaseImport::Scalar(const char* sql) const {
+    TStatement statement(FDb->Handle(), sql);
+    statement.Step();
+    return statement.Int(0);
+}
+
+// Temporary tables: they live beside Lists_move, outside the database file, and go with the import.
+void TDatabaseImport::CreateStagingTables() {
+    FDb->ExecuteDirect(QStringLiteral("DELETE FROM Lists_move"));
+    FDb->ExecuteDirect(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ImportPlans (BookID INTEGER, WLName CHAR, "
+                                      "AddDate REAL)"));
+    FDb->ExecuteDirect(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ImportJournal (BookID INTEGER, StartDate "
+                                      "REAL, EndDate REAL)"));
+    FDb->ExecuteDirect(QStringLiteral("DELETE FROM ImportPlans"));
+    FDb->ExecuteDirect(QStringLiteral("DELETE FROM ImportJournal"));
+}
+
+void TDatabaseImport::DropStagingTables() {
+    FDb->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS temp.ImportPlans"));
+    FDb->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS temp.ImportJournal"));
+    FIdMap.Clear(*FDb);
+}
+
+void TDatabaseImport::Refuse(const TRefusedRow& row) {
+    ++FResult.RowsRefused;
+    if (FResult.RefusedNamed.size() >= TDatabaseImportResult::RefusedNamedMax)
+        return;
+    const QString which = row.Table == QLatin1StringView("Books")
+                              ? QStringLiteral("книга № %1").arg(row.Row)
+                              : QStringLiteral("план в строке %1 таблицы WishList").arg(row.Row);
+    FResult.RefusedNamed << QStringLiteral("%1: %2 длиной %3 байт (допустимо до %4)")
+                                .arg(which, ColumnName(row.Column))
+                                .arg(row.Bytes)
+                                .arg(row.Column == QLatin1StringView("Comment") ? TImportSource::CommentBytes
+                                                                                : TImportSource::NameBytes);
 }
 
 void TDatabaseImport::StageBooks(TImportSource& source) {
-    FDb->ExecuteDirect(QStringLiteral("DELETE FROM Lists_move"));
     TStatement insert(FDb->Handle(), StageSQL);
-    source.ReadBooks([&](const TSourceBook& book) {
-        StageBook(insert, book);
-        if (++FStaged % TickRows == 0)
-            Tick();
-    });
+    int rows = 0;
+    source.ReadBooks(
+        [&](const TSourceBook& book) {
+            StageBook(insert, book);
+            ++FStaged;
+            TickEvery(rows);
+        },
+        [&](const TRefusedRow& row) {
+            Refuse(row);
+            TickEvery(rows);
+        });
 }
 
 void TDatabaseImport::StageBook(TStatement& insert, const TSourceBook& book) {
     // An empty title stays an empty text; the other texts are NULL when empty.
-    insert.BindText(1, SQLText::PlainText(book.Title));
-    BindOptionalText(insert, 2, book.LName);
-    BindOptionalText(insert, 3, book.FName);
-    BindOptionalText(insert, 4, book.PName);
-    BindOptionalText(insert, 5, book.Rating);
-    BindOptionalText(insert, 6, book.Comment);
+    BindPlain(insert, 1, book.Title, false);
+    BindPlain(insert, 2, book.LName, true);
+    BindPlain(insert, 3, book.FName, true);
+    BindPlain(insert, 4, book.PName, true);
+    BindPlain(insert, 5, book.Rating, true);
+    BindPlain(insert, 6, book.Comment, true);
     insert.BindInt(7, book.Id);
     insert.Run();
 }
 
-// Read here, before anything is written to the open database, so that a damaged file is found while nothing has
-// changed, and the file is closed before the writes begin.
-void TDatabaseImport::ReadPlansAndJournal(TImportSource& source) {
+// Staged here, before anything is written to the open database, so that a damaged file is found while nothing
+// has changed, and the file is closed before the writes begin.
+void TDatabaseImport::StagePlansAndJournal(TImportSource& source) {
     int rows = 0;
-    if (FPlans)
-        source.ReadPlans([&](const TSourcePlan& plan) {
-            FSourcePlans.push_back(plan);
-            if (++rows % TickRows == 0)
-                Tick();
-        });
-    if (FJournal)
+    if (FPlans) {
+        TStatement insert(FDb->Handle(), StagePlanSQL);
+        source.ReadPlans(
+            [&](const TSourcePlan& plan) {
+                BindOptionalId(insert, 1, plan.BookId);
+                // An empty name stays an empty text.
+                BindPlain(insert, 2, plan.WishList, false);
+                BindOptionalDouble(insert, 3, plan.AddDate);
+                insert.Run();
+                TickEvery(rows);
+            },
+            [&](const TRefusedRow& row) {
+                Refuse(row);
+                TickEvery(rows);
+            });
+    }
+    if (FJournal) {
+        TStatement insert(FDb->Handle(), StageEntrySQL);
         source.ReadJournal([&](const TSourceEntry& entry) {
-            FSourceJournal.push_back(entry);
-            if (++rows % TickRows == 0)
-                Tick();
+            BindOptionalId(insert, 1, entry.BookId);
+            BindOptionalDouble(insert, 2, entry.Start);
+            BindOptionalDouble(insert, 3, entry.End);
+            insert.Run();
+            TickEvery(rows);
         });
-}
-
-void TDatabaseImport::MoveAuthors() {
-    const int before = Count("Authors");
-    DBOperations::MoveNewAuthors();
-    FResult.AuthorsAdded = Count("Authors") - before;
-}
-
-void TDatabaseImport::MoveBooks() {
-    const int before = Count("Books");
-    DBOperations::MoveNewBooks([this] { Tick(); });
-    FResult.BooksAdded = Count("Books") - before;
-    FResult.BooksPresent = FStaged - FResult.BooksAdded;
-    // The look-up's rows are of no further use; a large import should not keep them until the next look-up.
-    TDM::Instance().Query.Close();
-}
-
-template <class TRow, class TBody>
-void TDatabaseImport::ForEachMapped(const std::vector<TRow>& rows, int& skipped, TBody body) {
-    int done = 0;
-    for (const TRow& row : rows) {
-        if (++done % TickRows == 0)
-            Tick();
-        const std::optional<qint64> book = row.BookId ? FIdMap.Find(*row.BookId) : std::nullopt;
-        if (book)
-            body(row, *book);
-        else
-            ++skipped;
     }
 }
 
+void TDatabaseImport::MoveAuthors() {
+    FResult.AuthorsAdded = int(Ticking([] { return qint64(DBOperations::InsertNewStagedAuthors()); }));
+}
+
+void TDatabaseImport::MoveBooks() {
+    FResult.BooksAdded = int(Ticking([] { return qint64(DBOperations::InsertNewStagedBooks()); }));
+    FResult.BooksPresent = FStaged - FResult.BooksAdded;
+}
+
 void TDatabaseImport::ImportPlans() {
-    FDb->FinishReads();
-    TStatement insert(FDb->Handle(), PlanSQL);
-    ForEachMapped(FSourcePlans, FResult.PlansSkipped, [&](const TSourcePlan& plan, qint64 book) {
-        insert.BindInt(1, book);
-        // An empty name stays an empty text.
-        insert.BindText(2, SQLText::PlainText(plan.WishList));
-        BindOptionalDouble(insert, 3, plan.AddDate);
-        insert.Run();
-        // A book already on a wish list of that name is kept there once by the table's unique key.
-        if (insert.Changes() > 0)
-            ++FResult.PlansAdded;
-        else
-            ++FResult.PlansPresent;
-    });
+    const qint64 staged = Scalar("SELECT count(*) FROM ImportPlans");
+    const qint64 mapped = Scalar(MappedPlansSQL);
+    FResult.PlansAdded = int(Execute(QString::fromLatin1(PlansSQL)));
+    FResult.PlansPresent = int(mapped) - FResult.PlansAdded;
+    FResult.PlansSkipped = int(staged - mapped);
 }
 
-namespace {
-QString DateKey(std::optional<double> date) {
-    return date ? QString::number(*date, 'g', 17) : QStringLiteral("-");
-}
-} // namespace
-
-// An entry the library already holds (same book, same start and end) is not added again, so importing the same
-// file twice adds nothing. Each entry here stands for one source entry only: a source holding the same undated
-// reading twice still adds both into a library that had neither.
 void TDatabaseImport::ImportJournal() {
-    FDb->FinishReads();
-    TStatement insert(FDb->Handle(), EntrySQL);
-    TStatement last(FDb->Handle(), "SELECT coalesce(max(ROWID), 0) FROM ReadList");
-    last.Step();
-    const qint64 before = last.Int(0);
-    last.Run();
-    TStatement present(FDb->Handle(), PresentEntrySQL);
-    QHash<QString, qint64> matched;
-    ForEachMapped(FSourceJournal, FResult.JournalSkipped, [&](const TSourceEntry& entry, qint64 book) {
-        present.BindInt(1, book);
-        BindOptionalDouble(present, 2, entry.Start);
-        BindOptionalDouble(present, 3, entry.End);
-        present.BindInt(4, before);
-        present.Step();
-        const qint64 here = present.Int(0);
-        present.Run();
-        qint64& used = matched[QString::number(book) + QLatin1Char('|') + DateKey(entry.Start) + QLatin1Char('|') +
-                               DateKey(entry.End)];
-        if (used < here) {
-            ++used;
-            ++FResult.JournalPresent;
-            return;
-        }
-        insert.BindInt(1, book);
-        BindOptionalDouble(insert, 2, entry.Start);
-        BindOptionalDouble(insert, 3, entry.End);
-        insert.Run();
-        ++FResult.JournalAdded;
-    });
+    const qint64 staged = Scalar("SELECT count(*) FROM ImportJournal");
+    const qint64 mapped = Scalar(MappedJournalSQL);
+    FResult.JournalAdded = int(Execute(QString::fromLatin1(JournalSQL)));
+    FResult.JournalPresent = int(mapped) - FResult.JournalAdded;
+    FResult.JournalSkipped = int(staged - mapped);
 }

@@ -4,9 +4,10 @@
 #include "storage/ImportSource.h"
 
 #include <QString>
+#include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class TConnection;
 class TStatement;
@@ -27,12 +28,22 @@ struct TDatabaseImportResult {
     int PlansSkipped = 0;
     int JournalSkipped = 0;
     int RowsSkipped() const { return PlansSkipped + JournalSkipped; }
+    // Source books and plans left out for a value beyond its bound (TImportSource), and the first of them named
+    // for the summary. A refused book's plans and journal entries then count as skipped.
+    int RowsRefused = 0;
+    QStringList RefusedNamed;
+    static constexpr int RefusedNamedMax = 5;
 };
 
 // Merges another database file of the program into the open database: the books with their authors, ratings and
 // comments always, the plans and the journal entries on request. Books and authors already present are matched
 // by title and author name parts and not added again; plans and journal entries follow their books through a map
 // of ids. The staging table Lists_move must exist on the connection.
+//
+// Everything the source gives is staged in temporary tables while the file is open (books in Lists_move, plans and
+// journal entries in ImportPlans and ImportJournal), and moved by set-based statements once it is closed, so time
+// and memory grow with the data and not faster. Rows kept per book elsewhere follow their books by a join with the
+// id map's table (TImportIdMap) after step 4.
 //
 // The import is one unit: it runs in a savepoint and commits at its end; when a step fails, everything it wrote
 // is rolled back, nothing of it stays in the open transaction, and the failure is an EImportError naming the
@@ -59,19 +70,25 @@ public:
 private:
     void RunSteps();
     void Clear();
+    void CreateStagingTables();
+    void DropStagingTables();
     void StageBooks(TImportSource& source);
-    void ReadPlansAndJournal(TImportSource& source);
+    void StagePlansAndJournal(TImportSource& source);
     void StageBook(TStatement& insert, const TSourceBook& book);
+    void Refuse(const TRefusedRow& row);
     void MoveAuthors();
     void MoveBooks();
     void ImportPlans();
     void ImportJournal();
-    // Calls body with each source row and the library's id of its book; a row whose book matched none counts as
-    // skipped. Ticks as it goes.
-    template <class TRow, class TBody> void ForEachMapped(const std::vector<TRow>& rows, int& skipped, TBody body);
+    // Runs work (statements on the open database) with SQLite's progress handler ticking; an exception of a tick
+    // stops the statement and comes out of here unchanged.
+    qint64 Ticking(const std::function<qint64()>& work);
+    static int OnProgress(void* self);
+    qint64 Scalar(const char* sql) const;
+    qint64 Execute(const QString& sql);
     void Report(int step);
     void Tick();
-    int Count(const char* table) const;
+    void TickEvery(int& rows);
     [[noreturn]] void Fail(const QString& message) const;
 
     QString FPath;
@@ -84,6 +101,5 @@ private:
     TDatabaseImportResult FResult;
     TImportIdMap FIdMap;
     int FStaged = 0;
-    std::vector<TSourcePlan> FSourcePlans;
-    std::vector<TSourceEntry> FSourceJournal;
+    std::exception_ptr FTickError;
 };

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 #include <QUrlQuery>
 #include <sqlite3.h>
@@ -145,9 +146,18 @@ void Merge(TStatement& merge, qint64 bookId, const BookDetailsRec& details) {
     merge.Run();
 }
 
+// The map is read once only when the source has details, so files without them cost nothing.
+QHash<qint64, qint64> ImportedBooks(TConnection& db) {
+    QHash<qint64, qint64> books;
+    TStatement rows(db.Handle(), QByteArray("SELECT SourceID, BookID FROM ") + TImportIdMap::Table);
+    while (rows.Step())
+        books.insert(rows.Int(0), rows.Int(1));
+    return books;
+}
+
 } // namespace
 
-int Run(const QString& sourcePath, TConnection& db, const TImportIdMap& map) {
+int Run(const QString& sourcePath, TConnection& db) {
     // The open database imported into itself: every book matched itself and has its own details already.
     if (QFileInfo(sourcePath).canonicalFilePath() == QFileInfo(db.DatabaseName()).canonicalFilePath())
         return 0;
@@ -159,15 +169,18 @@ int Run(const QString& sourcePath, TConnection& db, const TImportIdMap& map) {
         return 0;
     TStatement rows(source.Handle(), "SELECT BookID, ISBN, Series, SeriesNo, Pages, Year, Publisher, Format, Shelf "
                                      "FROM BookDetails");
+    const QHash<qint64, qint64> books = ImportedBooks(db);
     db.StartTransaction();
     TStatement merge(db.Handle(), MergeSQL);
     int merged = 0;
     while (rows.Step()) {
         if (!rows.IsInteger(0))
             continue;
-        const std::optional<qint64> book = map.Find(rows.Int(0));
+        const auto book = books.constFind(rows.Int(0));
+        if (book == books.constEnd())
+            continue;
         const BookDetailsRec details = Read(rows);
-        if (!book || details.IsEmpty())
+        if (details.IsEmpty())
             continue;
         Merge(merge, *book, details);
         ++merged;

@@ -1,38 +1,31 @@
 #include "storage/ImportIdMap.h"
 
 #include "storage/Connection.h"
-#include "storage/Statement.h"
+
+#include <QString>
 
 namespace {
 
+// Each staged book with the books here of its title whose author's name parts are the same (two absent parts
+// equal), through the index of Books on the title: joining with the library as a whole would first copy all of it.
+// For one staged book the matches come in the order of that index, as they did from the whole-library join.
 const char* const IdMapSQL =
-    " SELECT     LROWID  AS oldROWID,     o.ROWID AS newROWID FROM Lists_move l LEFT JOIN     (SELECT         "
-    "Title,         LName,         FName,         PName,         Books.ROWID     FROM Books     LEFT JOIN Authors  "
-    "   ON Books.AuthorID = Authors.ROWID) o ON     l.Title = o.Title AND     (l.LName = o.LName OR         "
-    "(l.LName IS NULL AND o.LName IS NULL)) AND     (l.FName = o.FName OR         (l.FName IS NULL AND o.FName IS "
-    "NULL)) AND     (l.PName = o.PName OR         (l.PName IS NULL AND o.PName IS NULL))";
-
-constexpr int TickRows = 4096;
+    "INSERT OR REPLACE INTO ImportIds (SourceID, BookID) SELECT l.LROWID, c.ROWID FROM Lists_move l CROSS JOIN "
+    "Books c ON c.Title = l.Title LEFT JOIN Authors a ON a.ROWID = c.AuthorID WHERE l.LROWID IS NOT NULL AND "
+    "(l.LName = a.LName OR (l.LName IS NULL AND a.LName IS NULL)) AND (l.FName = a.FName OR (l.FName IS NULL AND "
+    "a.FName IS NULL)) AND (l.PName = a.PName OR (l.PName IS NULL AND a.PName IS NULL))";
 
 } // namespace
 
-void TImportIdMap::Build(TConnection& db, const std::function<void()>& tick) {
-    FIds.clear();
-    db.FinishReads();
-    db.StartTransaction();
-    TStatement rows(db.Handle(), IdMapSQL);
-    for (int row = 1; rows.Step(); ++row) {
-        // A later row for the same source book replaces the earlier one; a book that matched none leaves no entry.
-        if (!rows.IsNull(0) && !rows.IsNull(1))
-            FIds.insert(rows.Int(0), rows.Int(1));
-        if (row % TickRows == 0 && tick)
-            tick();
-    }
+void TImportIdMap::Build(TConnection& db) {
+    db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ImportIds (SourceID INTEGER PRIMARY KEY, "
+                                    "BookID INTEGER NOT NULL)"));
+    db.ExecuteDirect(QStringLiteral("DELETE FROM ImportIds"));
+    // In the rows' order, a later row for the same source book replaces the earlier one; a book that matched none
+    // leaves no entry.
+    db.ExecuteDirect(QString::fromLatin1(IdMapSQL));
 }
 
-std::optional<qint64> TImportIdMap::Find(qint64 sourceId) const {
-    const auto found = FIds.constFind(sourceId);
-    if (found == FIds.constEnd())
-        return std::nullopt;
-    return *found;
+void TImportIdMap::Clear(TConnection& db) {
+    db.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS temp.ImportIds"));
 }

@@ -1,22 +1,17 @@
 #pragma once
 
-#include <QHash>
-#include <functional>
-#include <optional>
-
 class TConnection;
 
-// Which book of the open database each staged source book became: source book id -> book id here. Built from the
-// staging table after the books were moved, matching title and author name parts exactly.
+// Which book of the open database each staged source book became: source book id -> book id here, kept in the
+// temporary table ImportIds (SourceID INTEGER PRIMARY KEY, BookID), so that the rows that follow their books
+// (plans, journal entries, anything else kept per book) are mapped by a join. Built from the staging table after
+// the books were moved, matching title and author name parts exactly.
 class TImportIdMap {
 public:
-    // Reads the staged rows; tick is called every few thousand rows so that a window can repaint.
-    void Build(TConnection& db, const std::function<void()>& tick);
-    // The book here of a source book; absent when the source book matched none.
-    std::optional<qint64> Find(qint64 sourceId) const;
-    qsizetype Size() const { return FIds.size(); }
-    void Clear() { FIds.clear(); }
+    static constexpr const char* Table = "ImportIds";
 
-private:
-    QHash<qint64, qint64> FIds;
+    // Fills the table; a running statement calls the connection's progress handler, if one is set.
+    void Build(TConnection& db);
+    // Empties the table, so that its rows do not outlive the import.
+    void Clear(TConnection& db);
 };

@@ -15,9 +15,33 @@
 
 namespace {
 
-const char* const BooksSQL = " SELECT     Books.ROWID,     Title,     LName,     FName,     PName,     Rating,     "
-                             "Comment FROM Books LEFT JOIN Authors  ON Books.AuthorID = Authors.ROWID";
-const char* const PlansSQL = "SELECT BookID, WLName, JULIANDAY(AddDate) AS AddDate FROM WishList";
+// The lengths are measured in SQL (as bytes: a cast to a blob), so that a value beyond its bound is never turned
+// into a text of ours. The second column names the first such value: its column's place among the texts, from 1.
+QByteArray TooLong(const QList<QPair<const char*, qint64>>& columns) {
+    QByteArray sql = "CASE";
+    int place = 0;
+    for (const auto& [column, bound] : columns)
+        sql += QByteArray(" WHEN length(CAST(") + column + " AS BLOB)) > " + QByteArray::number(bound) + " THEN " +
+               QByteArray::number(++place);
+    return sql + " ELSE 0 END";
+}
+
+const char* const BookColumns[] = {"Title", "LName", "FName", "PName", "Rating", "Comment"};
+
+QByteArray BooksSQL() {
+    QList<QPair<const char*, qint64>> bounds;
+    for (const char* column : BookColumns)
+        bounds.append(
+            {column, qstrcmp(column, "Comment") == 0 ? TImportSource::CommentBytes : TImportSource::NameBytes});
+    return " SELECT     Books.ROWID,     " + TooLong(bounds) +
+           ",     Title,     LName,     FName,     PName,     Rating,     Comment FROM Books LEFT JOIN Authors  ON "
+           "Books.AuthorID = Authors.ROWID";
+}
+
+QByteArray PlansSQL() {
+    return "SELECT BookID, " + TooLong({{"WLName", TImportSource::NameBytes}}) +
+           ", WLName, JULIANDAY(AddDate) AS AddDate FROM WishList";
+}
 const char* const JournalSQL =
     "SELECT BookID, JULIANDAY(StartDate) AS StartDate, JULIANDAY(EndDate) AS EndDate FROM ReadList";
 
@@ -31,8 +55,8 @@ bool IsProgramTable(const char* name) {
     return name && ProgramTables.contains(QString::fromUtf8(name), Qt::CaseInsensitive);
 }
 
-// Our SELECTs read only the four tables and call only julianday; whatever a view or trigger of the file would
-// run, and any other statement, is refused before it can run.
+// Our SELECTs read only the four tables and call only julianday and length; whatever a view or trigger of the file
+// would run, and any other statement, is refused before it can run.
 int Authorize(void*, int action, const char* first, const char* second, const char*, const char* viewOrTrigger) {
     if (viewOrTrigger)
         return SQLITE_DENY;
@@ -42,7 +66,9 @@ int Authorize(void*, int action, const char* first, const char* second, const ch
     case SQLITE_READ:
         return IsProgramTable(first) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_FUNCTION:
-        return second && sqlite3_stricmp(second, "julianday") == 0 ? SQLITE_OK : SQLITE_DENY;
+        return second && (sqlite3_stricmp(second, "julianday") == 0 || sqlite3_stricmp(second, "length") == 0)
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }
@@ -157,8 +183,8 @@ void TImportSource::CheckColumnsAreStored(const QString& table) {
 
 void TImportSource::Prepare() {
     sqlite3_set_authorizer(FDb, Authorize, nullptr);
-    FBooks = std::make_unique<TStatement>(FDb, BooksSQL);
-    FPlans = std::make_unique<TStatement>(FDb, PlansSQL);
+    FBooks = std::make_unique<TStatement>(FDb, BooksSQL());
+    FPlans = std::make_unique<TStatement>(FDb, PlansSQL());
     FJournal = std::make_unique<TStatement>(FDb, JournalSQL);
 }
 
@@ -170,16 +196,21 @@ bool TImportSource::Next(TStatement& statement) {
     }
 }
 
-void TImportSource::ReadBooks(const std::function<void(const TSourceBook&)>& each) {
+void TImportSource::ReadBooks(const std::function<void(const TSourceBook&)>& each, const TRefused& refused) {
     TSourceBook book;
     while (Next(*FBooks)) {
         book.Id = FBooks->Int(0);
-        book.Title = FBooks->Text(1);
-        book.LName = FBooks->Text(2);
-        book.FName = FBooks->Text(3);
-        book.PName = FBooks->Text(4);
-        book.Rating = FBooks->Text(5);
-        book.Comment = FBooks->Text(6);
+        if (const int column = int(FBooks->Int(1)); column > 0) {
+            refused({QStringLiteral("Books"), book.Id, QString::fromLatin1(BookColumns[column - 1]),
+                     FBooks->Bytes(1 + column)});
+            continue;
+        }
+        book.Title = FBooks->Utf8(2);
+        book.LName = FBooks->Utf8(3);
+        book.FName = FBooks->Utf8(4);
+        book.PName = FBooks->Utf8(5);
+        book.Rating = FBooks->Utf8(6);
+        book.Comment = FBooks->Utf8(7);
         each(book);
     }
 }
@@ -193,12 +224,16 @@ std::optional<qint64> BookId(const TStatement& statement) {
 }
 } // namespace
 
-void TImportSource::ReadPlans(const std::function<void(const TSourcePlan&)>& each) {
+void TImportSource::ReadPlans(const std::function<void(const TSourcePlan&)>& each, const TRefused& refused) {
     TSourcePlan plan;
-    while (Next(*FPlans)) {
+    for (qint64 row = 1; Next(*FPlans); ++row) {
+        if (FPlans->Int(1) > 0) {
+            refused({QStringLiteral("WishList"), row, QStringLiteral("WLName"), FPlans->Bytes(2)});
+            continue;
+        }
         plan.BookId = BookId(*FPlans);
-        plan.WishList = FPlans->Text(1);
-        plan.AddDate = OptionalDouble(*FPlans, 2);
+        plan.WishList = FPlans->Utf8(2);
+        plan.AddDate = OptionalDouble(*FPlans, 3);
         each(plan);
     }
 }

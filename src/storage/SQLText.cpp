@@ -59,6 +59,36 @@ QString PlainText(const QString& text) {
     return HasControls(text) ? WithoutControls(text) : text;
 }
 
+bool IsPlainUtf8(QByteArrayView utf8) {
+    const auto* byte = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = byte + utf8.size();
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (byte < end) {
+        const unsigned char lead = *byte;
+        if (lead < 0x80) {
+            // C0 controls and DEL.
+            if (lead < 0x20 || lead == 0x7F)
+                return false;
+            ++byte;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            // Two bytes: U+0080 to U+07FF, of which U+0080 to U+009F are C1 controls (C2 80 to C2 9F).
+            if (end - byte < 2 || !continuation(byte[1]) || (lead == 0xC2 && byte[1] < 0xA0))
+                return false;
+            byte += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEE) {
+            // Three bytes below U+F000: no overlong forms (E0 needs A0 and up), no surrogates (ED needs below A0),
+            // and away from the byte order mark and the non-characters at the top of the plane.
+            if (end - byte < 3 || !continuation(byte[1]) || !continuation(byte[2]) ||
+                (lead == 0xE0 && byte[1] < 0xA0) || (lead == 0xED && byte[1] >= 0xA0))
+                return false;
+            byte += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString QuoteText(const QString& text) {
     return text.isEmpty() ? Null : TextLiteral(text);
 }

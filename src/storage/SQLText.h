@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // How values become SQL text. Every value that goes into a statement passes through one of these, so that a
@@ -12,6 +13,10 @@ QString TextLiteral(const QString& text);
 // The text that TextLiteral(text) stands for, for values bound to a statement instead of written into it: control
 // characters dropped, a tab or line break a blank.
 QString PlainText(const QString& text);
+// True when PlainText would give these UTF-8 bytes back unchanged, so they can be bound as they are. May say false
+// for rare texts that are in fact plain (characters beyond U+FFFF, U+F000 to U+FFFF): their callers take the
+// QString way, which is only slower.
+bool IsPlainUtf8(QByteArrayView utf8);
 // NULL for an empty text, otherwise TextLiteral(text).
 QString QuoteText(const QString& text);
 // text with every double quote replaced by replacement (for user text inside a double-quoted LIKE pattern);

@@ -24,6 +24,13 @@ void TStatement::BindText(int index, const QString& value) {
         Raise();
 }
 
+void TStatement::BindUtf8(int index, QByteArrayView value) {
+    // A null view is still a text: an empty one, as BindText binds an empty QString.
+    const char* bytes = value.data() ? value.data() : "";
+    if (sqlite3_bind_text(FStmt, index, bytes, int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        Raise();
+}
+
 void TStatement::BindNull(int index) {
     if (sqlite3_bind_null(FStmt, index) != SQLITE_OK)
         Raise();
@@ -72,6 +79,15 @@ bool TStatement::IsInteger(int column) const {
 QString TStatement::Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(FStmt, column)) : QString();
+}
+
+QByteArrayView TStatement::Utf8(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(FStmt, column)) : QByteArrayView();
+}
+
+qint64 TStatement::Bytes(int column) const {
+    return sqlite3_column_bytes(FStmt, column);
 }
 
 qint64 TStatement::Int(int column) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -18,6 +19,8 @@ public:
 
     // Parameters are numbered from 1, as SQLite counts them.
     void BindText(int index, const QString& value);
+    // Text already in UTF-8, copied by SQLite.
+    void BindUtf8(int index, QByteArrayView value);
     void BindNull(int index);
     void BindInt(int index, qint64 value);
     void BindDouble(int index, double value);
@@ -34,6 +37,10 @@ public:
     bool IsInteger(int column) const;
     // NULL reads as an empty text.
     QString Text(int column) const;
+    // The column's text as SQLite holds it in UTF-8, valid until the next step; NULL reads as empty.
+    QByteArrayView Utf8(int column) const;
+    // The length in bytes of a text or blob value as it is held, without reading it as a text.
+    qint64 Bytes(int column) const;
     qint64 Int(int column) const;
     double Double(int column) const;
 

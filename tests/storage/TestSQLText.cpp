@@ -313,6 +313,35 @@ private slots:
         QCOMPARE(cut, result);
         QVERIFY(cut.toUtf8().size() <= maxBytes);
     }
+
+    // Bytes bound as they are must be what PlainText would have made of them; anything doubtful takes that way.
+    void isPlainUtf8_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("latin") << QByteArray("War and Peace") << true;
+        QTest::newRow("cyrillic and yo") << QStringLiteral("Ёжик в тумане").toUtf8() << true;
+        QTest::newRow("no-break space, euro, CJK") << QStringLiteral("a\u00a0€中").toUtf8() << true;
+        QTest::newRow("tab") << QByteArray("a\tb") << false;
+        QTest::newRow("NUL inside") << QByteArray("a\0b", 3) << false;
+        QTest::newRow("DEL") << QByteArray("a\x7f") << false;
+        QTest::newRow("C1 control") << QStringLiteral("x\u0085y").toUtf8() << false;
+        QTest::newRow("invalid lead byte") << QByteArray("a\xff") << false;
+        QTest::newRow("cut two-byte letter") << QStringLiteral("ж").toUtf8().left(1) << false;
+        QTest::newRow("cut three-byte sign") << QStringLiteral("€").toUtf8().left(2) << false;
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << false;
+        QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << false;
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf" "a") << false;
+        QTest::newRow("emoji, taken the slow way") << QStringLiteral("😀").toUtf8() << false;
+    }
+    void isPlainUtf8() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, plain);
+        QCOMPARE(SQLText::IsPlainUtf8(bytes), plain);
+        if (plain)
+            QCOMPARE(SQLText::PlainText(QString::fromUtf8(bytes)).toUtf8(), bytes);
+    }
 };
 
 TOMELOG_REGISTER_TEST(TestSQLText)
