@@ -25,6 +25,7 @@
 #include "output/PrintGrid.h"
 #include "output/TomeStorage.h"
 #include "plans/WishListFm.h"
+#include "shell/BackupGuard.h"
 #include "shell/DataFolder.h"
 #include "shell/ErrorHandler.h"
 #include "shell/HelpLauncher.h"
@@ -335,7 +336,7 @@ void TMainFm::tbDeleteExecute() {
     const QList<int> ids =
         FGridQuery->AskRowsToDelete(QStringLiteral("Удалить выбранную запись (%1) из списка прочитанного?"),
                                     QStringLiteral("Удалить выбранные записи (%1) из списка прочитанного?"));
-    if (ids.isEmpty())
+    if (ids.isEmpty() || (ids.size() > 1 && !BackupGuard::Before(BackupGuard::BeforeRecordsDelete())))
         return;
     DBOperations::DeleteRows(QStringLiteral("ReadList"), ids);
     OpenJournal();

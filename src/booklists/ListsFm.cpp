@@ -18,6 +18,7 @@
 #include "output/ListWindow.h"
 #include "output/PrintGrid.h"
 #include "output/TomeStorage.h"
+#include "shell/BackupGuard.h"
 #include "shell/DataFolder.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
@@ -298,7 +299,7 @@ void TListsFm::PlanBtnClick() {
         return;
     TLstChooseFm chooser(this);
     chooser.SetNames(DBOperations::GetWishListNames(), 0);
-    if (chooser.exec() != QDialog::Accepted)
+    if (chooser.exec() != QDialog::Accepted || !BackupGuard::Before(BackupGuard::BeforeImport()))
         return;
     ListPlanning::PlanBooks(books, chooser.ChosenName());
     FList->Open();
@@ -346,6 +347,8 @@ void TListsFm::DelListClick() {
     if (answer != 0)
         return;
     TXMLList& list = FShelf.List(index);
+    if (!BackupGuard::BeforeFileDelete(list.FileName(), BackupGuard::BeforeListDelete()))
+        return;
     list.Close();
     const QString path = list.FileName();
     if (!QFile::remove(path))

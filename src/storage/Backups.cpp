@@ -196,6 +196,24 @@ void TBackups::RemoveStaged() const {
     QFile::remove(restoring + QStringLiteral("-journal"));
 }
 
+QString TBackups::KeepFile(const QString& path) {
+    const QString folder = Folder() + QStringLiteral("/Lists");
+    if (!QDir().mkpath(folder))
+        throw EBackupError(QStringLiteral("Папка резервных копий «%1» не создана: %2")
+                               .arg(Shown(folder), SystemErrorText::Errno(errno)));
+    const QString target =
+        QDir(folder).filePath(FClock().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss ")) + QFileInfo(path).fileName());
+    QFile::remove(target);
+    QFile source(path);
+    if (!source.copy(target)) {
+        QFile::remove(target);
+        throw EBackupError(QStringLiteral("Копия файла «%1» не сделана: %2")
+                               .arg(Shown(path), SystemErrorText::FromFileError(source.errorString(), errno)));
+    }
+    BackupCopy::SyncFile(target);
+    return target;
+}
+
 QString TBackups::Restore(const QString& path, int keep) {
     if (const QString problem = BackupCopy::Check(path); !problem.isEmpty())
         throw EBackupError(QStringLiteral("Восстановление отменено. %1").arg(problem));

@@ -40,6 +40,10 @@ public:
     // The swap is one rename: killed at any moment, the program finds either the old or the restored file.
     QString Restore(const QString& path, int keep);
 
+    // Keeps a copy of a file the user deletes (a saved book list) in the folder's "Lists", named by the time and
+    // the file's name. Returns its path; throws EBackupError naming the file.
+    QString KeepFile(const QString& path);
+
     // Tests set the clock that names the copies.
     void SetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
 
