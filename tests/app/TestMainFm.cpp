@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "ColumnTexts.h"
 #include "TestRegistry.h"
 #include "WindowFixture.h"
@@ -243,6 +244,17 @@ private slots:
         QCOMPARE(Count(QStringLiteral("ReadList")), 1);
         QCOMPARE(Count(QStringLiteral("Books")), 3);
         QCOMPARE(Count(QStringLiteral("Authors")), 1);
+    }
+
+    void deletingSeveralEntriesCopiesTheJournalFirst() {
+        Start({"Первая", "Вторая", "Третья"});
+        ClickRow(0);
+        ClickRow(2, Qt::ControlModifier);
+        FFixture->Dialogs().AnswerQuestion(0);
+        FMain->DelBtn->click();
+        QCOMPARE(Count(QStringLiteral("ReadList")), 1);
+        QCOMPARE(BackupFiles::Reasons(FFixture->DM().DB), QStringList({"перед удалением записей"}));
+        QCOMPARE(BackupFiles::Count(BackupFiles::Made(FFixture->DM().DB).first().Path, QStringLiteral("ReadList")), 3);
     }
 
     void failedDeleteLeavesEveryRow() {
