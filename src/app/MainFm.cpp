@@ -6,6 +6,7 @@
 #include "app/MainToolBar.h"
 #include "booklists/ListsFm.h"
 #include "extras/AboutFm.h"
+#include "extras/BackupsFm.h"
 #include "extras/SQLfm.h"
 #include "extras/SettingsFm.h"
 #include "extras/StatFm.h"
@@ -27,8 +28,11 @@
 #include "plans/WishListFm.h"
 #include "shell/BackupGuard.h"
 #include "shell/DataFolder.h"
+#include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
 #include "shell/HelpLauncher.h"
+#include "shell/Settings.h"
+#include "storage/Backups.h"
 #include "storage/DBOperations.h"
 #include "storage/DM.h"
 #include "storage/RowMemory.h"
@@ -80,6 +84,7 @@ TTomeStorage& TMainFm::Storage() const {
 
 void TMainFm::CreateAuxiliaryWindows() {
     SettingsFm = new TSettingsFm(this);
+    BackupsFm = new TBackupsFm(this);
     AuthorsFm = new TAuthorsFm(this);
     BooksFm = new TBooksFm(this);
     WishListFm = new TWishListFm(this);
@@ -88,7 +93,8 @@ void TMainFm::CreateAuxiliaryWindows() {
     StatFm = new TStatFm(this);
     ListsFm = new TListsFm(this);
     ImportFm = new TImportFm(this);
-    for (QWidget* window : {static_cast<QWidget*>(SettingsFm), static_cast<QWidget*>(SQLfm)})
+    for (QWidget* window :
+         {static_cast<QWidget*>(SettingsFm), static_cast<QWidget*>(SQLfm), static_cast<QWidget*>(BackupsFm)})
         window->setWindowFlag(Qt::Window);
     FNavigator = std::make_unique<TAppNavigator>(*this);
     TNavigator::Install(FNavigator.get());
@@ -96,6 +102,7 @@ void TMainFm::CreateAuxiliaryWindows() {
         ErrorHandler::Connect(action, &QAction::triggered, this, [this, window] { FNavigator->ShowWindow(window); });
     };
     show(Actions->showSettings, TNavigator::Window::Settings);
+    show(Actions->showBackups, TNavigator::Window::Backups);
     show(Actions->showAuthors, TNavigator::Window::Authors);
     show(Actions->showLibrary, TNavigator::Window::Library);
     show(Actions->showWishList, TNavigator::Window::Plans);
@@ -284,6 +291,20 @@ void TMainFm::FormCreate() {
         throw EFileError(problem);
     }
     DBOperations::OpenDatabase();
+    MakeDailyBackup();
+}
+
+void TMainFm::MakeDailyBackup() {
+    // A copy that cannot be made is told, but the program starts all the same: the user may fix the folder later.
+    try {
+        TBackups(TDM::Instance().DB).MakeDaily(Settings().BackupsKeep);
+    } catch (const EBackupError& e) {
+        ErrorHandler::Log(e);
+        TDialogService::Instance().Message(
+            QStringLiteral("Резервная копия"),
+            QStringLiteral("Ежедневная резервная копия базы данных не сделана.\n%1").arg(e.message()),
+            TDialogService::Icon::Warning);
+    }
 }
 
 void TMainFm::OpenJournal() {
