@@ -215,8 +215,8 @@ QString TBackups::KeepFile(const QString& path) {
 }
 
 QString TBackups::Restore(const QString& path, int keep) {
-    if (const QString problem = BackupCopy::Check(path); !problem.isEmpty())
-        throw EBackupError(QStringLiteral("Восстановление отменено. %1").arg(problem));
+    if (!QFileInfo(path).isFile())
+        throw EBackupError(QStringLiteral("Восстановление отменено. %1").arg(BackupCopy::Check(path)));
     if (FDb.Connected() && FDb.InTransaction())
         throw EBackupError(QStringLiteral("Восстановление отменено: не закончено изменение базы данных"));
     const QString database = DatabasePath();
@@ -228,11 +228,21 @@ QString TBackups::Restore(const QString& path, int keep) {
     RemoveStaged();
     // The chosen copy is staged first: the copy of the current database may rotate it out of the folder.
     const QString staged = database + RestoringSuffix;
-    BackupCopy::CopyFile(path, staged);
+    try {
+        BackupCopy::CopyFile(path, staged);
+    } catch (const EBackupError& e) {
+        // A file that cannot even be copied is said to be what it is, by its own name.
+        const QString problem = BackupCopy::Check(path);
+        throw EBackupError(
+            QStringLiteral("Восстановление отменено. %1").arg(problem.isEmpty() ? e.message() : problem));
+    }
     QString saved;
     try {
-        if (const QString problem = BackupCopy::Check(staged); !problem.isEmpty())
-            throw EBackupError(QStringLiteral("Восстановление отменено. %1").arg(problem));
+        // The staged file is the copy page for page, so its check is the copy's: checked once, named as the user
+        // knows it.
+        if (QString problem = BackupCopy::Check(staged); !problem.isEmpty())
+            throw EBackupError(QStringLiteral("Восстановление отменено. %1")
+                                   .arg(problem.replace(QDir::toNativeSeparators(staged), Shown(path))));
         saved = Make(BeforeRestore(), keep);
         FDb.Close();
         Rename(staged, database);

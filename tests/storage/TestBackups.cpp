@@ -303,14 +303,25 @@ private slots:
 
     void restoreRefusesABadCopyAndKeepsTheLibrary_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("text") << QByteArray("SQLite format 3 — нет, просто текст").repeated(300);
-        QTest::newRow("empty") << QByteArray();
+        QTest::addColumn<bool>("damagedCopy");
+        QTest::newRow("text") << QByteArray("SQLite format 3 — нет, просто текст").repeated(300) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("damaged copy") << QByteArray() << true;
     }
     void restoreRefusesABadCopyAndKeepsTheLibrary() {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, damagedCopy);
         AddBooks(2);
         QDir().mkpath(FBackups->Folder());
         const QString bad = QDir(FBackups->Folder()).filePath(QStringLiteral("2026-12-01 10-00-00 вручную.sqlite"));
+        if (damagedCopy) {
+            BackupCopy::CopyFile(FDb->Path(), bad);
+            bytes = FileBytes::Read(bad);
+            QVERIFY(bytes.size() > 4096);
+            for (qsizetype i = 4096 + 100; i < bytes.size(); i += 7)
+                bytes[i] = char(0x5a);
+            QVERIFY(QFile::remove(bad));
+        }
         QVERIFY(FileBytes::Write(bad, bytes));
         try {
             FBackups->Restore(bad, 20);
