@@ -341,9 +341,10 @@ void TListsFm::DelListClick() {
     // A list renamed to an empty name can still be deleted.
     if (index < 0 || index >= FShelf.Count())
         return;
-    const int answer = TDialogService::Instance().Question(
-        QStringLiteral("Удаление списка"), QStringLiteral("Удалить список ") + ListsCmb->currentText() + '?',
-        {QStringLiteral("Да"), QStringLiteral("Отмена")}, 0, 1);
+    const int answer = TDialogService::Instance().Question(QStringLiteral("Удаление списка"),
+                                                           QStringLiteral("Удалить список ") + ListsCmb->currentText() +
+                                                               QLatin1Char('?'),
+                                                           {QStringLiteral("Да"), QStringLiteral("Отмена")}, 0, 1);
     if (answer != 0)
         return;
     TXMLList& list = FShelf.List(index);
