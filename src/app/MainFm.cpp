@@ -28,7 +28,6 @@
 #include "plans/WishListFm.h"
 #include "shell/BackupGuard.h"
 #include "shell/DataFolder.h"
-#include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
 #include "shell/HelpLauncher.h"
 #include "shell/Settings.h"
@@ -295,15 +294,12 @@ void TMainFm::FormCreate() {
 }
 
 void TMainFm::MakeDailyBackup() {
-    // A copy that cannot be made is told, but the program starts all the same: the user may fix the folder later.
+    // A copy that cannot be made is logged and the program starts all the same; a locked or unwritable database is
+    // reported once by what needs it, and every bulk change asks before it goes on without a copy.
     try {
         TBackups(TDM::Instance().DB).MakeDaily(Settings().BackupsKeep);
     } catch (const EBackupError& e) {
         ErrorHandler::Log(e);
-        TDialogService::Instance().Message(
-            QStringLiteral("Резервная копия"),
-            QStringLiteral("Ежедневная резервная копия базы данных не сделана.\n%1").arg(e.message()),
-            TDialogService::Icon::Warning);
     }
 }
 

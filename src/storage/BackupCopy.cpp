@@ -78,13 +78,16 @@ void CopyInto(sqlite3* source, const QString& target, const std::function<void(i
         sqlite3_backup* backup = sqlite3_backup_init(copy.Db(), "main", source, "main");
         if (!backup)
             Fail(target, TConnection::ErrorText(sqlite3_errcode(copy.Db()), copy.Error(), target));
+        // Another program's lock is waited for as long as the connection's own statements wait, not for ever.
+        int busyWaits = TConnection::BusyTimeoutMs / 20;
         do {
             code = sqlite3_backup_step(backup, PagesPerStep);
             if (progress && (code == SQLITE_OK || code == SQLITE_DONE))
                 progress(sqlite3_backup_remaining(backup), sqlite3_backup_pagecount(backup));
-            // Another program's lock: wait for it as the connection's own statements would.
-            if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) && busyWaits-- > 0)
                 sqlite3_sleep(20);
+            else if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+                break;
         } while (code == SQLITE_OK || code == SQLITE_BUSY || code == SQLITE_LOCKED);
         sqlite3_backup_finish(backup);
         if (code != SQLITE_DONE) {

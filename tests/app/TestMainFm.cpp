@@ -253,7 +253,8 @@ private slots:
         FFixture->Dialogs().AnswerQuestion(0);
         FMain->DelBtn->click();
         QCOMPARE(Count(QStringLiteral("ReadList")), 1);
-        QCOMPARE(BackupFiles::Reasons(FFixture->DM().DB), QStringList({"перед удалением записей"}));
+        // The day's first copy, made at start, already holds the journal as it was: nothing changed since.
+        QCOMPARE(BackupFiles::Reasons(FFixture->DM().DB), QStringList({"ежедневная"}));
         QCOMPARE(BackupFiles::Count(BackupFiles::Made(FFixture->DM().DB).first().Path, QStringLiteral("ReadList")), 3);
     }
 
@@ -303,7 +304,8 @@ private slots:
         QStringList file;
         for (QAction* item : FMain->Actions->FileMenu->actions())
             file << (item->isSeparator() ? QStringLiteral("-") : item->text());
-        QCOMPARE(file, QStringList({"Импорт...", "Экспорт...", "Печать...", "Настройки...", "-", "Выход"}));
+        QCOMPARE(file, QStringList({"Импорт...", "Экспорт...", "Печать...", "Настройки...", "Резервные копии...", "-",
+                                    "Выход"}));
         QCOMPARE(FMain->Actions->Quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
         for (QToolButton* button : FMain->ToolBar->findChildren<QToolButton*>())
             QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
