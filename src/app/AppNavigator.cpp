@@ -2,9 +2,10 @@
 
 #include "app/MainFm.h"
 #include "booklists/ListsFm.h"
+#include "extras/BackupsFm.h"
 #include "extras/SQLfm.h"
-#include "import/ImportFm.h"
 #include "extras/SettingsFm.h"
+#include "import/ImportFm.h"
 #include "library/AuthorsFm.h"
 #include "library/BooksFm.h"
 #include "plans/WishListFm.h"
@@ -25,6 +26,8 @@ QWidget* TAppNavigator::WindowOf(Window window) const {
         return FMain.ImportFm;
     case Window::SQLConsole:
         return FMain.SQLfm;
+    case Window::Backups:
+        return FMain.BackupsFm;
     default:
         return nullptr;
     }

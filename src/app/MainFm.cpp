@@ -6,6 +6,7 @@
 #include "app/MainToolBar.h"
 #include "booklists/ListsFm.h"
 #include "extras/AboutFm.h"
+#include "extras/BackupsFm.h"
 #include "extras/SQLfm.h"
 #include "extras/SettingsFm.h"
 #include "extras/StatFm.h"
@@ -25,9 +26,12 @@
 #include "output/PrintGrid.h"
 #include "output/TomeStorage.h"
 #include "plans/WishListFm.h"
+#include "shell/BackupGuard.h"
 #include "shell/DataFolder.h"
 #include "shell/ErrorHandler.h"
 #include "shell/HelpLauncher.h"
+#include "shell/Settings.h"
+#include "storage/Backups.h"
 #include "storage/DBOperations.h"
 #include "storage/DM.h"
 #include "storage/RowMemory.h"
@@ -79,6 +83,7 @@ TTomeStorage& TMainFm::Storage() const {
 
 void TMainFm::CreateAuxiliaryWindows() {
     SettingsFm = new TSettingsFm(this);
+    BackupsFm = new TBackupsFm(this);
     AuthorsFm = new TAuthorsFm(this);
     BooksFm = new TBooksFm(this);
     WishListFm = new TWishListFm(this);
@@ -87,7 +92,8 @@ void TMainFm::CreateAuxiliaryWindows() {
     StatFm = new TStatFm(this);
     ListsFm = new TListsFm(this);
     ImportFm = new TImportFm(this);
-    for (QWidget* window : {static_cast<QWidget*>(SettingsFm), static_cast<QWidget*>(SQLfm)})
+    for (QWidget* window :
+         {static_cast<QWidget*>(SettingsFm), static_cast<QWidget*>(SQLfm), static_cast<QWidget*>(BackupsFm)})
         window->setWindowFlag(Qt::Window);
     FNavigator = std::make_unique<TAppNavigator>(*this);
     TNavigator::Install(FNavigator.get());
@@ -95,6 +101,7 @@ void TMainFm::CreateAuxiliaryWindows() {
         ErrorHandler::Connect(action, &QAction::triggered, this, [this, window] { FNavigator->ShowWindow(window); });
     };
     show(Actions->showSettings, TNavigator::Window::Settings);
+    show(Actions->showBackups, TNavigator::Window::Backups);
     show(Actions->showAuthors, TNavigator::Window::Authors);
     show(Actions->showLibrary, TNavigator::Window::Library);
     show(Actions->showWishList, TNavigator::Window::Plans);
@@ -283,6 +290,17 @@ void TMainFm::FormCreate() {
         throw EFileError(problem);
     }
     DBOperations::OpenDatabase();
+    MakeDailyBackup();
+}
+
+void TMainFm::MakeDailyBackup() {
+    // A copy that cannot be made is logged and the program starts all the same; a locked or unwritable database is
+    // reported once by what needs it, and every bulk change asks before it goes on without a copy.
+    try {
+        TBackups(TDM::Instance().DB).MakeDaily(Settings().BackupsKeep);
+    } catch (const EBackupError& e) {
+        ErrorHandler::Log(e);
+    }
 }
 
 void TMainFm::OpenJournal() {
@@ -335,7 +353,7 @@ void TMainFm::tbDeleteExecute() {
     const QList<int> ids =
         FGridQuery->AskRowsToDelete(QStringLiteral("Удалить выбранную запись (%1) из списка прочитанного?"),
                                     QStringLiteral("Удалить выбранные записи (%1) из списка прочитанного?"));
-    if (ids.isEmpty())
+    if (ids.isEmpty() || (ids.size() > 1 && !BackupGuard::Before(BackupGuard::BeforeRecordsDelete())))
         return;
     DBOperations::DeleteRows(QStringLiteral("ReadList"), ids);
     OpenJournal();

@@ -19,6 +19,7 @@ class TBooksFm;
 class TSQLGen;
 class TSQLfm;
 class TSettingsFm;
+class TBackupsFm;
 class TStatFm;
 class TWishListFm;
 class TListsFm;
@@ -48,6 +49,7 @@ public:
 
     // The auxiliary windows, created with the main window and hidden between uses.
     TSettingsFm* SettingsFm = nullptr;
+    TBackupsFm* BackupsFm = nullptr;
     TAuthorsFm* AuthorsFm = nullptr;
     TBooksFm* BooksFm = nullptr;
     TWishListFm* WishListFm = nullptr;
@@ -76,6 +78,7 @@ private:
     void ConnectGrid();
 
     void FormCreate();
+    void MakeDailyBackup();
     void OpenJournal();
     void ListQrAfterOpen();
     void ListQrAfterScroll();

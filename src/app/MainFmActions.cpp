@@ -14,6 +14,7 @@ TMainFmActions::TMainFmActions(QWidget* window) {
     Print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     showSettings = Make(window, "showSettings", QStringLiteral("Настройки..."), QStringLiteral("settings"));
     showSettings->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    showBackups = Make(window, "showBackups", QStringLiteral("Резервные копии..."));
     Quit = Make(window, "Quit", QStringLiteral("Выход"), QStringLiteral("quit"));
     Quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
 
@@ -62,7 +63,7 @@ QAction* TMainFmActions::Make(QWidget* window, const char* name, const QString& 
 void TMainFmActions::BuildMenus(QWidget* window) {
     FileMenu = new QMenu(QStringLiteral("Tomelog"), window);
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    FileMenu->addActions({Import, Export, Print, showSettings});
+    FileMenu->addActions({Import, Export, Print, showSettings, showBackups});
     FileMenu->addSeparator();
     FileMenu->addAction(Quit);
 

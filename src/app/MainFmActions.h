@@ -16,6 +16,7 @@ struct TMainFmActions {
     QAction* Export;
     QAction* Print;
     QAction* showSettings;
+    QAction* showBackups;
     QAction* Quit;
     // Вид menu
     QAction* tgMenu;

@@ -18,6 +18,7 @@
 #include "output/ListWindow.h"
 #include "output/PrintGrid.h"
 #include "output/TomeStorage.h"
+#include "shell/BackupGuard.h"
 #include "shell/DataFolder.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
@@ -298,7 +299,7 @@ void TListsFm::PlanBtnClick() {
         return;
     TLstChooseFm chooser(this);
     chooser.SetNames(DBOperations::GetWishListNames(), 0);
-    if (chooser.exec() != QDialog::Accepted)
+    if (chooser.exec() != QDialog::Accepted || !BackupGuard::Before(BackupGuard::BeforeImport()))
         return;
     ListPlanning::PlanBooks(books, chooser.ChosenName());
     FList->Open();
@@ -340,12 +341,15 @@ void TListsFm::DelListClick() {
     // A list renamed to an empty name can still be deleted.
     if (index < 0 || index >= FShelf.Count())
         return;
-    const int answer = TDialogService::Instance().Question(
-        QStringLiteral("Удаление списка"), QStringLiteral("Удалить список ") + ListsCmb->currentText() + '?',
-        {QStringLiteral("Да"), QStringLiteral("Отмена")}, 0, 1);
+    const int answer = TDialogService::Instance().Question(QStringLiteral("Удаление списка"),
+                                                           QStringLiteral("Удалить список ") + ListsCmb->currentText() +
+                                                               QLatin1Char('?'),
+                                                           {QStringLiteral("Да"), QStringLiteral("Отмена")}, 0, 1);
     if (answer != 0)
         return;
     TXMLList& list = FShelf.List(index);
+    if (!BackupGuard::BeforeFileDelete(list.FileName(), BackupGuard::BeforeListDelete()))
+        return;
     list.Close();
     const QString path = list.FileName();
     if (!QFile::remove(path))

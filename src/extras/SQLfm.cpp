@@ -3,6 +3,7 @@
 #include "output/DBGrid.h"
 #include "output/PlainTextEdit.h"
 #include "shell/AppFont.h"
+#include "shell/BackupGuard.h"
 #include "shell/ErrorHandler.h"
 #include "storage/DM.h"
 #include "storage/Savepoint.h"
@@ -89,6 +90,8 @@ QWidget* TSQLfm::BuildPanel() {
 
 void TSQLfm::CommitBtnClick() {
     TConnection& db = TDM::Instance().DB;
+    if (db.ScriptWrites(SQLmm->toPlainText()) && !BackupGuard::Before(BackupGuard::BeforeSQL()))
+        return;
     {
         // All statements of the text or none: a failing one must not leave the earlier ones for a later commit.
         TSavepoint savepoint(db);
@@ -99,6 +102,9 @@ void TSQLfm::CommitBtnClick() {
 }
 
 void TSQLfm::DisplayBtnClick() {
+    // A shown text may write too (an INSERT … RETURNING).
+    if (TDM::Instance().DB.ScriptWrites(SQLmm->toPlainText()) && !BackupGuard::Before(BackupGuard::BeforeSQL()))
+        return;
     Query->Close();
     // A failed open must not leave the last result's titles over an empty grid.
     DBGrid1->SetColumns({});

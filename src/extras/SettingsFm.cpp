@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -143,8 +144,22 @@ QScrollArea* TSettingsFm::BuildDatePage() {
     for (QCheckBox* box : {RememberPosChk, RememberWidthChk, RememberVisibilityChk})
         rememberColumn->addWidget(box);
 
+    auto* backupsGroup = new QGroupBox(QStringLiteral("Резервные копии"), page);
+    auto* backupsRow = new QHBoxLayout(backupsGroup);
+    auto* backupsLbl = new QLabel(QStringLiteral("Хранить копий (0 — не делать):"), backupsGroup);
+    BackupsKeepEd = new QSpinBox(backupsGroup);
+    BackupsKeepEd->setObjectName(QStringLiteral("BackupsKeepEd"));
+    BackupsKeepEd->setRange(0, TSettings::BackupsKeepMax);
+    BackupsKeepEd->setToolTip(QStringLiteral("Копии базы данных делаются раз в день и перед импортом, удалением "
+                                             "автора, списка или нескольких записей и командами SQL"));
+    backupsLbl->setBuddy(BackupsKeepEd);
+    backupsRow->addWidget(backupsLbl);
+    backupsRow->addWidget(BackupsKeepEd);
+    backupsRow->addStretch(1);
+
     column->addWidget(styleGroup);
     column->addWidget(rememberGroup);
+    column->addWidget(backupsGroup);
     column->addStretch(1);
     area->setWidget(page);
     return area;
@@ -235,6 +250,7 @@ void TSettingsFm::FormActivate() {
     DateStyleCmb->setCurrentIndex(settings.DateStyle == TSettings::DateStyleMonth ? 1 : 0);
     for (const TRememberBox& remember : RememberBoxes)
         (this->*remember.Box)->setChecked((settings.Remember & remember.Bit) != 0);
+    BackupsKeepEd->setValue(settings.BackupsKeep);
     LoadColors(settings);
 }
 
@@ -276,6 +292,7 @@ void TSettingsFm::StoreControls(TSettings& settings) const {
     }
     for (const TColorRow& row : ColorRows)
         settings.*row.Setting = (this->*row.Swatch)->Color();
+    settings.BackupsKeep = BackupsKeepEd->value();
 }
 
 void TSettingsFm::ApplyBtnClick() {

@@ -6,13 +6,15 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
 class TColorSwatch;
 struct TSettings;
 
-// The settings window: date style, which column properties the grids remember, and the grid colours.
+// The settings window: date style, which column properties the grids remember, how many backup copies to keep,
+// and the grid colours.
 // Nothing changes until applied; applying writes config.ini at once. Shown not modally with show().
 class TSettingsFm : public QDialog {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     QCheckBox* RememberPosChk;
     QCheckBox* RememberWidthChk;
     QCheckBox* RememberVisibilityChk;
+    // How many backup copies to keep; 0 turns the automatic ones off.
+    QSpinBox* BackupsKeepEd;
     TColorSwatch* SelPl;
     TColorSwatch* SelFontPl;
     TColorSwatch* HlPl;

@@ -8,6 +8,7 @@
 #include "output/CloseKeys.h"
 #include "output/GridHelpers.h"
 #include "shell/AppFont.h"
+#include "shell/BackupGuard.h"
 #include "shell/DataFolder.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
@@ -257,9 +258,9 @@ bool TImportFm::eventFilter(QObject* watched, QEvent* event) {
 
 void TImportFm::ImportBtnClick() {
     if (pc->currentWidget() == TabSheet1) {
-        if (CheckDatabaseFields())
+        if (CheckDatabaseFields() && BackupGuard::Before(BackupGuard::BeforeImport()))
             ImportFromDatabase();
-    } else if (CheckSheetFields()) {
+    } else if (CheckSheetFields() && BackupGuard::Before(BackupGuard::BeforeImport())) {
         ImportFromSheet();
     }
 }

@@ -7,6 +7,7 @@
 #include "output/GridHelpers.h"
 #include "output/Icons.h"
 #include "output/Navigator.h"
+#include "shell/BackupGuard.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
 #include "storage/DBOperations.h"
@@ -310,6 +311,8 @@ void TAuthorsFm::DelBtnClick() {
         if (answer != 0 && answer != 1)
             return;
         unlink = answer == 1;
+        if (!BackupGuard::Before(BackupGuard::BeforeAuthorDelete()))
+            return;
     }
     TConnection& db = TDM::Instance().DB;
     {

@@ -16,6 +16,7 @@
 #include "output/Navigator.h"
 #include "output/PrintGrid.h"
 #include "output/TomeStorage.h"
+#include "shell/BackupGuard.h"
 #include "shell/ErrorHandler.h"
 #include "storage/DBOperations.h"
 #include "storage/DM.h"
@@ -193,7 +194,7 @@ void TBooksFm::AddBtnClick() {
 void TBooksFm::DelBtnClick() {
     const QList<int> ids = FGridQuery->AskRowsToDelete(QStringLiteral("Удалить выбранную книгу (%1) из библиотеки?"),
                                                        QStringLiteral("Удалить выбранные книги (%1) из библиотеки?"));
-    if (ids.isEmpty())
+    if (ids.isEmpty() || (ids.size() > 1 && !BackupGuard::Before(BackupGuard::BeforeRecordsDelete())))
         return;
     DBOperations::DeleteRows(QStringLiteral("Books"), ids);
     OpenLibrary();

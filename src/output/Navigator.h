@@ -8,7 +8,7 @@ class QWidget;
 // No window touches another window's widgets.
 class TNavigator {
 public:
-    enum class Window { Settings, Authors, Library, Plans, Lists, Import, SQLConsole };
+    enum class Window { Settings, Authors, Library, Plans, Lists, Import, SQLConsole, Backups };
 
     virtual ~TNavigator() = default;
 

@@ -3,6 +3,7 @@
 #include "editors/LstChooseFm.h"
 #include "plans/PlanWrites.h"
 #include "plans/WishListBox.h"
+#include "shell/BackupGuard.h"
 #include "shell/DialogService.h"
 
 #include <optional>
@@ -71,6 +72,8 @@ void TWishListCommands::DelList() {
         {QStringLiteral("Удалить записи"), QStringLiteral("Переместить в другой список"), QStringLiteral("Отмена")}, 2,
         2);
     if (answer == 0) {
+        if (!BackupGuard::Before(BackupGuard::BeforePlansListDelete()))
+            return;
         PlanWrites::DeleteList(name);
         box.RemoveAt(box.currentIndex());
     } else if (answer != 1 || !MovePlansOf(name)) {

@@ -20,6 +20,7 @@
 #include "plans/WishListColumns.h"
 #include "plans/WishListCommands.h"
 #include "plans/WishListQueries.h"
+#include "shell/BackupGuard.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
 #include "storage/DBOperations.h"
@@ -318,7 +319,7 @@ void TWishListFm::ListGdDblClick() {
 void TWishListFm::DelBtnClick() {
     const QList<int> ids = FGridQuery->AskRowsToDelete(QStringLiteral("Удалить выбранную запись (%1) из планов?"),
                                                        QStringLiteral("Удалить выбранные записи (%1) из планов?"));
-    if (ids.isEmpty())
+    if (ids.isEmpty() || (ids.size() > 1 && !BackupGuard::Before(BackupGuard::BeforeRecordsDelete())))
         return;
     PlanWrites::DeletePlans(ids);
     FList->Open();

@@ -31,6 +31,10 @@ bool OpenHelp() {
     return false;
 }
 
+bool OpenFolder(const QString& folder) {
+    return Open(QUrl::fromLocalFile(folder));
+}
+
 void SetOpenerForTests(Opener opener) {
     OpenerOverride() = std::move(opener);
 }

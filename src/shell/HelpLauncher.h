@@ -11,6 +11,8 @@ namespace HelpLauncher {
 // exists or the desktop could not open it.
 bool OpenHelp();
 
+// Opens a folder in the desktop's file manager; false when it could not.
+bool OpenFolder(const QString& folder);
 using Opener = std::function<bool(const QUrl&)>;
 
 // Lets tests see what would be opened instead of starting a viewer; an empty opener restores the desktop's.

@@ -11,6 +11,7 @@ namespace {
 
 const QString MainSection = QStringLiteral("Main");
 const QString DateStyleKey = QStringLiteral("DateStyle");
+const QString BackupsKeepKey = QStringLiteral("BackupsKeep");
 const QString FullText = QStringLiteral("Full");
 const QString MonthText = QStringLiteral("Month");
 
@@ -79,6 +80,10 @@ TSettings ReadSettings(const TIniFile& ini) {
     settings.DateStyle = ReadDateStyle(ini);
     settings.Remember = ReadRemember(ini);
     ReadColors(ini, settings);
+    // A hand-edited value out of range keeps the default rather than deleting every copy or keeping thousands.
+    const int keep = ini.ReadInteger(MainSection, BackupsKeepKey, settings.BackupsKeep);
+    if (keep >= 0 && keep <= TSettings::BackupsKeepMax)
+        settings.BackupsKeep = keep;
     return settings;
 }
 
@@ -91,6 +96,7 @@ void WriteSettings(const TSettings& settings, TIniFile& ini) {
     for (const auto& color : ColorKeys) {
         ini.WriteString(MainSection, QLatin1String(color.Key), ColorText::ToText(settings.*color.Member));
     }
+    ini.WriteInteger(MainSection, BackupsKeepKey, settings.BackupsKeep);
 }
 
 void LoadSettingsFrom(const QString& iniPath) {

@@ -25,6 +25,9 @@ struct TSettings {
     QColor MainColor{Qt::white};
     QColor MainFontColor{Qt::black};
     QColor AltColor{243, 243, 254};
+    // How many backup copies to keep; 0 turns the automatic ones off.
+    static constexpr int BackupsKeepMax = 1000;
+    int BackupsKeep = 20;
 
     bool operator==(const TSettings&) const = default;
 };

@@ -56,6 +56,7 @@ void TConnection::Open() {
         throw;
     }
     FDb = db;
+    ++FOpenings;
     FUnavailableReason.clear();
     // A lock held for a moment by another program must not fail a save at once.
     sqlite3_busy_timeout(FDb, FBusyTimeoutMs);
@@ -232,7 +233,8 @@ void TConnection::Rollback() {
 
 quint64 TConnection::ChangeStamp() const {
     // Schema statements change no rows, and the console may run them: its scripts count as well.
-    return FDb ? quint64(sqlite3_total_changes64(FDb)) + FScripts : 0;
+    // A reopened file (a restored copy) starts its own count: the openings keep the stamps of two files apart.
+    return FDb ? (FOpenings << 40) + quint64(sqlite3_total_changes64(FDb)) + FScripts : 0;
 }
 
 qint64 TConnection::LastInsertRowId() const {
@@ -266,6 +268,25 @@ void TConnection::ExecuteDirect(const QString& sql) {
     StatementGuard guard{Prepare(sql.toUtf8())};
     if (guard.stmt)
         StepToEnd(guard.stmt);
+}
+
+bool TConnection::ScriptWrites(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    const char* rest = text.constData();
+    const char* end = rest + text.size();
+    while (rest < end) {
+        StatementGuard guard{nullptr};
+        const char* tail = nullptr;
+        // A statement that names what an earlier one creates cannot be prepared yet: count it as writing.
+        if (sqlite3_prepare_v2(Handle(), rest, int(end - rest), &guard.stmt, &tail) != SQLITE_OK)
+            return true;
+        if (guard.stmt && !sqlite3_stmt_readonly(guard.stmt))
+            return true;
+        if (!tail || tail == rest)
+            break;
+        rest = tail;
+    }
+    return false;
 }
 
 void TConnection::ExecuteScript(const QString& sql) {

@@ -33,6 +33,8 @@ public:
     void ExecuteDirect(const QString& sql);
     // Runs every statement of the text in turn (the SQL console needs this).
     void ExecuteScript(const QString& sql);
+    // Whether any statement of the text may change the database (one that cannot be prepared yet counts as such).
+    bool ScriptWrites(const QString& sql);
 
     void StartTransaction();
     bool InTransaction() const;
@@ -88,5 +90,6 @@ private:
     QList<TDataSet*> FDataSets;
     quint64 FGeneration = 0;
     quint64 FScripts = 0;
+    quint64 FOpenings = 0;
     int FBusyTimeoutMs = BusyTimeoutMs;
 };

@@ -34,3 +34,5 @@ TOMELOG_DECLARE_ERROR(EDataSetError, ETomeError, "DataSet")
 TOMELOG_DECLARE_ERROR(EConvertError, ETomeError, "TomeDate")
 // A file the program could not read or write.
 TOMELOG_DECLARE_ERROR(EFileError, ETomeError, "TomeError")
+// A backup copy that could not be made, checked or restored; the message names the file and the cause.
+TOMELOG_DECLARE_ERROR(EBackupError, ETomeError, "Backups")

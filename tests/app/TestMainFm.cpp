@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "ColumnTexts.h"
 #include "TestRegistry.h"
 #include "WindowFixture.h"
@@ -245,6 +246,18 @@ private slots:
         QCOMPARE(Count(QStringLiteral("Authors")), 1);
     }
 
+    void deletingSeveralEntriesCopiesTheJournalFirst() {
+        Start({"Первая", "Вторая", "Третья"});
+        ClickRow(0);
+        ClickRow(2, Qt::ControlModifier);
+        FFixture->Dialogs().AnswerQuestion(0);
+        FMain->DelBtn->click();
+        QCOMPARE(Count(QStringLiteral("ReadList")), 1);
+        // The day's first copy, made at start, already holds the journal as it was: nothing changed since.
+        QCOMPARE(BackupFiles::Reasons(FFixture->DM().DB), QStringList({"ежедневная"}));
+        QCOMPARE(BackupFiles::Count(BackupFiles::Made(FFixture->DM().DB).first().Path, QStringLiteral("ReadList")), 3);
+    }
+
     void failedDeleteLeavesEveryRow() {
         Start({"Первая", "Вторая", "Третья"});
         FFixture->DM().DB.ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON ReadList "
@@ -291,7 +304,8 @@ private slots:
         QStringList file;
         for (QAction* item : FMain->Actions->FileMenu->actions())
             file << (item->isSeparator() ? QStringLiteral("-") : item->text());
-        QCOMPARE(file, QStringList({"Импорт...", "Экспорт...", "Печать...", "Настройки...", "-", "Выход"}));
+        QCOMPARE(file, QStringList({"Импорт...", "Экспорт...", "Печать...", "Настройки...", "Резервные копии...", "-",
+                                    "Выход"}));
         QCOMPARE(FMain->Actions->Quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
         for (QToolButton* button : FMain->ToolBar->findChildren<QToolButton*>())
             QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));

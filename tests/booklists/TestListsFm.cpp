@@ -1,6 +1,8 @@
+#include "BackupFiles.h"
 #include "TestRegistry.h"
 #include "WindowFixture.h"
 
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "ScriptedDialogs.h"
 #include "TempDatabase.h"
@@ -12,6 +14,7 @@
 #include "output/DBGrid.h"
 #include "output/DataSetModel.h"
 #include "shell/DataFolder.h"
+#include "storage/Backups.h"
 #include "storage/DBOperations.h"
 #include "storage/DM.h"
 #include "storage/DataSet.h"
@@ -307,6 +310,22 @@ private slots:
         QCOMPARE(BoxItems(), items);
         QCOMPARE(FFm->ListsCmb->currentIndex(), 0);
         QCOMPARE(GridRows().size(), rows);
+    }
+
+    // The deleted list's file is kept with the copies, beside a copy of the database.
+    void deletingKeepsACopyOfTheFile() {
+        WriteList(QStringLiteral("list0.xml"), QStringLiteral("Первый"), {NewA, NewC});
+        const QByteArray bytes = FileBytes::Read(ListPath(QStringLiteral("list0.xml")));
+        Open();
+        FFixture->Dialogs().AnswerQuestion(0);
+        FFm->DelList->click();
+        QVERIFY(!QFileInfo::exists(ListPath(QStringLiteral("list0.xml"))));
+        QCOMPARE(BackupFiles::Reasons(FFixture->Db().DB()), QStringList({"перед удалением списка"}));
+        const QDir kept(TBackups(FFixture->Db().DB()).Folder() + QStringLiteral("/Lists"));
+        const QStringList files = kept.entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().endsWith(QStringLiteral(" list0.xml")), qPrintable(files.first()));
+        QCOMPARE(FileBytes::Read(kept.filePath(files.first())), bytes);
     }
 
     void exporting_data() {

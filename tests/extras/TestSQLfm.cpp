@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "TestRegistry.h"
 #include "WindowFixture.h"
 #include "extras/SQLfm.h"
@@ -110,6 +111,54 @@ private slots:
         QCOMPARE(FFixture->Db().Count(QStringLiteral("Authors")), 0);
         QCOMPARE(FForm->SQLmm->toPlainText(), text);
         QVERIFY(FForm->isVisible());
+    }
+
+    // A text that may write is preceded by a copy holding the data before it; reading needs none.
+    void writingTextsCopyTheDatabaseFirst_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<QStringList>("reasons");
+        const QStringList copied{"перед командой SQL"};
+        QTest::newRow("delete") << "DELETE FROM Authors" << false << copied;
+        QTest::newRow("reads, then writes") << "SELECT 1; DROP TABLE Authors" << false << copied;
+        QTest::newRow("shown insert returning")
+            << "INSERT INTO Authors(LName) VALUES ('Чехов') RETURNING LName" << true << copied;
+        QTest::newRow("select") << "SELECT * FROM Authors" << false << QStringList();
+        QTest::newRow("shown select") << "SELECT * FROM Authors" << true << QStringList();
+    }
+    void writingTextsCopyTheDatabaseFirst() {
+        QFETCH(QString, text);
+        QFETCH(bool, display);
+        QFETCH(QStringList, reasons);
+        AddAuthors({"Гоголь", "Пушкин"});
+        Open();
+        Type(text);
+        (display ? FForm->DisplayBtn : FForm->CommitBtn)->click();
+        QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
+        QCOMPARE(BackupFiles::Reasons(FFixture->Db().DB()), reasons);
+        if (!reasons.isEmpty())
+            QCOMPARE(BackupFiles::Count(BackupFiles::Made(FFixture->Db().DB()).first().Path, QStringLiteral("Authors")),
+                     2);
+    }
+
+    // Without a copy the statement waits for the user's word.
+    void noCopyPossibleStopsTheStatementUnlessAllowed_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("authors");
+        QTest::newRow("Продолжить без копии") << 0 << 0;
+        QTest::newRow("Отмена") << 1 << 2;
+    }
+    void noCopyPossibleStopsTheStatementUnlessAllowed() {
+        QFETCH(int, answer);
+        AddAuthors({"Гоголь", "Пушкин"});
+        BackupFiles::Block(FFixture->Db().DB());
+        Open();
+        Type("DELETE FROM Authors");
+        FFixture->Dialogs().AnswerQuestion(answer);
+        FForm->CommitBtn->click();
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
+        QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("перед командой SQL")));
+        QTEST(FFixture->Db().CommittedCount("Authors"), "authors");
     }
 
     void selectShowsOnlyThroughDisplay_data() {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +43,7 @@ const QByteArray StartFile = "[Main]\n"
 
 const QStringList MainKeys = {"DateStyle", "RememberPos",   "RememberWidth", "RememberVisibility",
                               "SelColor",  "SelFontColor",  "HlColor",       "HlFontColor",
-                              "MainColor", "MainFontColor", "AltColor"};
+                              "MainColor", "MainFontColor", "AltColor",      "BackupsKeep"};
 
 // Far from every default, so that a reset or a reload shows.
 TSettings Unusual() {
@@ -56,6 +57,7 @@ TSettings Unusual() {
     s.MainColor = QColor(13, 14, 15);
     s.MainFontColor = QColor(16, 17, 18);
     s.AltColor = QColor(19, 20, 21);
+    s.BackupsKeep = 3;
     return s;
 }
 
@@ -252,7 +254,7 @@ private slots:
         QCOMPARE(panel->Color(), QColor(200, 100, 50));
         FForm->ApplyBtn->click();
         const QHash<QString, QString> start = StartValues();
-        for (const QString& colorKey : MainKeys.mid(4)) {
+        for (const QString& colorKey : MainKeys.mid(4, 7)) {
             const QString expected = colorKey == key ? QStringLiteral("$003264C8") : start.value(colorKey);
             QCOMPARE(MainValue(colorKey), expected);
         }
@@ -313,6 +315,25 @@ private slots:
         QCOMPARE(MainValue(QStringLiteral("RememberWidth")), QStringLiteral("0"));
         QCOMPARE(MainValue(QStringLiteral("RememberVisibility")), QStringLiteral("0"));
         QCOMPARE(Settings().Remember, 0);
+    }
+
+    // The number of copies is shown, applied and written; 0 is a value of its own (no automatic copies).
+    void backupsKeepIsShownAndApplied_data() {
+        QTest::addColumn<int>("typed");
+        QTest::newRow("off") << 0;
+        QTest::newRow("five") << 5;
+        QTest::newRow("largest") << 1000;
+    }
+    void backupsKeepIsShownAndApplied() {
+        QFETCH(int, typed);
+        Open();
+        QCOMPARE(FForm->BackupsKeepEd->value(), 20);
+        QCOMPARE(FForm->BackupsKeepEd->maximum(), 1000);
+        FForm->BackupsKeepEd->selectAll();
+        QTest::keyClicks(FForm->BackupsKeepEd, QString::number(typed));
+        FForm->ApplyBtn->click();
+        QCOMPARE(Settings().BackupsKeep, typed);
+        QCOMPARE(MainValue(QStringLiteral("BackupsKeep")), QString::number(typed));
     }
 
     void pickedColourAndActivation_data() {

@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "TestRegistry.h"
 #include "WindowFixture.h"
 
@@ -389,6 +390,37 @@ private slots:
                                                                "книг: 2")),
                  qPrintable(FFm->Status->text()));
         QVERIFY(FFm->ImportBtn->isVisible());
+    }
+
+    // Each kind of import copies the library as it was before it.
+    void importsCopyTheLibraryFirst_data() {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("database") << false;
+        QTest::newRow("sheet") << true;
+    }
+    void importsCopyTheLibraryFirst() {
+        QFETCH(bool, sheet);
+        DBOperations::AddBook({QStringLiteral("Война и мир"), QString(), QString(), -1});
+        FFixture->Db().DB().Commit();
+        Open();
+        if (sheet) {
+            InPreview([](TImportPreviewFm&) {}, true);
+            ImportSheet(Fixture(QStringLiteral("books-small.xlsx")));
+        } else {
+            const QString path = QDir::current().filePath(QStringLiteral("другая.sqlite"));
+            {
+                TSourceFile source(path);
+                source.Book(QStringLiteral("Солярис"), source.Author(QStringLiteral("Лем"), QString()));
+                source.Close();
+            }
+            FFm->DBPathEd->setText(path);
+            FFm->ImportBtn->click();
+        }
+        QVERIFY(CommittedCount("Books") > 1);
+        const QList<TBackupEntry> made = BackupFiles::Made(FFixture->Db().DB());
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.first().Reason, QStringLiteral("перед импортом"));
+        QCOMPARE(BackupFiles::Count(made.first().Path, QStringLiteral("Books")), 1);
     }
 
     // The help button shows the mask help; the middle button empties a path; Escape and Ctrl+W close the window.

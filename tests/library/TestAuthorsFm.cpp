@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "ColumnTexts.h"
 #include "LibraryFixture.h"
 #include "TestRegistry.h"
@@ -257,6 +258,66 @@ private slots:
         QTEST(FFixture->Db().CommittedCount("ReadList"), "journal");
         QTEST(FFixture->Db().CommittedCount("WishList"), "plans");
         QCOMPARE(Names().size(), FFixture->Db().Count("Authors"));
+    }
+
+    // The library as it was is copied first, whatever the author's books become; a refusal copies nothing.
+    void deletingAnAuthorWithBooksCopiesTheLibraryFirst_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("Да, удалить все") << 0 << 1;
+        QTest::newRow("Нет, очистить поля автора") << 1 << 1;
+        QTest::newRow("Отмена") << 2 << 0;
+    }
+    void deletingAnAuthorWithBooksCopiesTheLibraryFirst() {
+        QFETCH(int, answer);
+        QFETCH(int, copies);
+        Start();
+        GoTo("Толстой Лев Николаевич (2)");
+        FFixture->Dialogs().AnswerQuestion(answer);
+        FFm->DelBtn->click();
+        const QList<TBackupEntry> made = BackupFiles::Made(FFixture->Db().DB());
+        QCOMPARE(made.size(), copies);
+        if (copies == 0)
+            return;
+        QCOMPARE(made.first().Reason, QStringLiteral("перед удалением автора"));
+        QCOMPARE(BackupFiles::Count(made.first().Path, QStringLiteral("Authors")), 4);
+        QCOMPARE(BackupFiles::Count(made.first().Path, QStringLiteral("Books")), 5);
+        QCOMPARE(BackupFiles::Count(made.first().Path, QStringLiteral("ReadList")), 2);
+        QCOMPARE(BackupFiles::Count(made.first().Path, QStringLiteral("WishList")), 2);
+    }
+
+    void authorWithoutBooksNeedsNoCopy() {
+        Start();
+        GoTo("Пушкин Александр (0)");
+        FFm->DelBtn->click();
+        QCOMPARE(Committed("SELECT count(*) FROM Authors").toInt(), 3);
+        QVERIFY(BackupFiles::Made(FFixture->Db().DB()).isEmpty());
+    }
+
+    // A copy that cannot be made stops the delete unless the user chooses to go on without one.
+    void noCopyPossibleAsksWhetherToGoOn_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("authors");
+        QTest::addColumn<int>("books");
+        QTest::newRow("Продолжить без копии") << 0 << 3 << 3;
+        QTest::newRow("Отмена") << 1 << 4 << 5;
+    }
+    void noCopyPossibleAsksWhetherToGoOn() {
+        QFETCH(int, answer);
+        Start();
+        BackupFiles::Block(FFixture->Db().DB());
+        GoTo("Толстой Лев Николаевич (2)");
+        FFixture->Dialogs().AnswerQuestion(0);
+        FFixture->Dialogs().AnswerQuestion(answer);
+        FFm->DelBtn->click();
+        const auto& asked = FFixture->Dialogs().ShownDialogs().last();
+        QCOMPARE(asked.Caption, QStringLiteral("Резервная копия"));
+        QVERIFY2(asked.Text.contains(QStringLiteral("перед удалением автора")), qPrintable(asked.Text));
+        QVERIFY2(asked.Text.contains(QStringLiteral("Backups")), qPrintable(asked.Text));
+        QCOMPARE(asked.Buttons, QStringList({"Продолжить без копии", "Отмена"}));
+        QCOMPARE(asked.DefaultButton, 1);
+        QTEST(Committed("SELECT count(*) FROM Authors").toInt(), "authors");
+        QTEST(FFixture->Db().CommittedCount("Books"), "books");
     }
 
     void authorWithoutBooksGoesWithoutQuestion() {

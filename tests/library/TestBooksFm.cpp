@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "ColumnTexts.h"
 #include "LibraryFixture.h"
 #include "TestRegistry.h"
@@ -294,6 +295,30 @@ private slots:
         QCOMPARE(Titles(), QStringList({"Война и мир", "It's \"Irish\""}));
         QCOMPARE(FFixture->Db().CommittedCount("Books"), 2);
         QCOMPARE(FFixture->Db().CommittedCount("Authors"), 4);
+    }
+
+    // Several books at once are copied first; one book is not a bulk change.
+    void deletingBooksCopiesTheLibraryWhenSeveral_data() {
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::newRow("one") << false << QStringList();
+        QTest::newRow("several") << true << QStringList{"перед удалением записей"};
+    }
+    void deletingBooksCopiesTheLibraryWhenSeveral() {
+        QFETCH(bool, several);
+        Start();
+        ClickRow(1);
+        if (several)
+            ClickRow(3, Qt::ControlModifier);
+        FFixture->Dialogs().AnswerQuestion(0);
+        FFm->DelItm->trigger();
+        QCOMPARE(FFixture->Db().CommittedCount("Books"), several ? 3 : 4);
+        QTEST(BackupFiles::Reasons(FFixture->Db().DB()), "reasons");
+        if (several) {
+            const QString copy = BackupFiles::Made(FFixture->Db().DB()).first().Path;
+            QCOMPARE(BackupFiles::Count(copy, QStringLiteral("Books")), 5);
+            QCOMPARE(BackupFiles::Count(copy, QStringLiteral("ReadList")), 2);
+        }
     }
 
     void refusedDeleteKeepsEveryChosenBook() {

@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "ColumnTexts.h"
 #include "PlansFixture.h"
 #include "TestRegistry.h"
@@ -634,6 +635,42 @@ private slots:
         QCOMPARE(FFm->MessagePanel->text(), answer == 0 ? QStringLiteral("Удаление прошло успешно") : QString());
         // The books stay in the library.
         QCOMPARE(Db().CommittedCount("Books"), 4);
+    }
+
+    // Deleting a whole list, or several plans, copies the database first; moving the plans deletes nothing.
+    void deletingListsAndPlansCopiesTheDatabase_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<int>("plansInCopy");
+        QTest::newRow("list, delete the plans") << "list" << QStringList{"перед удалением списка планов"} << 6;
+        QTest::newRow("list, cancel") << "list cancelled" << QStringList() << 0;
+        QTest::newRow("several plans") << "plans" << QStringList{"перед удалением записей"} << 6;
+        QTest::newRow("one plan") << "plan" << QStringList() << 0;
+    }
+    void deletingListsAndPlansCopiesTheDatabase() {
+        QFETCH(QString, what);
+        QFETCH(int, plansInCopy);
+        Start();
+        const int plans = Db().CommittedCount("WishList");
+        if (what.startsWith(QStringLiteral("list"))) {
+            Choose(Buy);
+            Dialogs().AnswerQuestion(what == QStringLiteral("list") ? 0 : 2);
+            FFm->DelList->click();
+        } else {
+            Choose(Reread);
+            if (what == QStringLiteral("plans"))
+                FFm->SelectAllBtn->click();
+            else
+                ClickRow(1);
+            Dialogs().AnswerQuestion(0);
+            QTest::keyClick(FFm->ListGd, Qt::Key_Delete);
+        }
+        QTEST(BackupFiles::Reasons(Db().DB()), "reasons");
+        if (plansInCopy) {
+            QCOMPARE(plans, plansInCopy);
+            QCOMPARE(BackupFiles::Count(BackupFiles::Made(Db().DB()).first().Path, QStringLiteral("WishList")), plans);
+            QVERIFY(Db().CommittedCount("WishList") < plans);
+        }
     }
 
     void addingAndEditingGoThroughThePlanEditor() {

@@ -44,6 +44,8 @@ private slots:
     void rememberFlags();
     void colors_data();
     void colors();
+    void backupsKeep_data();
+    void backupsKeep();
     void loadMovesIntoDataAndReadsConfigBesideExecutable();
     void saveWritesMainInOrder();
     void saveThenLoadRoundTrip();
@@ -146,6 +148,26 @@ void TestSettings::rememberFlags() {
     QCOMPARE(Settings().Remember, flags);
 }
 
+void TestSettings::backupsKeep_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("keep");
+    QTest::newRow("missing") << QByteArray("DateStyle=Full\n") << 20;
+    QTest::newRow("five") << QByteArray("BackupsKeep=5\n") << 5;
+    QTest::newRow("off") << QByteArray("BackupsKeep=0\n") << 0;
+    QTest::newRow("largest") << QByteArray("BackupsKeep=1000\n") << 1000;
+    // Out of range or no number: the default, never "remove every copy".
+    QTest::newRow("negative") << QByteArray("BackupsKeep=-3\n") << 20;
+    QTest::newRow("too many") << QByteArray("BackupsKeep=1001\n") << 20;
+    QTest::newRow("word") << QByteArray("BackupsKeep=many\n") << 20;
+}
+
+void TestSettings::backupsKeep() {
+    QFETCH(QByteArray, lines);
+    Settings().BackupsKeep = 7;
+    LoadMain(lines);
+    QTEST(Settings().BackupsKeep, "keep");
+}
+
 void TestSettings::colors_data() {
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QColor>("sel");
@@ -208,7 +230,8 @@ void TestSettings::saveWritesMainInOrder() {
                                                 "HlFontColor=$00030201\n"
                                                 "MainColor=clWhite\n"
                                                 "MainFontColor=clBlack\n"
-                                                "AltColor=$00FEF3F3\n"));
+                                                "AltColor=$00FEF3F3\n"
+                                                "BackupsKeep=20\n"));
 }
 
 void TestSettings::saveThenLoadRoundTrip() {
@@ -235,7 +258,7 @@ void TestSettings::saveKeepsOtherSections() {
     QVERIFY2(!bytes.contains("AltColor=clRed"), bytes.constData());
     const TIniFile ini(FPath);
     QCOMPARE(ini.Sections(), (QStringList{"MainFm", "Main", "BooksFm"}));
-    QCOMPARE(ini.Keys("Main").size(), 12);
+    QCOMPARE(ini.Keys("Main").size(), 13);
     QCOMPARE(ini.ReadInteger("MainFm", "Книга_width", 0), 150);
 }
 

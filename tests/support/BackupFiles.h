@@ -1,0 +1,22 @@
+#pragma once
+
+#include "storage/BackupEntry.h"
+
+#include <QList>
+#include <QString>
+
+class TConnection;
+
+// What the backups folder beside a test's database holds, for the tests of the changes that copy it first.
+namespace BackupFiles {
+
+// The copies, newest first.
+QList<TBackupEntry> Made(TConnection& db);
+// The reasons of the copies, newest first.
+QStringList Reasons(TConnection& db);
+// SELECT count(*) of a table in a file, read through a connection of its own; -1 when it cannot be read.
+qint64 Count(const QString& path, const QString& table);
+// Puts a file where the backups folder should be, so that no copy can be made.
+void Block(TConnection& db);
+
+} // namespace BackupFiles
