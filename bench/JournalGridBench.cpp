@@ -67,6 +67,20 @@ int main(int argc, char** argv) {
         return slowest;
     };
     const double titleAscending = clickTitleTo("", "ASC");
+    // The first click after a fresh read, when no key of the column has been folded yet.
+    QList<double> freshClicks;
+    for (int run = 0; run < runs; ++run) {
+        while (!builder.GetSortDir().isEmpty())
+            query.TitleClick(titleColumn);
+        listQr.Close();
+        query.Requery();
+        Settle();
+        freshClicks << BenchTools::MedianMs(1, [&] {
+            query.TitleClick(titleColumn);
+            Settle();
+        });
+    }
+    const double freshAscending = *std::max_element(freshClicks.begin(), freshClicks.end());
     const double titleDescending = clickTitleTo("ASC", "DESC");
     while (!builder.GetSortDir().isEmpty())
         query.TitleClick(titleColumn);
@@ -127,6 +141,7 @@ int main(int argc, char** argv) {
     std::printf("  sort click (re-query, paint): %.1f ms\n", sort);
     std::printf("  title click to ascending:     %.1f ms (slowest of %d)\n", titleAscending, runs);
     std::printf("  title click to descending:    %.1f ms (slowest of %d)\n", titleDescending, runs);
+    std::printf("  title click to ascending after a fresh read: %.1f ms (slowest of %d)\n", freshAscending, runs);
     std::printf("    floors: sqlite3 shell ORDER BY lower(Title) LIMIT 256 %.1f ms; SQLite stepping every unsorted "
                 "row %.1f ms\n",
                 shellSorted, steppingAll);

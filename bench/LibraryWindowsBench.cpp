@@ -4,8 +4,8 @@
 #include "library/AuthorsFm.h"
 #include "library/BooksFm.h"
 #include "library/LibraryFilter.h"
-#include "output/DBGrid.h"
 #include "output/AuthorBox.h"
+#include "output/DBGrid.h"
 #include "output/FilterEdit.h"
 #include "shell/DataFolder.h"
 #include "storage/DBOperations.h"
@@ -188,10 +188,11 @@ int main(int argc, char** argv) {
     std::printf("  library activation with nothing changed: %.1f ms\n", libraryActivation);
     Report("library title filter, typing \"Война\"", titleTyping, runs, dm.DB, file);
     Report("library author filter, typing \"Толстой\"", authorTyping, runs, dm.DB, file);
-    std::printf("  library title click to ascending %.1f ms, to descending %.1f ms (slowest of %d); floor: sqlite3 shell "
-                "with LIMIT 256 %.1f ms\n",
-                sortAscending, sortDescending, runs,
-                BenchTools::ShellMedianMs(runs, file, sortedSQL + QStringLiteral(" LIMIT 256")));
+    std::printf(
+        "  library title click to ascending %.1f ms, to descending %.1f ms (slowest of %d); floor: sqlite3 shell "
+        "with LIMIT 256 %.1f ms\n",
+        sortAscending, sortDescending, runs,
+        BenchTools::ShellMedianMs(runs, file, sortedSQL + QStringLiteral(" LIMIT 256")));
     Report("library title filter with the titles sorted, typing \"Война\"", sortedTyping, runs, dm.DB, file);
     std::printf("  peak resident memory: %.1f MiB\n", BenchTools::PeakResidentMiB());
     return 0;

@@ -78,8 +78,8 @@ int TFoldedKeys::Compare(int a, int b) const {
     const size_t lengthB = FLength[size_t(b)];
     const size_t tail = std::min(lengthA, lengthB);
     if (tail > PrefixBytes) {
-        const int bytes = std::memcmp(FBytes.data() + FTail[size_t(a)], FBytes.data() + FTail[size_t(b)],
-                                      tail - PrefixBytes);
+        const int bytes =
+            std::memcmp(FBytes.data() + FTail[size_t(a)], FBytes.data() + FTail[size_t(b)], tail - PrefixBytes);
         if (bytes != 0)
             return bytes;
     }

@@ -40,8 +40,8 @@ class TestDataSetSort : public QObject {
 
     // The ids in the order SQLite itself gives them.
     QList<qint64> SortedBySQL(const QString& field, bool descending, const QString& where = QString()) {
-        auto q = Query(QString::fromLatin1(Select) + where + QStringLiteral(" ORDER BY lower(%1) %2")
-                                                               .arg(field, descending ? u"DESC"_s : u"ASC"_s));
+        auto q = Query(QString::fromLatin1(Select) + where +
+                       QStringLiteral(" ORDER BY lower(%1) %2").arg(field, descending ? u"DESC"_s : u"ASC"_s));
         q->Open();
         q->ReadAll();
         return Ids(*q);
@@ -63,21 +63,20 @@ private slots:
                                           "Rating INTEGER, AuthorID INTEGER)"));
         // Words that fold equal (case, ё), that share their first eight bytes, that differ only in length, and
         // the empty text; numbers stored as integers, reals and text in one column; NULLs everywhere.
-        FDb->ExecuteDirect(QStringLiteral(
-            "CREATE TABLE W (N INTEGER PRIMARY KEY, Word)"));
+        FDb->ExecuteDirect(QStringLiteral("CREATE TABLE W (N INTEGER PRIMARY KEY, Word)"));
         FDb->ExecuteDirect(QStringLiteral(
             "INSERT INTO W (Word) VALUES ('Война и мир'), ('война и мир'), ('Война'), ('ВОЙНА И МИР, том 2'), "
             "('Ёж'), ('ёж'), ('Еж'), ('ежи'), (''), (NULL), ('Anna'), ('anna karenina'), ('Zebra'), ('Ärger'), "
             "('Яма'), ('яблоко'), ('Бесы'), ('бесы'), ('Idiot'), ('идиот'), (' пробел'), ('12'), ('9')"));
-        FDb->ExecuteDirect(QStringLiteral(
-            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
-            "INSERT INTO T SELECT i, (SELECT Word FROM W WHERE N = 1 + i * 7 % 23), "
-            "CASE i % 5 WHEN 0 THEN i % 13 WHEN 1 THEN (i % 11) + 0.5 WHEN 2 THEN 'Текст ' || (i % 3) "
-            "WHEN 3 THEN NULL ELSE 2460000 + i % 4 END, "
-            "CASE WHEN i % 9 = 0 THEN NULL ELSE 2459000.5 + i % 17 END, "
-            "CASE WHEN i % 4 = 0 THEN NULL ELSE i % 6 END, "
-            "CASE WHEN i % 8 = 0 THEN NULL ELSE 1 + i % 7 END FROM k")
-                               .arg(Rows));
+        FDb->ExecuteDirect(
+            QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                           "INSERT INTO T SELECT i, (SELECT Word FROM W WHERE N = 1 + i * 7 % 23), "
+                           "CASE i % 5 WHEN 0 THEN i % 13 WHEN 1 THEN (i % 11) + 0.5 WHEN 2 THEN 'Текст ' || (i % 3) "
+                           "WHEN 3 THEN NULL ELSE 2460000 + i % 4 END, "
+                           "CASE WHEN i % 9 = 0 THEN NULL ELSE 2459000.5 + i % 17 END, "
+                           "CASE WHEN i % 4 = 0 THEN NULL ELSE i % 6 END, "
+                           "CASE WHEN i % 8 = 0 THEN NULL ELSE 1 + i % 7 END FROM k")
+                .arg(Rows));
         FDb->Commit();
     }
     void cleanup() { FDb.reset(); }
