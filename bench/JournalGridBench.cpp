@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
         query.Requery();
         Settle();
     });
+    // In the program the rest of the rows come in from the event loop while the user looks at the first screen.
+    listQr.ReadAll();
     const double sort = BenchTools::MedianMs(runs, [&] {
         query.TitleClick(0);
         Settle();
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
         return slowest;
     };
     const double titleAscending = clickTitleTo("", "ASC");
-    // The first click after a fresh read, when no key of the column has been folded yet.
+    // The first click at once after opening: the rest of the rows still to read, no key folded yet.
     QList<double> freshClicks;
     for (int run = 0; run < runs; ++run) {
         while (!builder.GetSortDir().isEmpty())
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
     std::printf("  sort click (re-query, paint): %.1f ms\n", sort);
     std::printf("  title click to ascending:     %.1f ms (slowest of %d)\n", titleAscending, runs);
     std::printf("  title click to descending:    %.1f ms (slowest of %d)\n", titleDescending, runs);
-    std::printf("  title click to ascending after a fresh read: %.1f ms (slowest of %d)\n", freshAscending, runs);
+    std::printf("  title click to ascending at once after opening: %.1f ms (slowest of %d)\n", freshAscending, runs);
     std::printf("    floors: sqlite3 shell ORDER BY lower(Title) LIMIT 256 %.1f ms; SQLite stepping every unsorted "
                 "row %.1f ms\n",
                 shellSorted, steppingAll);
