@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     // A keystroke in the title filter with the titles sorted: the pattern alternates, so every run reads anew.
     while (builder.GetSortDir() != QLatin1String("ASC"))
         query.TitleClick(titleColumn);
-    const QString patterns[] = {QStringLiteral("Title LIKE \"%ор%\""), QStringLiteral("Title LIKE \"%ро%\"")};
+    // It starts with the pattern the filter above did not use, so even the first run has a new text to read.
+    const QString patterns[] = {QStringLiteral("Title LIKE \"%ро%\""), QStringLiteral("Title LIKE \"%ор%\"")};
     int keystroke = 0;
     const double sortedFilter = BenchTools::MedianMs(runs, [&] {
         builder.SetCondition(patterns[keystroke++ % 2]);
