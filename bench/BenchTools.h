@@ -22,4 +22,6 @@ double SQLiteReadingValuesMs(int runs, const QString& file, const QString& sql);
 // Median time in ms for the sqlite3 shell, with the program's cache settings, to run sql on file with its output thrown
 // away; -1 without a shell.
 double ShellMedianMs(int runs, const QString& file, const QString& sql);
+// The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them; the machine is shared.
+QString LoadAverage();
 } // namespace BenchTools

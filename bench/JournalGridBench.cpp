@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
         query.Requery();
         Settle();
     });
+    // In the program the rest of the rows come in from the event loop while the user looks at the first screen.
+    listQr.ReadAll();
     const double sort = BenchTools::MedianMs(runs, [&] {
         query.TitleClick(0);
         Settle();
@@ -67,6 +69,20 @@ int main(int argc, char** argv) {
         return slowest;
     };
     const double titleAscending = clickTitleTo("", "ASC");
+    // The first click at once after opening: the rest of the rows still to read, no key folded yet.
+    QList<double> freshClicks;
+    for (int run = 0; run < runs; ++run) {
+        while (!builder.GetSortDir().isEmpty())
+            query.TitleClick(titleColumn);
+        listQr.Close();
+        query.Requery();
+        Settle();
+        freshClicks << BenchTools::MedianMs(1, [&] {
+            query.TitleClick(titleColumn);
+            Settle();
+        });
+    }
+    const double freshAscending = *std::max_element(freshClicks.begin(), freshClicks.end());
     const double titleDescending = clickTitleTo("ASC", "DESC");
     while (!builder.GetSortDir().isEmpty())
         query.TitleClick(titleColumn);
@@ -96,17 +112,48 @@ int main(int argc, char** argv) {
         plain.Close();
         plain.Open();
     });
+
+    // A keystroke in the title filter with the titles sorted: the pattern alternates, so every run reads anew.
+    while (builder.GetSortDir() != QLatin1String("ASC"))
+        query.TitleClick(titleColumn);
+    // It starts with the pattern the filter above did not use, so even the first run has a new text to read.
+    const QString patterns[] = {QStringLiteral("Title LIKE \"%ро%\""), QStringLiteral("Title LIKE \"%ор%\"")};
+    int keystroke = 0;
+    const double sortedFilter = BenchTools::MedianMs(runs, [&] {
+        builder.SetCondition(patterns[keystroke++ % 2]);
+        query.Requery();
+        Settle();
+    });
+    const int sortedFilterRows = listQr.RecordCount();
+    const QString sortedFilterSQL = builder.GetSQL();
     builder.ClearConditions();
+    const QString sortedSQL = builder.GetSQL();
+    while (!builder.GetSortDir().isEmpty())
+        query.TitleClick(titleColumn);
     query.Requery();
-    std::printf("journal grid on %d rows (median of %d runs)\n", listQr.RecordCount(), runs);
+    Settle();
+    // The floors: SQLite alone sorting the same rows to its first screen (the shell's lower() folds A to Z only,
+    // which costs less than the program's), and stepping the unsorted join to its last row.
+    const QString firstScreen = QStringLiteral(" LIMIT 256");
+    const double shellSorted = BenchTools::ShellMedianMs(runs, file, sortedSQL + firstScreen);
+    const double shellSortedFilter = BenchTools::ShellMedianMs(runs, file, sortedFilterSQL + firstScreen);
+    const double steppingAll = BenchTools::SQLiteSteppingMs(runs, file, builder.GetSQL());
+    std::printf("journal grid on %d rows (median of %d runs; load %s)\n", listQr.RecordCount(), runs,
+                qPrintable(BenchTools::LoadAverage()));
     std::printf("  open and paint:               %.1f ms\n", open);
     std::printf("  sort click (re-query, paint): %.1f ms\n", sort);
     std::printf("  title click to ascending:     %.1f ms (slowest of %d)\n", titleAscending, runs);
     std::printf("  title click to descending:    %.1f ms (slowest of %d)\n", titleDescending, runs);
+    std::printf("  title click to ascending at once after opening: %.1f ms (slowest of %d)\n", freshAscending, runs);
+    std::printf("    floors: sqlite3 shell ORDER BY lower(Title) LIMIT 256 %.1f ms; SQLite stepping every unsorted "
+                "row %.1f ms\n",
+                shellSorted, steppingAll);
     std::printf("  select all:                   %.1f ms (%d rows selected)\n", selectAll, selected);
     std::printf("  jump to last row and back:    %.1f ms\n", scroll);
     std::printf("  filter re-query and paint:    %.1f ms for %d rows; the same SELECT alone: %.1f ms\n", filtered,
                 filteredRows, bare);
+    std::printf("  filter keystroke, titles sorted: %.1f ms for %d rows; floor: sqlite3 shell with LIMIT 256 %.1f ms\n",
+                sortedFilter, sortedFilterRows, shellSortedFilter);
     std::printf("  peak resident memory:         %.1f MiB\n", BenchTools::PeakResidentMiB());
     return 0;
 }

@@ -75,6 +75,34 @@ void Report(const char* what, const Typing& typing, int runs, TConnection& db, c
                 DataLayerMs(runs, db, typing.WorstSQL), BenchTools::ShellMedianMs(runs, file, typing.WorstSQL));
 }
 
+// Clicks the column's title until its sort arrow shows the wanted state (0 ascending, 1 descending, -1 none).
+void ClickTo(TDBGrid& grid, int column, int image) {
+    while (grid.Column(column).TitleImage != image) {
+        emit grid.TitleClick(column);
+        Settle();
+    }
+}
+
+// The slowest of runs clicks that bring the column to the wanted arrow from the state before it.
+double SlowestClickTo(int runs, TDBGrid& grid, int column, int before, int image) {
+    double slowest = 0;
+    for (int run = 0; run < runs; ++run) {
+        ClickTo(grid, column, before);
+        slowest = std::max(slowest, BenchTools::MedianMs(1, [&] {
+                               emit grid.TitleClick(column);
+                               Settle();
+                           }));
+        if (grid.Column(column).TitleImage != image)
+            std::fprintf(stderr, "the column did not sort to %d\n", image);
+    }
+    return slowest;
+}
+
+// The text as SQLite would sort it: the query's text with the ORDER BY the builder gives the title sort.
+QString SortedByTitle(const QString& sql) {
+    return sql.contains(QStringLiteral("ORDER BY")) ? sql : sql + QStringLiteral("ORDER BY lower(Title) ASC");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +159,23 @@ int main(int argc, char** argv) {
         runs, QStringLiteral("Толстой"), [&](const QString& text) { library.FilterPl->AuthorCmb->setEditText(text); },
         [&] { library.FilterPl->AuthorCmb->setEditText(QString()); }, *library.LibraryQr);
 
+    library.FilterPl->AuthorCmb->setEditText(QString());
+    Settle();
+    int titleColumn = 0;
+    while (library.LibraryGd->Column(titleColumn).FieldName != QLatin1String("Title"))
+        ++titleColumn;
+    const double sortAscending = SlowestClickTo(runs, *library.LibraryGd, titleColumn, -1, 0);
+    const double sortDescending = SlowestClickTo(runs, *library.LibraryGd, titleColumn, 0, 1);
+    ClickTo(*library.LibraryGd, titleColumn, 0);
+    const QString sortedSQL = SortedByTitle(library.LibraryQr->SQL());
+    Typing sortedTyping = TypeInto(
+        runs, QStringLiteral("Война"), [&](const QString& text) { library.FilterPl->BookEd->setText(text); },
+        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr);
+    sortedTyping.WorstSQL = SortedByTitle(sortedTyping.WorstSQL);
+    library.FilterPl->BookEd->clear();
+    ClickTo(*library.LibraryGd, titleColumn, -1);
+
+    std::printf("load average: %s\n", qPrintable(BenchTools::LoadAverage()));
     // The same window with every detail column shown, as a reader who keeps a catalogue would have it.
     library.FilterPl->AuthorCmb->setEditText(QString());
     for (int column = 0; column < library.LibraryGd->ColumnCount(); ++column)
@@ -162,6 +207,12 @@ int main(int argc, char** argv) {
     std::printf("  library activation with nothing changed: %.1f ms\n", libraryActivation);
     Report("library title filter, typing \"Война\"", titleTyping, runs, dm.DB, file);
     Report("library author filter, typing \"Толстой\"", authorTyping, runs, dm.DB, file);
+    std::printf(
+        "  library title click to ascending %.1f ms, to descending %.1f ms (slowest of %d); floor: sqlite3 shell "
+        "with LIMIT 256 %.1f ms\n",
+        sortAscending, sortDescending, runs,
+        BenchTools::ShellMedianMs(runs, file, sortedSQL + QStringLiteral(" LIMIT 256")));
+    Report("library title filter with the titles sorted, typing \"Война\"", sortedTyping, runs, dm.DB, file);
     std::printf("  library with the detail columns shown, opening: %.1f ms; the SELECT: data layer %.1f ms, sqlite3 "
                 "shell %.1f ms\n",
                 detailsOpen, DataLayerMs(runs, dm.DB, detailsSQL), BenchTools::ShellMedianMs(runs, file, detailsSQL));

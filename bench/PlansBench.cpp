@@ -159,13 +159,31 @@ int main(int argc, char** argv) {
 
     ChooseList(plans, largestIndex);
     ReadEverything(*plans.ListQr);
-    const double sorting = BenchTools::MedianMs(runs, [&] {
-        emit plans.ListGd->horizontalHeader()->sectionClicked(0);
-        ReadEverything(*plans.ListQr);
-    });
-    // Three clicks cycle back to the unsorted order.
-    while (plans.ListQr->SQL().contains(QStringLiteral("ORDER BY")))
-        emit plans.ListGd->horizontalHeader()->sectionClicked(0);
+    // A click to ascending and one to descending, each timed from the state before it; the click back to the
+    // list's order is not timed.
+    TDBGrid& grid = *plans.ListGd;
+    const auto clickTo = [&](int image) {
+        while (grid.Column(0).TitleImage != image) {
+            emit grid.horizontalHeader()->sectionClicked(0);
+            ReadEverything(*plans.ListQr);
+        }
+    };
+    QList<double> sortClicks;
+    for (int run = 0; run < runs; ++run) {
+        for (const int image : {0, 1}) {
+            clickTo(image - 1);
+            sortClicks << BenchTools::MedianMs(1, [&] {
+                emit grid.horizontalHeader()->sectionClicked(0);
+                ReadEverything(*plans.ListQr);
+            });
+            if (grid.Column(0).TitleImage != image)
+                std::printf("the first column did not sort to %d\n", image);
+        }
+    }
+    const Spread sorting = SpreadOf(sortClicks);
+    const QString sortField = grid.Column(0).FieldName;
+    clickTo(-1);
+    const QString sortedSQL = plans.ListQr->SQL() + QStringLiteral("ORDER BY lower(%1) ASC").arg(sortField);
     const double activation = BenchTools::MedianMs(runs, [&] {
         QApplication::setActiveWindow(nullptr);
         Settle();
@@ -201,7 +219,10 @@ int main(int argc, char** argv) {
     std::printf("    the largest list's SELECT (%d rows): SQLite stepping %.1f ms, sqlite3 shell %.1f ms\n", largest,
                 BenchTools::SQLiteSteppingMs(runs, file, largestSQL),
                 BenchTools::ShellMedianMs(runs, file, largestSQL));
-    std::printf("  sort click on the largest list, every row read: %.1f ms\n", sorting);
+    std::printf("  sort click on the largest list, every row read: median %.1f ms, worst %.1f ms; floor: the sorted "
+                "SELECT in the sqlite3 shell %.1f ms\n",
+                sorting.Median, sorting.Worst, BenchTools::ShellMedianMs(runs, file, sortedSQL));
+    std::printf("  load average: %s\n", qPrintable(BenchTools::LoadAverage()));
     std::printf("  activation with nothing changed: %.1f ms\n", activation);
     if (!moves.isEmpty()) {
         std::printf("  moving %d plans into the journal (question answered, savepoints, commit, re-query, paint): "

@@ -9,14 +9,18 @@ TGridQuery::TGridQuery(TDBGrid& grid, TDataSet& query, TSQLGen& builder)
     : FGrid(grid), FQuery(query), FBuilder(builder) {}
 
 void TGridQuery::Requery() {
-    const QString sql = FBuilder.GetSQL();
+    // The rows are read unsorted and sorted in memory: a sort click then re-orders the rows already read instead
+    // of running the whole join again with lower() on every row.
+    const QString sql = FBuilder.GetUnsortedSQL();
     // A filter event that changed no condition (Enter after typing, leaving a field) reads nothing again.
     if (FQuery.Active() && FQuery.SQL() == sql) {
         FQuery.RefreshIfStale();
+        FQuery.SetSortOrder(FBuilder.GetSortField(), FBuilder.SortsDescending());
         return;
     }
     FQuery.Close();
     FQuery.SetSQL(sql);
+    FQuery.SetSortOrder(FBuilder.GetSortField(), FBuilder.SortsDescending());
     FQuery.Open();
 }
 

@@ -20,7 +20,7 @@ TListWindow::TListWindow(QWidget& window, TDataSet& query, TSQLGen& builder)
 TListWindow::~TListWindow() = default;
 
 void TListWindow::CreateStorage() {
-    FQuery.SetSQL(FBuilder.GetSQL());
+    FQuery.SetSQL(FBuilder.GetUnsortedSQL());
     FStorage = std::make_unique<TTomeStorage>(&FWindow);
 }
 
@@ -75,7 +75,9 @@ void TListWindow::OpenQuery(bool activating) {
         if (FQuery.Active()) {
             FQuery.RefreshIfStale();
         } else {
-            FQuery.SetSQL(FBuilder.GetSQL());
+            // Sorted in memory, as TGridQuery reads it.
+            FQuery.SetSQL(FBuilder.GetUnsortedSQL());
+            FQuery.SetSortOrder(FBuilder.GetSortField(), FBuilder.SortsDescending());
             FQuery.Open();
         }
         FFailedOpenStamp.reset();

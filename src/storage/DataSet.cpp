@@ -142,6 +142,7 @@ void TDataSet::ReadColumns(sqlite3_stmt* stmt) {
 
 void TDataSet::Fetch() {
     StopReading();
+    DropOrder();
     FPending = PrepareBound();
     ReadColumns(FPending);
     FRows.Reset(int(FColumns.size()), FDb.TextIsUtf8());
@@ -154,6 +155,48 @@ void TDataSet::Fetch() {
     }
     FCount = FRows.Rows();
     FStamp = FDb.ChangeStamp();
+    ApplySort();
+}
+
+void TDataSet::ApplySort() {
+    if (FSortField.isEmpty())
+        return;
+    const int column = FieldIndex(FSortField);
+    if (column < 0)
+        throw EDataSetError(QStringLiteral("Field not found : \"%1\"").arg(FSortField));
+    // The first screen of a sorted read may be any of its rows.
+    while (FPending)
+        Step(MoreRows, NoDeadline);
+    FCount = FRows.Rows();
+    std::unique_ptr<TFoldedKeys>& keys = FKeys[column];
+    if (!keys)
+        keys = std::make_unique<TFoldedKeys>(FRows, column);
+    FOrder = keys->Order(FSortDescending);
+}
+
+void TDataSet::DropOrder() {
+    FOrder.clear();
+    FOrder.shrink_to_fit();
+    FKeys.clear();
+}
+
+void TDataSet::SetSortOrder(const QString& field, bool descending) {
+    if (field.compare(FSortField, Qt::CaseInsensitive) == 0 && descending == FSortDescending)
+        return;
+    if (FActive && !field.isEmpty() && FieldIndex(field) < 0)
+        throw EDataSetError(QStringLiteral("Field not found : \"%1\"").arg(field));
+    FSortField = field;
+    FSortDescending = descending;
+    if (!FActive)
+        return;
+    ReadAll();
+    emit BeforeRowsChange();
+    FOrder.clear();
+    ApplySort();
+    MoveTo(0, IsEmpty(), true);
+    emit AfterRowsChange();
+    emit AfterOpen();
+    emit AfterScroll();
 }
 
 bool TDataSet::Step(int rows, qint64 deadlineMs) {
@@ -237,6 +280,7 @@ void TDataSet::ReadSlice() {
 
 void TDataSet::DropRows() {
     StopReading();
+    DropOrder();
     FRows.Clear();
     FCount = 0;
 }
@@ -365,19 +409,19 @@ bool TDataSet::ValidCell(int row, int column) const {
 }
 
 QVariant TDataSet::Value(int row, int column) const {
-    return ValidCell(row, column) ? FRows.Value(row, column) : QVariant();
+    return ValidCell(row, column) ? FRows.Value(Stored(row), column) : QVariant();
 }
 
 bool TDataSet::IsNull(int row, int column) const {
-    return !ValidCell(row, column) || FRows.IsNull(row, column);
+    return !ValidCell(row, column) || FRows.IsNull(Stored(row), column);
 }
 
 qint64 TDataSet::LargeInt(int row, int column) const {
-    return ValidCell(row, column) ? FRows.Integer(row, column) : 0;
+    return ValidCell(row, column) ? FRows.Integer(Stored(row), column) : 0;
 }
 
 QString TDataSet::Text(int row, int column) const {
-    return ValidCell(row, column) ? FRows.Text(row, column) : QString();
+    return ValidCell(row, column) ? FRows.Text(Stored(row), column) : QString();
 }
 
 QVariant TDataSet::CurrentValue(int column) const {

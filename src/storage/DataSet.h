@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/FoldedKeys.h"
 #include "storage/RowStore.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
 
 struct sqlite3_stmt;
 class TConnection;
@@ -68,6 +72,13 @@ public:
     void Refresh();
     // Refreshes only when the connection may have changed rows since this data set last ran its text.
     void RefreshIfStale();
+    // Shows the rows as ORDER BY lower(field) ASC or DESC would give them, sorted here instead of by a new read:
+    // the keys of a column are folded once per read. An empty field shows them in the order read. Whenever the
+    // data set is open the rows are all read first, and every later open or refresh sorts again. The cursor goes
+    // to the first row as after an open. Throws when the open data set has no such field.
+    void SetSortOrder(const QString& field, bool descending);
+    const QString& SortField() const { return FSortField; }
+    bool SortDescending() const { return FSortDescending; }
     bool Active() const { return FActive; }
 
     void First();
@@ -120,6 +131,10 @@ private:
     void RequireActive() const;
     void MoveTo(int row, bool eof, bool bof);
     bool ValidCell(int row, int column) const;
+    // Where row of the order shown stands in the rows read.
+    int Stored(int row) const { return FOrder.empty() ? row : FOrder[size_t(row)]; }
+    void ApplySort();
+    void DropOrder();
 
     TConnection& FDb;
     QString FOwnerName;
@@ -128,6 +143,12 @@ private:
     QStringList FColumns;
     QHash<QString, int> FColumnIndex;
     TRowStore FRows;
+    QString FSortField;
+    bool FSortDescending = false;
+    // Empty while the rows show in the order read.
+    std::vector<int> FOrder;
+    // The keys of each column sorted on since the rows were read.
+    std::map<int, std::unique_ptr<TFoldedKeys>> FKeys;
     int FCount = 0;
     sqlite3_stmt* FPending = nullptr;
     QTimer FSliceTimer;

@@ -20,7 +20,11 @@ QString NextSortDir(const QString& dir) {
 TSQLGen::TSQLGen(QString baseSQL) : FBaseSQL(std::move(baseSQL)) {}
 
 QString TSQLGen::GetSQL() const {
-    return FBaseSQL + QLatin1Char(' ') + ConditionPart() + QLatin1Char(' ') + OrderPart();
+    return GetUnsortedSQL() + OrderPart();
+}
+
+QString TSQLGen::GetUnsortedSQL() const {
+    return FBaseSQL + QLatin1Char(' ') + ConditionPart() + QLatin1Char(' ');
 }
 
 void TSQLGen::AddCondition(const QString& condition) {
@@ -47,6 +51,10 @@ void TSQLGen::ToggleSort(const QString& column) {
 
 QString TSQLGen::GetSortDir() const {
     return FSortDir;
+}
+
+QString TSQLGen::GetSortField() const {
+    return FSortDir.isEmpty() ? QString() : FSortField;
 }
 
 QString TSQLGen::ConditionPart() const {

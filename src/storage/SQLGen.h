@@ -11,6 +11,8 @@ public:
 
     // Base, conditions and sort joined as the list windows expect: base + " " + conditions + " " + order.
     QString GetSQL() const;
+    // GetSQL without its ORDER BY, for a reader that sorts the rows itself.
+    QString GetUnsortedSQL() const;
     void AddCondition(const QString& condition);
     void SetCondition(const QString& condition);
     void ClearConditions();
@@ -18,6 +20,9 @@ public:
     void ToggleSort(const QString& column);
     // "", "ASC" or "DESC".
     QString GetSortDir() const;
+    // The column sorted on; empty while unsorted.
+    QString GetSortField() const;
+    bool SortsDescending() const { return FSortDir == QLatin1String("DESC"); }
 
 private:
     QString ConditionPart() const;

@@ -1,0 +1,123 @@
+#include "storage/FoldedKeys.h"
+
+#include "storage/TextFold.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+quint64 PrefixOf(const char* bytes, size_t length, size_t room) {
+    quint64 prefix = 0;
+    for (size_t i = 0; i < room; ++i)
+        prefix = (prefix << 8) | (i < length ? quint64(quint8(bytes[i])) : 0);
+    return prefix;
+}
+
+} // namespace
+
+TFoldedKeys::TFoldedKeys(const TRowStore& rows, int column) {
+    const int count = rows.Rows();
+    FTail.reserve(size_t(count));
+    FLength.reserve(size_t(count));
+    FPrefix.reserve(size_t(count));
+    FNull.reserve(size_t(count));
+    std::vector<char> folded;
+    for (int row = 0; row < count; ++row) {
+        char number[64];
+        switch (rows.KindAt(row, column)) {
+        case TRowStore::Kind::Null:
+            FNull.push_back(1);
+            Append(nullptr, 0);
+            break;
+        case TRowStore::Kind::Integer: {
+            const auto end = std::to_chars(number, number + sizeof number, rows.Integer(row, column)).ptr;
+            FNull.push_back(0);
+            Append(number, size_t(end - number));
+            break;
+        }
+        case TRowStore::Kind::Float:
+            // The text SQLite gives a REAL wherever it needs one, and so the text lower() folds.
+            sqlite3_snprintf(int(sizeof number), number, "%!.15g", rows.Float(row, column));
+            FNull.push_back(0);
+            Append(number, std::strlen(number));
+            break;
+        case TRowStore::Kind::Text:
+        case TRowStore::Kind::Blob: {
+            const QByteArrayView bytes = rows.Bytes(row, column);
+            folded.resize(size_t(TextFold::FoldedUtf8Room(bytes.size())));
+            const qsizetype length = TextFold::FoldUtf8(bytes.data(), bytes.size(), folded.data());
+            FNull.push_back(0);
+            Append(folded.data(), size_t(length));
+            break;
+        }
+        }
+    }
+}
+
+void TFoldedKeys::Append(const char* bytes, size_t length) {
+    FPrefix.push_back(PrefixOf(bytes, length, PrefixBytes));
+    FTail.push_back(FBytes.size());
+    FLength.push_back(quint32(length));
+    if (length > PrefixBytes)
+        FBytes.insert(FBytes.end(), bytes + PrefixBytes, bytes + length);
+}
+
+int TFoldedKeys::Compare(int a, int b) const {
+    const bool nullA = IsNull(a);
+    if (nullA || IsNull(b))
+        return int(IsNull(b)) - int(nullA);
+    const quint64 prefixA = FPrefix[size_t(a)];
+    const quint64 prefixB = FPrefix[size_t(b)];
+    if (prefixA != prefixB)
+        return prefixA < prefixB ? -1 : 1;
+    // Equal prefixes: the bytes past them decide, then the length (a key padded with zeros is the shorter).
+    const size_t lengthA = FLength[size_t(a)];
+    const size_t lengthB = FLength[size_t(b)];
+    const size_t tail = std::min(lengthA, lengthB);
+    if (tail > PrefixBytes) {
+        const int bytes =
+            std::memcmp(FBytes.data() + FTail[size_t(a)], FBytes.data() + FTail[size_t(b)], tail - PrefixBytes);
+        if (bytes != 0)
+            return bytes;
+    }
+    return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
+}
+
+std::vector<int> TFoldedKeys::Order(bool descending) const {
+    // The prefix travels with the row number, so most comparisons touch no other memory.
+    struct Entry {
+        quint64 Prefix;
+        int Row;
+    };
+    std::vector<int> nulls;
+    std::vector<Entry> values;
+    values.reserve(FPrefix.size());
+    for (int row = 0; row < Rows(); ++row) {
+        if (IsNull(row))
+            nulls.push_back(row);
+        else
+            values.push_back({FPrefix[size_t(row)], row});
+    }
+    // The row number breaks ties, so rows of equal keys stay in the order they were read, either way round.
+    const auto before = [this, descending](const Entry& a, const Entry& b) {
+        if (a.Prefix != b.Prefix)
+            return descending ? a.Prefix > b.Prefix : a.Prefix < b.Prefix;
+        const int order = Compare(a.Row, b.Row);
+        if (order != 0)
+            return descending ? order > 0 : order < 0;
+        return a.Row < b.Row;
+    };
+    std::sort(values.begin(), values.end(), before);
+    std::vector<int> order;
+    order.reserve(FPrefix.size());
+    if (!descending)
+        order = std::move(nulls);
+    for (const Entry& entry : values)
+        order.push_back(entry.Row);
+    if (descending)
+        order.insert(order.end(), nulls.begin(), nulls.end());
+    return order;
+}

@@ -1,0 +1,172 @@
+#include "TestRegistry.h"
+#include "storage/Connection.h"
+#include "storage/DataSet.h"
+#include "storage/TomeError.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Rows sorted in memory against SQLite's ORDER BY lower(column) on the same connection: the same rows in the same
+// order for Russian texts, case, ё, numbers, NULLs and ties, either way round.
+class TestDataSetSort : public QObject {
+    Q_OBJECT
+
+    // More rows than the first screen of a read in steps, so a sort must read the rest first.
+    static constexpr int Rows = 600;
+    QTemporaryDir FDir;
+    std::unique_ptr<TConnection> FDb;
+
+    static constexpr const char* Select = "SELECT T.ROWID AS ROWID, Title, Mixed, Num, Rating, "
+                                          "RTRIM(Lname || ' ' || Coalesce(Fname, '')) AS Name "
+                                          "FROM T LEFT JOIN A ON T.AuthorID = A.ROWID ";
+
+    std::unique_ptr<TDataSet> Query(const QString& sql) {
+        auto q = std::make_unique<TDataSet>(*FDb, QStringLiteral("Sort"));
+        q->SetSQL(sql);
+        q->SetReadInSteps(true);
+        return q;
+    }
+
+    static QList<qint64> Ids(const TDataSet& q) {
+        QList<qint64> ids;
+        const int column = q.FieldIndex(QStringLiteral("ROWID"));
+        for (int row = 0; row < q.RecordCount(); ++row)
+            ids << q.LargeInt(row, column);
+        return ids;
+    }
+
+    // The ids in the order SQLite itself gives them.
+    QList<qint64> SortedBySQL(const QString& field, bool descending, const QString& where = QString()) {
+        auto q = Query(QString::fromLatin1(Select) + where +
+                       QStringLiteral(" ORDER BY lower(%1) %2").arg(field, descending ? u"DESC"_s : u"ASC"_s));
+        q->Open();
+        q->ReadAll();
+        return Ids(*q);
+    }
+
+private slots:
+    void init() {
+        FDb = std::make_unique<TConnection>();
+        FDb->SetDatabaseName(FDir.filePath(QStringLiteral("sort.sqlite")));
+        FDb->Open();
+        FDb->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS T"));
+        FDb->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS A"));
+        FDb->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS W"));
+        FDb->ExecuteDirect(QStringLiteral("CREATE TABLE A (ROWID INTEGER PRIMARY KEY, Lname CHAR, Fname CHAR)"));
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO A VALUES (1, 'Толстой', 'Лев'), (2, 'толстой', 'лев'), "
+                                          "(3, 'Ёлкин', NULL), (4, 'Елкин', 'Иван'), (5, 'Smith', 'John'), "
+                                          "(6, 'ЯКОВЛЕВ', NULL)"));
+        FDb->ExecuteDirect(QStringLiteral("CREATE TABLE T (ROWID INTEGER PRIMARY KEY, Title CHAR, Mixed, Num REAL, "
+                                          "Rating INTEGER, AuthorID INTEGER)"));
+        // Words that fold equal (case, ё), that share their first eight bytes, that differ only in length, and
+        // the empty text; numbers stored as integers, reals and text in one column; NULLs everywhere.
+        FDb->ExecuteDirect(QStringLiteral("CREATE TABLE W (N INTEGER PRIMARY KEY, Word)"));
+        FDb->ExecuteDirect(QStringLiteral(
+            "INSERT INTO W (Word) VALUES ('Война и мир'), ('война и мир'), ('Война'), ('ВОЙНА И МИР, том 2'), "
+            "('Ёж'), ('ёж'), ('Еж'), ('ежи'), (''), (NULL), ('Anna'), ('anna karenina'), ('Zebra'), ('Ärger'), "
+            "('Яма'), ('яблоко'), ('Бесы'), ('бесы'), ('Idiot'), ('идиот'), (' пробел'), ('12'), ('9')"));
+        FDb->ExecuteDirect(
+            QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
+                           "INSERT INTO T SELECT i, (SELECT Word FROM W WHERE N = 1 + i * 7 % 23), "
+                           "CASE i % 5 WHEN 0 THEN i % 13 WHEN 1 THEN (i % 11) + 0.5 WHEN 2 THEN 'Текст ' || (i % 3) "
+                           "WHEN 3 THEN NULL ELSE 2460000 + i % 4 END, "
+                           "CASE WHEN i % 9 = 0 THEN NULL ELSE 2459000.5 + i % 17 END, "
+                           "CASE WHEN i % 4 = 0 THEN NULL ELSE i % 6 END, "
+                           "CASE WHEN i % 8 = 0 THEN NULL ELSE 1 + i % 7 END FROM k")
+                .arg(Rows));
+        FDb->Commit();
+    }
+    void cleanup() { FDb.reset(); }
+
+    void sameOrderAsSQL_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("where");
+        for (const char* field : {"Title", "Mixed", "Num", "Rating", "Name"}) {
+            for (const bool descending : {false, true}) {
+                const QByteArray name = QByteArray(field) + (descending ? " descending" : " ascending");
+                QTest::newRow(name.constData()) << QString::fromLatin1(field) << descending << QString();
+            }
+        }
+        QTest::newRow("title ascending, filtered") << u"Title"_s << false << u"WHERE Title LIKE '%ВОЙ%'"_s;
+        QTest::newRow("name descending, filtered") << u"Name"_s << true << u"WHERE Rating > 2"_s;
+        QTest::newRow("title, no rows") << u"Title"_s << false << u"WHERE Rating > 100"_s;
+    }
+    void sameOrderAsSQL() {
+        QFETCH(QString, field);
+        QFETCH(bool, descending);
+        QFETCH(QString, where);
+        const QList<qint64> expected = SortedBySQL(field, descending, where);
+        auto q = Query(QString::fromLatin1(Select) + where);
+        q->SetSortOrder(field, descending);
+        q->Open();
+        QVERIFY(!q->Reading());
+        QCOMPARE(Ids(*q), expected);
+        // Sorted again after being opened unsorted: the same.
+        auto later = Query(QString::fromLatin1(Select) + where);
+        later->Open();
+        later->SetSortOrder(field, descending);
+        QCOMPARE(Ids(*later), expected);
+        // Values are read through the order, not only the ids.
+        const int column = later->FieldIndex(field);
+        for (int row = 0; row < later->RecordCount(); ++row)
+            QCOMPARE(later->Text(row, column), q->Text(row, column));
+    }
+
+    // Clicks from one column to another and back to the order read; the cursor starts at the top each time.
+    void sortChangesOnAnOpenDataSet() {
+        auto q = Query(QString::fromLatin1(Select));
+        q->Open();
+        q->SetRecNo(10);
+        QSignalSpy changes(q.get(), &TDataSet::AfterRowsChange);
+        q->SetSortOrder(u"Title"_s, false);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(q->RecNo(), 1);
+        QCOMPARE(Ids(*q), SortedBySQL(u"Title"_s, false));
+        q->SetSortOrder(u"Name"_s, true);
+        QCOMPARE(Ids(*q), SortedBySQL(u"Name"_s, true));
+        q->SetSortOrder(u"Title"_s, true);
+        QCOMPARE(Ids(*q), SortedBySQL(u"Title"_s, true));
+        q->SetSortOrder(QString(), false);
+        auto unsorted = Query(QString::fromLatin1(Select));
+        unsorted->Open();
+        unsorted->ReadAll();
+        QCOMPARE(Ids(*q), Ids(*unsorted));
+    }
+
+    // A write shows at once in its sorted place when the data set refreshes.
+    void refreshSortsTheNewRows() {
+        auto q = Query(QString::fromLatin1(Select));
+        q->SetSortOrder(u"Title"_s, false);
+        q->Open();
+        FDb->ExecuteDirect(QStringLiteral("UPDATE T SET Title = 'ААА первая' WHERE ROWID = 500"));
+        FDb->ExecuteDirect(QStringLiteral("INSERT INTO T (ROWID, Title) VALUES (1000, 'яяя последняя')"));
+        FDb->ExecuteDirect(QStringLiteral("DELETE FROM T WHERE ROWID = 7"));
+        FDb->Commit();
+        q->RefreshIfStale();
+        const QList<qint64> ids = Ids(*q);
+        QCOMPARE(ids, SortedBySQL(u"Title"_s, false));
+        QCOMPARE(ids.size(), Rows);
+        QVERIFY(!ids.contains(7));
+        QCOMPARE(q->Text(ids.indexOf(500), q->FieldIndex(u"Title"_s)), u"ААА первая"_s);
+        QCOMPARE(ids.last(), 1000);
+    }
+
+    void unknownFieldIsRefused() {
+        auto q = Query(QString::fromLatin1(Select));
+        q->Open();
+        QVERIFY_THROWS_EXCEPTION(EDataSetError, q->SetSortOrder(u"Nonesuch"_s, false));
+        QCOMPARE(q->RecordCount() > 0, true);
+        QCOMPARE(q->SortField(), QString());
+        auto closed = Query(QString::fromLatin1(Select));
+        closed->SetSortOrder(u"Nonesuch"_s, false);
+        QVERIFY_THROWS_EXCEPTION(EDataSetError, closed->Open());
+        QVERIFY(!closed->Active());
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestDataSetSort)
+#include "TestDataSetSort.moc"
