@@ -343,14 +343,14 @@ int main(int argc, char** argv) {
             times.push_back(run.Ms);
         }
         const double program = Median(times);
-        const double floor = FloorMs(format, runs, rows, target, dir.filePath(QStringLiteral("floor.") + name));
+        const double floorMs = FloorMs(format, runs, rows, target, dir.filePath(QStringLiteral("floor.") + name));
         // The earlier figure of this bench: the same export repeated in one process.
         dialogs.Answer = {dir.filePath(QStringLiteral("inproc.") + name), format};
         TDialogService::SetInstance(&dialogs);
         const double inProcess = BenchTools::MedianMs(runs, [&] { ExportGrid(*grid, QString()); });
         TDialogService::SetInstance(nullptr);
         std::printf("  %-5s %7.0f ms %6.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB %6.0f ms\n", FormatNames[format - 1],
-                    program, floor, program / floor, run.Before, run.Peak, run.After,
+                    program, floorMs, program / floorMs, run.Before, run.Peak, run.After,
                     double(QFileInfo(target).size()) / 1048576.0, inProcess);
         QFile::remove(target);
         QFile::remove(dir.filePath(QStringLiteral("floor.") + name));
