@@ -190,6 +190,10 @@ void WriteXlsxFloor(const TRowSource& rows, const TPlainCells& cells, const QStr
         }
     if (workbook_close(book) != LXW_NO_ERROR)
         std::fprintf(stderr, "libxlsxwriter failed\n");
+    // Synced, as the program syncs its file before it replaces the target.
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        ::fsync(file.handle());
 }
 
 // Every part of a zip package, read into memory.
