@@ -43,7 +43,8 @@ TMemoryRowSource JournalRows(const QString& file) {
                            {QStringLiteral("EndDate"), QStringLiteral("Закончено"), 87, TKind::Date},
                            {QStringLiteral("Comment"), QStringLiteral("Комментарий"), 109, TKind::Text},
                            {QStringLiteral("Rating"), QStringLiteral("Рейтинг"), 65, TKind::Number}});
-    const QStringList fields = {"Title", "Name", "StartDate", "EndDate", "Comment", "Rating"};
+    const QStringList fields = {QStringLiteral("Title"),   QStringLiteral("Name"),    QStringLiteral("StartDate"),
+                                QStringLiteral("EndDate"), QStringLiteral("Comment"), QStringLiteral("Rating")};
     QList<int> indexes;
     for (const QString& field : fields)
         indexes.append(listQr.FieldIndex(field));
