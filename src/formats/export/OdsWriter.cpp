@@ -161,13 +161,13 @@ public:
             zip_source_free(source);
             Fail();
         }
-        // Level 1: content.xml is large and repetitive, and the faster levels already shrink it tenfold.
         if (zip_set_file_compression(FZip, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                                      compress ? 1 : 0) < 0)
             Fail();
     }
 
-    // Deflated at level 1 from the file at Close.
+    // Packed from the file at Close. Level 1: content.xml is large and repetitive, and the faster levels already
+    // shrink it tenfold.
     void AddFile(const char* name, const QString& path) {
         zip_source_t* source = zip_source_file(FZip, QFile::encodeName(path).constData(), 0, -1);
         if (!source)
