@@ -43,7 +43,8 @@ TMemoryRowSource JournalRows(const QString& file) {
                            {QStringLiteral("EndDate"), QStringLiteral("Закончено"), 87, TKind::Date},
                            {QStringLiteral("Comment"), QStringLiteral("Комментарий"), 109, TKind::Text},
                            {QStringLiteral("Rating"), QStringLiteral("Рейтинг"), 65, TKind::Number}});
-    const QStringList fields = {"Title", "Name", "StartDate", "EndDate", "Comment", "Rating"};
+    const QStringList fields = {QStringLiteral("Title"),   QStringLiteral("Name"),    QStringLiteral("StartDate"),
+                                QStringLiteral("EndDate"), QStringLiteral("Comment"), QStringLiteral("Rating")};
     QList<int> indexes;
     for (const QString& field : fields)
         indexes.append(listQr.FieldIndex(field));
@@ -156,12 +157,12 @@ int main(int argc, char** argv) {
     const double floorConstantCpu = GLastCpuMs;
     const double xlsx = Timed(runs, [&] { TXlsxWriter(rows, path("ours.xlsx")).Write(); });
     const double xlsxCpu = GLastCpuMs;
-    const double xlsxConstant = Timed(runs, [&] {
+    const double xlsxShared = Timed(runs, [&] {
         TXlsxWriter writer(rows, path("oursc.xlsx"));
-        writer.SetConstantMemory(true);
+        writer.SetConstantMemory(false);
         writer.Write();
     });
-    const double xlsxConstantCpu = GLastCpuMs;
+    const double xlsxSharedCpu = GLastCpuMs;
     const double ods = Timed(runs, [&] { TOdsWriter(rows, path("ours.ods")).Write(); });
     const double odsCpu = GLastCpuMs;
     const double xls = Timed(runs, [&] { TXlsWriter(rows, path("ours.xls")).Write(); });
@@ -173,10 +174,10 @@ int main(int argc, char** argv) {
     Line("libxlsxwriter alone (floor)", floor, floorCpu, path("floor.xlsx"), "shared strings");
     Line("libxlsxwriter alone, const. memory", floorConstant, floorConstantCpu, path("floorc.xlsx"), "inline strings");
     char note[96];
-    std::snprintf(note, sizeof note, "%.2f x floor (goal <= 1.3)", xlsx / floor);
-    Line("xlsx (TXlsxWriter)", xlsx, xlsxCpu, path("ours.xlsx"), note);
-    std::snprintf(note, sizeof note, "%.2f x its floor", xlsxConstant / floorConstant);
-    Line("xlsx, constant memory", xlsxConstant, xlsxConstantCpu, path("oursc.xlsx"), note);
+    std::snprintf(note, sizeof note, "%.2f x its floor (goal <= 1.3)", xlsx / floorConstant);
+    Line("xlsx (TXlsxWriter, const. memory)", xlsx, xlsxCpu, path("ours.xlsx"), note);
+    std::snprintf(note, sizeof note, "%.2f x its floor", xlsxShared / floor);
+    Line("xlsx, shared strings", xlsxShared, xlsxSharedCpu, path("oursc.xlsx"), note);
     std::snprintf(note, sizeof note, "%.2f x our xlsx (goal <= 2)", ods / xlsx);
     Line("ods (TOdsWriter)", ods, odsCpu, path("ours.ods"), note);
     std::snprintf(note, sizeof note, "%.2f x our xlsx (goal <= 2)", xls / xlsx);

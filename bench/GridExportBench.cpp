@@ -1,8 +1,15 @@
-// Exports the generated library's journal through the journal grid as ExportGrid does (the grid's row source,
-// the save dialog answered at once) in every format, beside libxlsxwriter alone writing the same cells; then
-// opens the print preview and measures the time until its first page is painted and the memory it holds.
+// Exports the generated library's journal as the program does it: each export runs in a fresh program process
+// (the real main window on a data folder that holds the library, every row read, the Export action triggered and
+// the save dialog answered at once), with its time and resident memory before, at the peak and after. Beside
+// each format, in the same run, its floor: libxlsxwriter alone writing the same ready-made cells for xlsx, libzip
+// packing the same ready-made parts for ods, and for xls, html and txt the plain write of the same bytes; plus
+// what reading every cell from the grid costs on its own. Then the same exports repeated in this process
+// (a warm heap, as the figures of this bench were before), the print preview's first page and memory.
 #include "BenchTools.h"
 
+#include "app/MainFm.h"
+#include "app/MainFmActions.h"
+#include "formats/export/SheetCell.h"
 #include "formats/report/ReportLayout.h"
 #include "formats/report/ReportTemplate.h"
 #include "journal/JournalColumns.h"
@@ -12,31 +19,131 @@
 #include "output/GridRowSource.h"
 #include "output/ReportPageView.h"
 #include "output/ReportPreview.h"
+#include "shell/AppFont.h"
+#include "shell/Application.h"
+#include "shell/DataFolder.h"
 #include "shell/DialogService.h"
+#include "shell/ErrorHandler.h"
+#include "shell/Settings.h"
 #include "storage/DBOperations.h"
 #include "storage/DM.h"
 #include "storage/DataSet.h"
 #include "storage/TomeDate.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
-// Answers the save dialog with one file and format, and swallows the message after the export.
-class TBenchDialogs : public TQtDialogService {
+const char* const FormatNames[] = {"xls", "xlsx", "ods", "html", "txt"};
+
+// The peak resident size counts from here on.
+void ResetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Answers the save dialog with one file and format and notes the time and memory around the export.
+class TTimedDialogs : public TQtDialogService {
 public:
     TSaveAnswer Answer;
-    TSaveAnswer SaveFile(const QString&, const QString&, const QString&) override { return Answer; }
-    void Message(const QString&, const QString&, Icon) override {}
+    QElapsedTimer Clock;
+    double Before = 0;
+    double Ms = -1;
+    QString Shown;
+
+    TSaveAnswer SaveFile(const QString&, const QString&, const QString&) override {
+        Before = BenchTools::ResidentMiB();
+        ResetPeak();
+        Clock.start();
+        return Answer;
+    }
+    void Message(const QString&, const QString& text, Icon) override {
+        Ms = double(Clock.nsecsElapsed()) / 1e6;
+        Shown = text;
+    }
 };
 
+// The program with its journal read to the end, then one export through the Export action.
+int Child(int argc, char** argv, const QString& folder, int format, const QString& target) {
+    QCoreApplication::setApplicationName(QStringLiteral("Tomelog"));
+    TApplication app(argc, argv);
+    QDir::setCurrent(folder);
+    DataFolder::SetExecutableFolderForTests(folder);
+    AppFont::ApplyToApplication();
+    ErrorHandler::Guard([] { LoadSettings(); });
+    TDM dm;
+    TMainFm mainFm;
+    mainFm.show();
+    QApplication::setActiveWindow(&mainFm);
+    TTimedDialogs dialogs;
+    dialogs.Answer = {target, format};
+    TDialogService::SetInstance(&dialogs);
+    bool started = false;
+    auto exportOnce = [&] {
+        if (started || mainFm.ListQr->Reading() || mainFm.ListQr->RecordCount() == 0)
+            return;
+        started = true;
+        QTimer::singleShot(0, &mainFm, [&] {
+            mainFm.Actions->Export->trigger();
+            // Memory after: once the export's handler has returned to the event loop.
+            QTimer::singleShot(0, &mainFm, [&] {
+                std::printf("export %d %.1f %.1f %.1f %.1f\n", mainFm.ListQr->RecordCount(), dialogs.Ms, dialogs.Before,
+                            BenchTools::PeakResidentMiB(), BenchTools::ResidentMiB());
+                if (dialogs.Ms < 0)
+                    std::fprintf(stderr, "the export showed no message\n");
+                std::fflush(stdout);
+                TDialogService::SetInstance(nullptr);
+                QCoreApplication::quit();
+            });
+        });
+    };
+    QObject::connect(mainFm.ListQr, &TDataSet::AfterRowsAppend, &mainFm, exportOnce);
+    QObject::connect(mainFm.ListQr, &TDataSet::AfterOpen, &mainFm, exportOnce);
+    QTimer::singleShot(0, &mainFm, exportOnce);
+    return app.exec();
+}
+
+struct TProgramRun {
+    int Rows = 0;
+    double Ms = -1;
+    double Before = 0;
+    double Peak = 0;
+    double After = 0;
+};
+
+TProgramRun RunChild(const QString& folder, int format, const QString& target) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), folder, QString::number(format), target});
+    TProgramRun run;
+    child.waitForFinished(-1);
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 6 && parts.at(0) == "export")
+            run = {parts.at(1).toInt(), parts.at(2).toDouble(), parts.at(3).toDouble(), parts.at(4).toDouble(),
+                   parts.at(5).toDouble()};
+    }
+    return run;
+}
+
+// The cells as libxlsxwriter takes them, converted before the clock starts.
 struct TPlainCells {
     std::vector<QByteArray> Texts;
     std::vector<double> Numbers;
@@ -47,60 +154,150 @@ TPlainCells PlainCells(const TRowSource& rows) {
     TPlainCells cells;
     for (int row = 0; row < rows.RowCount(); ++row)
         for (int column = 0; column < rows.ColumnCount(); ++column) {
-            char kind = 0;
-            double number = 0;
-            QByteArray text;
-            if (!rows.IsNull(row, column)) {
-                const auto value = rows.NumericValue(row, column);
-                if (value && rows.ColumnKind(column) == TRowSource::TColumnKind::Date) {
-                    kind = 3;
-                    number = TTomeDate::JulianToDate(*value);
-                } else if (value) {
-                    kind = 2;
-                    number = *value;
-                } else {
-                    text = rows.DisplayText(row, column).toUtf8();
-                    kind = text.isEmpty() ? 0 : 1;
-                }
-            }
-            cells.Kinds.push_back(kind);
-            cells.Numbers.push_back(number);
-            cells.Texts.push_back(text);
+            const TSheetCell cell = TSheetCell::Read(rows, row, column);
+            cells.Kinds.push_back(char(cell.Kind));
+            cells.Numbers.push_back(cell.Value);
+            cells.Texts.push_back(cell.Text.toUtf8());
         }
     return cells;
 }
 
-void WriteFloor(const TRowSource& rows, const TPlainCells& cells, const QString& path) {
-    lxw_workbook* book = workbook_new(path.toUtf8().constData());
+void WriteXlsxFloor(const TRowSource& rows, const TPlainCells& cells, const QString& path) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "dd.mm.yyyy");
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     const int columns = rows.ColumnCount();
-    for (int column = 0; column < columns; ++column) {
-        worksheet_set_column_pixels(sheet, column, column, rows.ColumnWidth(column), nullptr);
-        worksheet_write_string(sheet, 0, column, rows.ColumnTitle(column).toUtf8().constData(), bold);
-    }
+    for (int column = 0; column < columns; ++column)
+        worksheet_set_column_pixels(sheet, lxw_col_t(column), lxw_col_t(column), uint32_t(rows.ColumnWidth(column)),
+                                    nullptr);
+    for (int column = 0; column < columns; ++column)
+        worksheet_write_string(sheet, 0, lxw_col_t(column), rows.ColumnTitle(column).toUtf8().constData(), bold);
     size_t i = 0;
     for (int row = 0; row < rows.RowCount(); ++row)
         for (int column = 0; column < columns; ++column, ++i) {
-            if (cells.Kinds[i] == 1)
-                worksheet_write_string(sheet, row + 1, column, cells.Texts[i].constData(), nullptr);
-            else if (cells.Kinds[i] >= 2)
-                worksheet_write_number(sheet, row + 1, column, cells.Numbers[i], cells.Kinds[i] == 3 ? date : nullptr);
+            const auto kind = TSheetCell::TKind(cells.Kinds[i]);
+            if (kind == TSheetCell::TKind::Text)
+                worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column), cells.Texts[i].constData(),
+                                       nullptr);
+            else if (kind != TSheetCell::TKind::Empty)
+                worksheet_write_number(sheet, lxw_row_t(row + 1), lxw_col_t(column), cells.Numbers[i],
+                                       kind == TSheetCell::TKind::Date ? date : nullptr);
         }
     if (workbook_close(book) != LXW_NO_ERROR)
         std::fprintf(stderr, "libxlsxwriter failed\n");
+    // Synced, as the program syncs its file before it replaces the target.
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        ::fsync(file.handle());
 }
 
-void Line(const char* name, double ms, const QString& path, const char* note) {
-    std::printf("  %-36s %8.1f ms  %6.1f MiB  %s\n", name, ms, QFileInfo(path).size() / 1048576.0, note);
+// Every part of a zip package, read into memory.
+QList<QPair<QByteArray, QByteArray>> ZipParts(const QString& path) {
+    QList<QPair<QByteArray, QByteArray>> parts;
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return parts;
+    for (zip_int64_t index = 0; index < zip_get_num_entries(zip, 0); ++index) {
+        zip_stat_t stat;
+        zip_stat_index(zip, zip_uint64_t(index), 0, &stat);
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        if (zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(index), 0)) {
+            zip_fread(entry, bytes.data(), stat.size);
+            zip_fclose(entry);
+        }
+        parts.append({QByteArray(stat.name), bytes});
+    }
+    zip_discard(zip);
+    return parts;
 }
+
+// libzip packing the parts as the ods writer packs them (the first stored, the rest deflated at level 1), synced.
+void WriteZipFloor(const QList<QPair<QByteArray, QByteArray>>& parts, const QString& path) {
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (const auto& part : parts) {
+        zip_source_t* source = zip_source_buffer(zip, part.second.constData(), zip_uint64_t(part.second.size()), 0);
+        const zip_int64_t index = zip_file_add(zip, part.first.constData(), source, ZIP_FL_ENC_UTF_8);
+        const bool stored = part.first == "mimetype";
+        zip_set_file_compression(zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, stored ? 0 : 1);
+    }
+    if (zip_close(zip) < 0)
+        std::fprintf(stderr, "libzip failed\n");
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        ::fsync(file.handle());
+}
+
+// The same bytes written in large blocks and synced, as the writers sync before they replace the target.
+void WriteBytesFloor(const QByteArray& bytes, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    constexpr qsizetype Block = 1 << 20;
+    for (qsizetype at = 0; at < bytes.size(); at += Block)
+        file.write(bytes.constData() + at, std::min(Block, bytes.size() - at));
+    file.flush();
+    ::fsync(file.handle());
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double FloorMs(int format, int runs, const TRowSource& rows, const QString& written, const QString& floorPath) {
+    if (format == ExportFormats::Xlsx) {
+        const TPlainCells cells = PlainCells(rows);
+        return BenchTools::MedianMs(runs, [&] { WriteXlsxFloor(rows, cells, floorPath); });
+    }
+    if (format == ExportFormats::Ods) {
+        const auto parts = ZipParts(written);
+        return BenchTools::MedianMs(runs, [&] { WriteZipFloor(parts, floorPath); });
+    }
+    const QByteArray bytes = FileBytes(written);
+    return BenchTools::MedianMs(runs, [&] { WriteBytesFloor(bytes, floorPath); });
+}
+
+// Reading every cell as the spreadsheet writers read it, which no export of the grid can skip.
+double CellReadingMs(int runs, const TRowSource& rows) {
+    qint64 sink = 0;
+    const double ms = BenchTools::MedianMs(runs, [&] {
+        for (int row = 0; row < rows.RowCount(); ++row)
+            for (int column = 0; column < rows.ColumnCount(); ++column)
+                sink += TSheetCell::Read(rows, row, column).Text.size();
+    });
+    if (sink < 0)
+        std::printf("impossible\n");
+    return ms;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// Answers the save dialog with one file and format, and swallows the message after the export.
+class TBenchDialogs : public TQtDialogService {
+public:
+    TSaveAnswer Answer;
+    TSaveAnswer SaveFile(const QString&, const QString&, const QString&) override { return Answer; }
+    void Message(const QString&, const QString&, Icon) override {}
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && QByteArray(argv[1]) == "--child") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return Child(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                     QString::fromLocal8Bit(argv[4]));
+    }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -108,6 +305,17 @@ int main(int argc, char** argv) {
     int runs = 0;
     if (!BenchTools::ReadArguments(app.arguments(), file, runs))
         return 2;
+    // A program folder of its own: its database the library itself (linked), its templates those installed.
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("Data"));
+    if (!QFile::link(file, folder.filePath(QStringLiteral("Data/DB.sqlite"))) ||
+        !QFile::link(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports"),
+                     folder.filePath(QStringLiteral("Data/Reports")))) {
+        std::fprintf(stderr, "cannot link %s into the program folder\n", qPrintable(file));
+        return 1;
+    }
+    QTemporaryDir dir;
+
     TDM dm;
     dm.DB.SetDatabaseName(file);
     DBOperations::OpenDatabase();
@@ -119,48 +327,53 @@ int main(int argc, char** argv) {
     auto* grid = new TDBGrid(&form);
     grid->SetColumns(JournalColumns());
     grid->SetDataSet(&listQr);
-    QTemporaryDir dir;
-    // The web page and text exports read the journal's template from the working folder, as in the program.
-    QDir::setCurrent(QStringLiteral(TOMELOG_SOURCE_DIR "/data"));
-    TBenchDialogs dialogs;
-    TDialogService::SetInstance(&dialogs);
     const TGridRowSource rows(*grid);
-    std::printf("ExportGrid on the journal grid: %d rows x %d columns (median of %d runs)\n", rows.RowCount(),
-                rows.ColumnCount(), runs);
-    const TPlainCells cells = PlainCells(rows);
-    const double floor = BenchTools::MedianMs(runs, [&] { WriteFloor(rows, cells, dir.filePath("floor.xlsx")); });
-    Line("libxlsxwriter alone (floor)", floor, dir.filePath("floor.xlsx"), "same cells, ready-made");
-    const char* names[] = {"xls", "xlsx", "ods", "html", "txt"};
-    double xlsx = 0;
+
+    std::printf("export of the journal: %d rows x %d columns; the program: one fresh process an export, median of %d;"
+                " floors and repeats: median of %d in this process\n",
+                rows.RowCount(), rows.ColumnCount(), runs, runs);
+    std::printf("  %-5s %9s %9s %6s  %7s %7s %7s  %8s %8s\n", "", "program", "floor", "ratio", "before", "peak",
+                "after", "file", "in-proc.");
+    const double reading = CellReadingMs(runs, rows);
+    TBenchDialogs dialogs;
+    QDir::setCurrent(folder.filePath(QStringLiteral("Data")));
     for (int format = ExportFormats::Xls; format <= ExportFormats::Text; ++format) {
-        const QString path = dir.filePath(QStringLiteral("journal.") + QLatin1String(names[format - 1]));
-        dialogs.Answer = {path, format};
-        const double ms = BenchTools::MedianMs(runs, [&] { ExportGrid(*grid, QString()); });
-        char note[64] = "";
-        if (format == ExportFormats::Xlsx) {
-            xlsx = ms;
-            std::snprintf(note, sizeof note, "%.2f x floor (goal <= 1.3)", ms / floor);
-        } else if (format == ExportFormats::Xls || format == ExportFormats::Ods) {
-            std::snprintf(note, sizeof note, "(goal <= 2 x xlsx)");
-        } else {
-            std::snprintf(note, sizeof note, "goal <= 1000 ms");
+        const QString name = QString::fromLatin1(FormatNames[format - 1]);
+        const QString target = dir.filePath(QStringLiteral("program.") + name);
+        std::vector<double> times;
+        TProgramRun run;
+        for (int i = 0; i < runs; ++i) {
+            run = RunChild(folder.path(), format, target);
+            times.push_back(run.Ms);
         }
-        const QByteArray name = QByteArray("ExportGrid ") + names[format - 1];
-        Line(name.constData(), ms, path, note);
+        const double program = Median(times);
+        const double floorMs = FloorMs(format, runs, rows, target, dir.filePath(QStringLiteral("floor.") + name));
+        // The earlier figure of this bench: the same export repeated in one process.
+        dialogs.Answer = {dir.filePath(QStringLiteral("inproc.") + name), format};
+        TDialogService::SetInstance(&dialogs);
+        const double inProcess = BenchTools::MedianMs(runs, [&] { ExportGrid(*grid, QString()); });
+        TDialogService::SetInstance(nullptr);
+        std::printf("  %-5s %7.0f ms %6.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB %6.0f ms\n", FormatNames[format - 1],
+                    program, floorMs, program / floorMs, run.Before, run.Peak, run.After,
+                    double(QFileInfo(target).size()) / 1048576.0, inProcess);
+        QFile::remove(target);
+        QFile::remove(dir.filePath(QStringLiteral("floor.") + name));
+        QFile::remove(dir.filePath(QStringLiteral("inproc.") + name));
     }
-    std::printf("  xls / xlsx and ods / xlsx: see the lines above against %.1f ms\n", xlsx);
-    TDialogService::SetInstance(nullptr);
+    std::printf("  (memory in MiB, resident in the program process: before the export, its peak, after it)\n");
+    std::printf("  every cell read from the grid as the spreadsheet writers read it, alone: %.0f ms\n", reading);
 
     const double before = BenchTools::ResidentMiB();
     QElapsedTimer clock;
     clock.start();
     const TGridRowSource printed(*grid);
-    const TReportLayout layout(TReportTemplate::Load(QStringLiteral("Reports/RL_page.lrf")), printed, QString());
+    const TReportLayout layout(TReportTemplate::Load(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/RL_page.lrf")),
+                               printed, QString());
     TReportPreview preview(layout);
     preview.show();
     while (preview.View->PaintedPages() == 0 && clock.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-    const double firstPage = clock.nsecsElapsed() / 1e6;
+    const double firstPage = double(clock.nsecsElapsed()) / 1e6;
     std::printf("  print preview: %d pages, first page on screen after %.1f ms (goal <= 2000 ms)\n",
                 preview.PageCount(), firstPage);
     std::printf(

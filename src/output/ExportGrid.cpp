@@ -14,11 +14,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <malloc.h>
 
 namespace {
 
 const QStringList Extensions = {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods"),
                                 QStringLiteral("html"), QStringLiteral("txt")};
+
+// The writers free what they held, but the allocator keeps freed small blocks for the process; a large export
+// would otherwise leave the program hundreds of megabytes bigger, also after a failed one.
+struct TGiveMemoryBack {
+    TGiveMemoryBack() = default;
+    TGiveMemoryBack(const TGiveMemoryBack&) = delete;
+    TGiveMemoryBack& operator=(const TGiveMemoryBack&) = delete;
+    ~TGiveMemoryBack() { malloc_trim(0); }
+};
 
 struct TWritten {
     // 1 for the formats without sheets.
@@ -33,6 +43,7 @@ template <class TWriter> TWritten WriteSheets(TWriter&& writer) {
 }
 
 TWritten Write(const TDBGrid& grid, const QString& file, int format) {
+    const TGiveMemoryBack giveBack;
     const TGridRowSource rows(grid);
     const QString& title = TDM::Instance().ReportTitle;
     switch (format) {

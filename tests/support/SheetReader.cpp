@@ -2,9 +2,13 @@
 
 #include <QDate>
 #include <QFile>
+#include <QMap>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <freexl.h>
 #include <ixion/address.hpp>
 #include <ixion/model_context.hpp>
+#include <memory>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
@@ -12,6 +16,8 @@
 #include <orcus/spreadsheet/sheet.hpp>
 #include <orcus/spreadsheet/styles.hpp>
 #include <stdexcept>
+#include <string>
+#include <zip.h>
 
 namespace {
 
@@ -69,6 +75,22 @@ TReadSheet XlsSheet(const void* handle, unsigned short index) {
     return sheet;
 }
 
+void ReadOrcusStyle(const orcus::spreadsheet::document& doc, const orcus::spreadsheet::sheet& sheet, int row,
+                    int column, TReadCell& cell) {
+    const orcus::spreadsheet::styles& all = doc.get_styles();
+    const orcus::spreadsheet::cell_format_t* format = all.get_cell_format(sheet.get_cell_format(row, column));
+    if (!format)
+        return;
+    if (const orcus::spreadsheet::font_t* font = all.get_font(format->font))
+        cell.Bold = font->bold;
+    // The cell names its number format by identifier, the styles list them by position.
+    for (size_t index = 0; index < all.get_number_format_count(); ++index) {
+        const orcus::spreadsheet::number_format_t* number = all.get_number_format(index);
+        if (number && number->identifier == format->number_format)
+            cell.Format = QString::fromUtf8(number->format_string);
+    }
+}
+
 TReadCell OrcusCell(const orcus::spreadsheet::document& doc, const orcus::spreadsheet::sheet& sheet, int index, int row,
                     int column, bool styles) {
     const ixion::model_context& context = doc.get_model_context();
@@ -86,21 +108,85 @@ TReadCell OrcusCell(const orcus::spreadsheet::document& doc, const orcus::spread
     default:
         return cell;
     }
-    if (!styles)
-        return cell;
-    const orcus::spreadsheet::styles& all = doc.get_styles();
-    const orcus::spreadsheet::cell_format_t* format = all.get_cell_format(sheet.get_cell_format(row, column));
-    if (!format)
-        return cell;
-    if (const orcus::spreadsheet::font_t* font = all.get_font(format->font))
-        cell.Bold = font->bold;
-    // The cell names its number format by identifier, the styles list them by position.
-    for (size_t index = 0; index < all.get_number_format_count(); ++index) {
-        const orcus::spreadsheet::number_format_t* number = all.get_number_format(index);
-        if (number && number->identifier == format->number_format)
-            cell.Format = QString::fromUtf8(number->format_string);
-    }
+    if (styles)
+        ReadOrcusStyle(doc, sheet, row, column, cell);
     return cell;
+}
+
+struct TZipCloser {
+    void operator()(zip_t* zip) const { zip_discard(zip); }
+};
+
+QByteArray ZipPart(zip_t* zip, const char* name) {
+    zip_stat_t stat;
+    if (zip_stat(zip, name, 0, &stat) != 0)
+        return QByteArray();
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    zip_file_t* part = zip_fopen(zip, name, 0);
+    if (!part)
+        return QByteArray();
+    const zip_int64_t read = zip_fread(part, bytes.data(), stat.size);
+    zip_fclose(part);
+    return read == zip_int64_t(stat.size) ? bytes : QByteArray();
+}
+
+// "C12" -> row 11, column 2.
+bool CellPosition(QStringView reference, int& row, int& column) {
+    column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference.at(i).isLetter(); ++i)
+        column = column * 26 + (reference.at(i).toUpper().unicode() - u'A' + 1);
+    bool ok = false;
+    row = reference.mid(i).toInt(&ok) - 1;
+    --column;
+    return ok && i > 0 && row >= 0;
+}
+
+// The inline texts (<c t="inlineStr"><is>...</is></c>) of one sheet part by position; phonetic runs are no text.
+QMap<QPair<int, int>, QString> InlineTexts(const QByteArray& part) {
+    QMap<QPair<int, int>, QString> texts;
+    QXmlStreamReader xml(part);
+    int row = -1;
+    int column = -1;
+    bool inlineCell = false;
+    bool inPhonetic = false;
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.name();
+        if (xml.isStartElement()) {
+            if (name == u"c") {
+                inlineCell = xml.attributes().value(QLatin1StringView("t")) == u"inlineStr" &&
+                             CellPosition(xml.attributes().value(QLatin1StringView("r")), row, column);
+                text.clear();
+            } else if (name == u"rPh") {
+                inPhonetic = true;
+            } else if (name == u"t" && inlineCell && !inPhonetic) {
+                text += xml.readElementText();
+            }
+        } else if (xml.isEndElement()) {
+            if (name == u"rPh")
+                inPhonetic = false;
+            else if (name == u"c" && inlineCell)
+                texts.insert({row, column}, text);
+        }
+    }
+    if (xml.hasError())
+        throw std::runtime_error("sheet part: " + xml.errorString().toStdString());
+    return texts;
+}
+
+// Every sheet's inline texts; libxlsxwriter and Excel name the sheet parts in the order of the sheets.
+QList<QMap<QPair<int, int>, QString>> XlsxInlineTexts(const QString& path, size_t sheets) {
+    int error = 0;
+    std::unique_ptr<zip_t, TZipCloser> zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    if (!zip)
+        throw std::runtime_error("not a zip package");
+    QList<QMap<QPair<int, int>, QString>> texts;
+    for (size_t index = 0; index < sheets; ++index)
+        texts.append(
+            InlineTexts(ZipPart(zip.get(), ("xl/worksheets/sheet" + std::to_string(index + 1) + ".xml").c_str())));
+    return texts;
 }
 
 } // namespace
@@ -153,16 +239,35 @@ QList<TReadSheet> SheetReader::ReadOrcusOrThrow(const QString& path) {
     }
     // orcus 0.17 gives the cells of an ods file number formats that are not theirs; only xlsx styles are read.
     const bool styles = path.endsWith(QLatin1String(".xlsx"));
+    const QList<QMap<QPair<int, int>, QString>> inlineTexts =
+        styles ? XlsxInlineTexts(path, doc.get_sheet_count()) : QList<QMap<QPair<int, int>, QString>>();
     QList<TReadSheet> sheets;
     for (size_t index = 0; index < doc.get_sheet_count(); ++index) {
         const orcus::spreadsheet::sheet& sheet = *doc.get_sheet(orcus::spreadsheet::sheet_t(index));
         TReadSheet read;
         read.Name = QString::fromUtf8(doc.get_sheet_name(orcus::spreadsheet::sheet_t(index)));
         const ixion::abs_range_t range = sheet.get_data_range();
-        for (int row = 0; range.valid() && row <= range.last.row; ++row) {
+        const QMap<QPair<int, int>, QString> texts = inlineTexts.value(qsizetype(index));
+        int lastRow = range.valid() ? range.last.row : -1;
+        int lastColumn = range.valid() ? range.last.column : -1;
+        for (auto text = texts.cbegin(); text != texts.cend(); ++text) {
+            lastRow = std::max(lastRow, text.key().first);
+            lastColumn = std::max(lastColumn, text.key().second);
+        }
+        for (int row = 0; row <= lastRow; ++row) {
             QList<TReadCell> cells;
-            for (int column = 0; column <= range.last.column; ++column)
-                cells.append(OrcusCell(doc, sheet, int(index), row, column, styles));
+            for (int column = 0; column <= lastColumn; ++column) {
+                const auto text = texts.constFind({row, column});
+                if (text == texts.cend()) {
+                    cells.append(OrcusCell(doc, sheet, int(index), row, column, styles));
+                    continue;
+                }
+                TReadCell cell;
+                cell.Kind = TReadCell::TKind::Text;
+                cell.Text = *text;
+                ReadOrcusStyle(doc, sheet, row, column, cell);
+                cells.append(cell);
+            }
             read.Rows.append(cells);
         }
         sheets.append(read);

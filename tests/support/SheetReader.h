@@ -4,7 +4,8 @@
 #include <QString>
 
 // A spreadsheet as a reader of another author sees it: FreeXL for xls, orcus's spreadsheet model for xlsx and
-// ods. The writers are checked against these, never against themselves.
+// ods, plus the inline texts of xlsx sheets, which orcus passes over, read from the sheet parts with Qt's XML
+// reader. The writers are checked against these, never against themselves.
 struct TReadCell {
     enum class TKind { Empty, Text, Number, Date };
     TKind Kind = TKind::Empty;

@@ -1,9 +1,12 @@
 #include "formats/export/CompoundFile.h"
 
 #include "formats/export/ExportFile.h"
+#include "storage/SystemErrorText.h"
 
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -30,7 +33,7 @@ struct TLayout {
     quint32 FirstDifat() const { return Stream + 1 + Fat; }
     quint32 Total() const { return Stream + 1 + Fat + Difat; }
 
-    static TLayout For(qsizetype streamBytes) {
+    static TLayout For(qint64 streamBytes) {
         TLayout layout{quint32((streamBytes + SectorSize - 1) / SectorSize), 1, 0};
         // The FAT must also map its own sectors and the DIFAT's; grow both until they cover everything.
         while (layout.Fat * IdsPerSector < layout.Total()) {
@@ -124,15 +127,23 @@ QByteArray Difat(const TLayout& layout) {
 
 } // namespace
 
-void TCompoundFile::Write(TExportFile& file, QByteArray workbook) {
-    if (workbook.size() < MiniStreamCutoff)
-        workbook.append(MiniStreamCutoff - workbook.size(), '\0');
-    const TLayout layout = TLayout::For(workbook.size());
-    const quint32 streamSize = quint32(workbook.size());
-    workbook.append((SectorSize - workbook.size() % SectorSize) % SectorSize, '\0');
+void TCompoundFile::Write(TExportFile& file, const QByteArray& head, QIODevice& tail) {
+    const qint64 tailSize = tail.size() - tail.pos();
+    const qint64 streamSize = std::max<qint64>(head.size() + tailSize, MiniStreamCutoff);
+    const TLayout layout = TLayout::For(streamSize);
     file.Write(Header(layout));
-    file.Write(workbook);
-    file.Write(Directory(streamSize));
+    file.Write(head);
+    QByteArray block;
+    for (qint64 left = tailSize; left > 0; left -= block.size()) {
+        errno = 0;
+        block = tail.read(std::min<qint64>(left, 1 << 20));
+        if (block.isEmpty())
+            file.Refuse(SystemErrorText::FromFileError(tail.errorString(), errno));
+        file.Write(block);
+    }
+    const qint64 padding = qint64(layout.Stream) * SectorSize - head.size() - tailSize;
+    file.Write(QByteArray(padding, '\0'));
+    file.Write(Directory(quint32(streamSize)));
     file.Write(Fat(layout));
     file.Write(Difat(layout));
 }

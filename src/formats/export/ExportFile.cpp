@@ -56,5 +56,9 @@ void TExportFile::Flush() {
 }
 
 void TExportFile::Fail() const {
-    throw EExportError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(Shown(FTarget), FFile->DeviceError()));
+    Refuse(FFile->DeviceError());
+}
+
+void TExportFile::Refuse(const QString& reason) const {
+    throw EExportError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(Shown(FTarget), reason));
 }

@@ -20,6 +20,8 @@ public:
     void Write(const char* bytes, qsizetype size);
     qint64 Written() const { return FWritten; }
     void Commit();
+    // Throws EExportError naming the target, for a failure on the way to it (a temporary file the data passes).
+    [[noreturn]] void Refuse(const QString& reason) const;
 
 private:
     void Flush();

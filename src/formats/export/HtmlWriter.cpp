@@ -64,7 +64,7 @@ void THtmlWriter::WriteRows(TExportFile& file, const TReportLayout& layout) cons
             line += "<td";
             line += AlignmentClass(layout.Column(column).Alignment);
             line += '>';
-            line += Escaped(layout.Text(row, column));
+            XmlText::AppendEscaped(line, XmlText::Clean(layout.Text(row, column)), true);
             line += "</td>";
         }
         line += "</tr>\n";

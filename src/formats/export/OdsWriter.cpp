@@ -4,6 +4,7 @@
 #include "formats/export/ReplaceFile.h"
 #include "formats/export/SheetCell.h"
 #include "formats/export/SheetRows.h"
+#include "formats/export/XmlText.h"
 #include "storage/RowSource.h"
 #include "storage/SystemErrorText.h"
 #include "storage/TomeDate.h"
@@ -12,11 +13,13 @@
 #include <QFile>
 #include <QLocale>
 #include <QXmlStreamWriter>
+#include <cerrno>
 #include <zip.h>
 
 namespace {
 
 const QString MimeType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
+constexpr qsizetype BlockSize = 1 << 20;
 
 const char* const Namespaces[][2] = {
     {"xmlns:office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"},
@@ -158,9 +161,23 @@ public:
             zip_source_free(source);
             Fail();
         }
-        // Level 1: content.xml is large and repetitive, and the faster levels already shrink it tenfold.
         if (zip_set_file_compression(FZip, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                                      compress ? 1 : 0) < 0)
+            Fail();
+    }
+
+    // Packed from the file at Close. Level 1: content.xml is large and repetitive, and the faster levels already
+    // shrink it tenfold.
+    void AddFile(const char* name, const QString& path) {
+        zip_source_t* source = zip_source_file(FZip, QFile::encodeName(path).constData(), 0, -1);
+        if (!source)
+            Fail();
+        const zip_int64_t index = zip_file_add(FZip, name, source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            Fail();
+        }
+        if (zip_set_file_compression(FZip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0)
             Fail();
     }
 
@@ -184,14 +201,18 @@ private:
 
 int TOdsWriter::Write() {
     TReplaceFile file(FPath);
+    // content.xml of a million rows is hundreds of megabytes; it goes to a second temporary file beside the
+    // target rather than into memory, and libzip packs it from there.
+    TReplaceFile content(FPath);
     const TSheetRows rows(FSource.RowCount(), MaxSheetRows);
     FCutCells = 0;
-    WritePackage(file.TempPath(), Content(rows));
+    WriteContent(content.TempPath(), rows);
+    WritePackage(file.TempPath(), content.TempPath());
     file.Commit();
     return rows.SheetCount();
 }
 
-void TOdsWriter::WritePackage(const QString& zipPath, const QByteArray& content) const {
+void TOdsWriter::WritePackage(const QString& zipPath, const QString& contentPath) const {
     const QByteArray mimeType = MimeType.toLatin1();
     const QByteArray manifest = Manifest();
     const QByteArray styles = Styles();
@@ -200,21 +221,31 @@ void TOdsWriter::WritePackage(const QString& zipPath, const QByteArray& content)
     zip.Add("mimetype", mimeType, false);
     zip.Add("META-INF/manifest.xml", manifest, true);
     zip.Add("styles.xml", styles, true);
-    zip.Add("content.xml", content, true);
+    zip.AddFile("content.xml", contentPath);
     zip.Close();
 }
 
-QByteArray TOdsWriter::Content(const TSheetRows& rows) {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+void TOdsWriter::WriteContent(const QString& path, const TSheetRows& rows) {
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        FailWriting(SystemErrorText::FromFileError(file.errorString(), errno));
+    QXmlStreamWriter xml(&file);
     StartDocument(xml, QStringLiteral("office:document-content"));
     WriteStyles(xml);
     xml.writeStartElement(QStringLiteral("office:body"));
     xml.writeStartElement(QStringLiteral("office:spreadsheet"));
-    for (int sheet = 0; sheet < rows.SheetCount(); ++sheet)
-        WriteSheet(xml, rows, sheet);
+    for (int sheet = 0; sheet < rows.SheetCount() && !xml.hasError() && file.error() == QFileDevice::NoError; ++sheet)
+        WriteSheet(xml, file, rows, sheet);
     xml.writeEndDocument();
-    return bytes;
+    errno = 0;
+    if (xml.hasError() || !file.flush() || file.error() != QFileDevice::NoError)
+        FailWriting(SystemErrorText::FromFileError(file.errorString(), errno));
+}
+
+void TOdsWriter::FailWriting(const QString& reason) const {
+    throw EExportError(
+        QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(FPath), reason));
 }
 
 void TOdsWriter::WriteStyles(QXmlStreamWriter& xml) const {
@@ -235,7 +266,7 @@ void TOdsWriter::WriteStyles(QXmlStreamWriter& xml) const {
     xml.writeEndElement();
 }
 
-void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, const TSheetRows& rows, int sheet) {
+void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheetRows& rows, int sheet) {
     xml.writeStartElement(QStringLiteral("table:table"));
     xml.writeAttribute(QStringLiteral("table:name"), TSheetRows::SheetName(sheet));
     const int columns = FSource.ColumnCount();
@@ -247,44 +278,54 @@ void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, const TSheetRows& rows, int s
     for (int column = 0; column < columns; ++column)
         WriteStringCell(xml, TSheetCell::FromText(FSource.ColumnTitle(column)).Text, QStringLiteral("ceTitle"));
     xml.writeEndElement();
-    for (int row = rows.FirstRow(sheet); row < rows.EndRow(sheet); ++row)
-        WriteRow(xml, row);
+    // The rows go to the file as ready bytes, between two of the XML writer's own calls (it writes through to the
+    // device and has no tag left open here): through QXmlStreamWriter they took several times the packing.
+    QByteArray block;
+    block.reserve(BlockSize + BlockSize / 4);
+    for (int row = rows.FirstRow(sheet); row < rows.EndRow(sheet); ++row) {
+        WriteRow(block, row);
+        if (block.size() >= BlockSize) {
+            if (file.write(block) != block.size())
+                return;
+            block.resize(0);
+        }
+    }
+    if (file.write(block) != block.size())
+        return;
     xml.writeEndElement();
 }
 
-void TOdsWriter::WriteRow(QXmlStreamWriter& xml, int row) {
-    static const QString cellTag = QStringLiteral("table:table-cell");
-    static const QString valueType = QStringLiteral("office:value-type");
-    xml.writeStartElement(QStringLiteral("table:table-row"));
+void TOdsWriter::WriteRow(QByteArray& out, int row) {
+    out += "<table:table-row>";
     for (int column = 0; column < FSource.ColumnCount(); ++column) {
         const TSheetCell cell = TSheetCell::Read(FSource, row, column);
         FCutCells += cell.Cut;
         switch (cell.Kind) {
         case TSheetCell::TKind::Empty:
-            xml.writeEmptyElement(cellTag);
+            out += "<table:table-cell/>";
             break;
         case TSheetCell::TKind::Text:
-            WriteStringCell(xml, cell.Text);
+            out += "<table:table-cell office:value-type=\"string\"><text:p>";
+            XmlText::AppendEscaped(out, cell.Text);
+            out += "</text:p></table:table-cell>";
             break;
         case TSheetCell::TKind::Number: {
-            const QString number = QString::number(cell.Value, 'g', QLocale::FloatingPointShortest);
-            xml.writeStartElement(cellTag);
-            xml.writeAttribute(valueType, QStringLiteral("float"));
-            xml.writeAttribute(QStringLiteral("office:value"), number);
-            xml.writeTextElement(QStringLiteral("text:p"), number);
-            xml.writeEndElement();
+            const QByteArray number = QByteArray::number(cell.Value, 'g', QLocale::FloatingPointShortest);
+            out += "<table:table-cell office:value-type=\"float\" office:value=\"";
+            out += number;
+            out += "\"><text:p>";
+            out += number;
+            out += "</text:p></table:table-cell>";
             break;
         }
         case TSheetCell::TKind::Date:
-            xml.writeStartElement(cellTag);
-            xml.writeAttribute(QStringLiteral("table:style-name"), QStringLiteral("ceDate"));
-            xml.writeAttribute(valueType, QStringLiteral("date"));
-            xml.writeAttribute(QStringLiteral("office:date-value"),
-                               TTomeDate::ToQDate(cell.Value).toString(Qt::ISODate));
-            xml.writeTextElement(QStringLiteral("text:p"), FSource.DisplayText(row, column));
-            xml.writeEndElement();
+            out += "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"";
+            out += TTomeDate::ToQDate(cell.Value).toString(Qt::ISODate).toLatin1();
+            out += "\"><text:p>";
+            XmlText::AppendEscaped(out, FSource.DisplayText(row, column));
+            out += "</text:p></table:table-cell>";
             break;
         }
     }
-    xml.writeEndElement();
+    out += "</table:table-row>";
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
 class QXmlStreamWriter;
 class TRowSource;
 class TSheetRows;
@@ -20,11 +21,12 @@ public:
     static constexpr int MaxSheetRows = 1048576;
 
 private:
-    QByteArray Content(const TSheetRows& rows);
+    void WriteContent(const QString& path, const TSheetRows& rows);
     void WriteStyles(QXmlStreamWriter& xml) const;
-    void WriteSheet(QXmlStreamWriter& xml, const TSheetRows& rows, int sheet);
-    void WriteRow(QXmlStreamWriter& xml, int row);
-    void WritePackage(const QString& zipPath, const QByteArray& content) const;
+    void WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheetRows& rows, int sheet);
+    void WriteRow(QByteArray& out, int row);
+    void WritePackage(const QString& zipPath, const QString& contentPath) const;
+    [[noreturn]] void FailWriting(const QString& reason) const;
 
     const TRowSource& FSource;
     QString FPath;

@@ -2,8 +2,10 @@
 
 #include "formats/export/ExportError.h"
 
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <memory>
 #include <zip.h>
 
@@ -30,6 +32,12 @@ QByteArray ClosingTag(const QByteArray& xml) {
     return "</" + xml.mid(open + 1, end - open - 1) + ">";
 }
 
+// The root element's name is near the start, its closing tag in the last bytes; a part of hundreds of megabytes
+// (the sheet of a million rows) is read in blocks and never held whole.
+constexpr qsizetype BlockSize = 1 << 20;
+constexpr qsizetype HeadSize = 1 << 16;
+constexpr qsizetype TailSize = 4096;
+
 bool EntryWhole(zip_t* zip, zip_uint64_t index) {
     zip_stat_t stat;
     if (zip_stat_index(zip, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_NAME))
@@ -40,11 +48,31 @@ bool EntryWhole(zip_t* zip, zip_uint64_t index) {
     std::unique_ptr<zip_file_t, TEntryCloser> entry(zip_fopen_index(zip, index, 0));
     if (!entry)
         return false;
-    QByteArray xml(qsizetype(stat.size), Qt::Uninitialized);
-    if (zip_fread(entry.get(), xml.data(), stat.size) != zip_int64_t(stat.size))
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    QByteArray head;
+    QByteArray tail;
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t read = zip_fread(entry.get(), block.data(), zip_uint64_t(BlockSize));
+        if (read < 0)
+            return false;
+        if (read == 0)
+            break;
+        total += zip_uint64_t(read);
+        const QByteArrayView got(block.constData(), qsizetype(read));
+        if (head.size() < HeadSize)
+            head += got.first(std::min(got.size(), HeadSize - head.size()));
+        if (got.size() >= TailSize) {
+            tail = got.last(TailSize).toByteArray();
+        } else {
+            tail += got;
+            tail = tail.right(TailSize);
+        }
+    }
+    if (total != stat.size)
         return false;
-    const QByteArray closing = ClosingTag(xml);
-    return !closing.isEmpty() && xml.trimmed().endsWith(closing);
+    const QByteArray closing = ClosingTag(head);
+    return !closing.isEmpty() && tail.trimmed().endsWith(closing);
 }
 
 } // namespace

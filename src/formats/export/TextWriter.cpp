@@ -5,16 +5,10 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <vector>
 
 void TTextWriter::Write() {
     const TReportLayout layout(FTemplate, FSource, FTitle);
-    // Each cell's text is made once: the widths need all of them before the first line goes out.
-    std::vector<QString> texts(size_t(layout.RowCount()) * layout.ColumnCount());
-    for (int row = 0, i = 0; row < layout.RowCount(); ++row)
-        for (int column = 0; column < layout.ColumnCount(); ++column, ++i)
-            texts[size_t(i)] = layout.Text(row, column);
-    const QList<qsizetype> widths = ColumnWidths(layout, texts);
+    const QList<qsizetype> widths = ColumnWidths(layout);
     TExportFile file(FPath);
     const QString heading = layout.Heading();
     if (!heading.isEmpty())
@@ -27,22 +21,23 @@ void TTextWriter::Write() {
     for (qsizetype width : widths)
         ruleLength += width;
     file.Write((QString(ruleLength, QLatin1Char('-')) + QLatin1Char('\n')).toUtf8());
-    for (int row = 0, i = 0; row < layout.RowCount(); ++row) {
-        for (int column = 0; column < layout.ColumnCount(); ++column, ++i)
-            cells[column] = std::move(texts[size_t(i)]);
+    // The texts are made again rather than kept from the widths' pass: a million rows of them would hold
+    // hundreds of megabytes for the length of the export.
+    for (int row = 0; row < layout.RowCount(); ++row) {
+        for (int column = 0; column < layout.ColumnCount(); ++column)
+            cells[column] = layout.Text(row, column);
         file.Write(Line(cells, widths, layout).toUtf8());
     }
     file.Commit();
 }
 
-QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, const std::vector<QString>& texts) {
+QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout) {
     QList<qsizetype> widths;
     for (int column = 0; column < layout.ColumnCount(); ++column)
         widths.append(layout.Column(column).Caption.size());
-    for (size_t i = 0; i < texts.size(); ++i) {
-        qsizetype& width = widths[qsizetype(i % size_t(layout.ColumnCount()))];
-        width = std::max(width, texts[i].size());
-    }
+    for (int row = 0; row < layout.RowCount(); ++row)
+        for (int column = 0; column < layout.ColumnCount(); ++column)
+            widths[column] = std::max(widths[column], layout.Text(row, column).size());
     for (qsizetype& width : widths)
         width = std::min(width, MaxColumnWidth);
     return widths;

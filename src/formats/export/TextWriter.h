@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <vector>
 
 class TExportFile;
 class TReportLayout;
@@ -26,7 +25,7 @@ public:
     static constexpr qsizetype MaxColumnWidth = 250;
 
 private:
-    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, const std::vector<QString>& texts);
+    static QList<qsizetype> ColumnWidths(const TReportLayout& layout);
     static QString Line(const QStringList& cells, const QList<qsizetype>& widths, const TReportLayout& layout);
 
     const TRowSource& FSource;

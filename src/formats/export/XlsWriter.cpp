@@ -3,12 +3,17 @@
 #include "formats/export/BiffBuffer.h"
 #include "formats/export/CompoundFile.h"
 #include "formats/export/ExportFile.h"
+#include "formats/export/ReplaceFile.h"
 #include "formats/export/SharedStrings.h"
 #include "formats/export/SheetCell.h"
 #include "formats/export/SheetRows.h"
 #include "storage/RowSource.h"
+#include "storage/SystemErrorText.h"
+
+#include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -124,22 +129,33 @@ int TXlsWriter::Write() {
     const TSheetRows rows(FSource.RowCount(), MaxSheetRows);
     TSharedStrings strings;
     FCutCells = 0;
-    QList<QByteArray> sheets;
-    for (int sheet = 0; sheet < rows.SheetCount(); ++sheet)
-        sheets.append(Sheet(rows, sheet, strings));
+    // The shared strings come before the sheets in the stream but are known only after the last row, so the
+    // sheets wait in a temporary file beside the target rather than in memory.
+    TReplaceFile scratch(FPath);
+    QFile sheets(scratch.TempPath());
+    errno = 0;
+    if (!sheets.open(QIODevice::ReadWrite | QIODevice::Truncate))
+        file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
+    QList<qint64> sheetSizes;
+    for (int sheet = 0; sheet < rows.SheetCount(); ++sheet) {
+        const QByteArray bytes = Sheet(rows, sheet, strings);
+        errno = 0;
+        if (sheets.write(bytes) != bytes.size())
+            file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
+        sheetSizes.append(bytes.size());
+    }
     QList<qsizetype> offsetFields;
-    QByteArray stream = Globals(strings, rows.SheetCount(), offsetFields);
+    QByteArray globals = Globals(strings, rows.SheetCount(), offsetFields);
     // Each sheet's entry in the globals names the stream offset of the sheet's BOF.
-    qsizetype offset = stream.size();
-    for (int sheet = 0; sheet < sheets.size(); ++sheet) {
-        qToLittleEndian(quint32(offset), stream.data() + offsetFields.at(sheet));
-        offset += sheets.at(sheet).size();
+    qint64 offset = globals.size();
+    for (int sheet = 0; sheet < sheetSizes.size(); ++sheet) {
+        qToLittleEndian(quint32(offset), globals.data() + offsetFields.at(sheet));
+        offset += sheetSizes.at(sheet);
     }
-    for (QByteArray& sheet : sheets) {
-        stream.append(sheet);
-        sheet = QByteArray();
-    }
-    TCompoundFile::Write(file, std::move(stream));
+    errno = 0;
+    if (!sheets.flush() || !sheets.seek(0))
+        file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
+    TCompoundFile::Write(file, globals, sheets);
     file.Commit();
     return rows.SheetCount();
 }

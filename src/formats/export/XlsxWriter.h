@@ -9,8 +9,9 @@ class TRowSource;
 class TXlsxWriter {
 public:
     TXlsxWriter(const TRowSource& source, const QString& path) : FSource(source), FPath(path) {}
-    // Constant memory writes each row as it comes, with its texts inline in the cells. Off by default: orcus,
-    // which reads spreadsheets for the import, ignores inline texts, so such a file would not import again.
+    // Constant memory writes each row as it comes, with its texts inline in the cells (the import reads them).
+    // Off, libxlsxwriter holds every cell until the end, hundreds of megabytes for a large grid, and gathers the
+    // texts in a shared table; that is kept for comparison only.
     void SetConstantMemory(bool on) { FConstantMemory = on; }
     // Returns the number of sheets written; throws EExportError and leaves an existing file as it was.
     int Write();
@@ -23,6 +24,6 @@ public:
 private:
     const TRowSource& FSource;
     QString FPath;
-    bool FConstantMemory = false;
+    bool FConstantMemory = true;
     int FCutCells = 0;
 };

@@ -32,3 +32,38 @@ QString XmlText::Clean(const QString& text) {
             clean[i] = IsControl(text.at(i).unicode()) ? QChar(u' ') : QChar(QChar::ReplacementCharacter);
     return clean;
 }
+
+void XmlText::AppendEscaped(QByteArray& out, const QString& text, bool apostrophe) {
+    const QByteArray bytes = text.toUtf8();
+    const char* run = bytes.constData();
+    const char* const end = run + bytes.size();
+    // Runs without a character to escape go out in one piece.
+    for (const char* at = run; at != end; ++at) {
+        const char* entity = nullptr;
+        switch (*at) {
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '&':
+            entity = "&amp;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\'':
+            entity = apostrophe ? "&#39;" : nullptr;
+            break;
+        default:
+            break;
+        }
+        if (!entity)
+            continue;
+        out.append(run, at - run);
+        out += entity;
+        run = at + 1;
+    }
+    out.append(run, end - run);
+}

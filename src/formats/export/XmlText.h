@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Text as XML may carry it. Control characters other than tab, line feed and carriage return, U+FFFE, U+FFFF and
@@ -8,4 +9,7 @@
 // or a lone surrogate becomes the replacement character.
 namespace XmlText {
 QString Clean(const QString& text);
-}
+// Appends the text in UTF-8 with <, >, & and " escaped as QString::toHtmlEscaped and QXmlStreamWriter escape
+// them, and ' too when asked; the text is expected clean already. Made for many small texts in a row.
+void AppendEscaped(QByteArray& out, const QString& text, bool apostrophe = false);
+} // namespace XmlText
