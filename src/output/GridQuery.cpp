@@ -11,16 +11,16 @@ TGridQuery::TGridQuery(TDBGrid& grid, TDataSet& query, TSQLGen& builder)
 void TGridQuery::Requery() {
     // The rows are read unsorted and sorted in memory: a sort click then re-orders the rows already read instead
     // of running the whole join again with lower() on every row.
-    const QString sql = FBuilder.GetUnsortedSQL();
+    const QString sql = FBuilder.GetReadSQL();
     // A filter event that changed no condition (Enter after typing, leaving a field) reads nothing again.
     if (FQuery.Active() && FQuery.SQL() == sql) {
         FQuery.RefreshIfStale();
-        FQuery.SetSortOrder(FBuilder.GetSortField(), FBuilder.SortsDescending());
+        FQuery.SetSortOrder(FBuilder.GetMemorySortField(), FBuilder.SortsDescending());
         return;
     }
     FQuery.Close();
     FQuery.SetSQL(sql);
-    FQuery.SetSortOrder(FBuilder.GetSortField(), FBuilder.SortsDescending());
+    FQuery.SetSortOrder(FBuilder.GetMemorySortField(), FBuilder.SortsDescending());
     FQuery.Open();
 }
 

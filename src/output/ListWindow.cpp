@@ -20,7 +20,7 @@ TListWindow::TListWindow(QWidget& window, TDataSet& query, TSQLGen& builder)
 TListWindow::~TListWindow() = default;
 
 void TListWindow::CreateStorage() {
-    FQuery.SetSQL(FBuilder.GetUnsortedSQL());
+    FQuery.SetSQL(FBuilder.GetReadSQL());
     FStorage = std::make_unique<TTomeStorage>(&FWindow);
 }
 
@@ -76,8 +76,8 @@ void TListWindow::OpenQuery(bool activating) {
             FQuery.RefreshIfStale();
         } else {
             // Sorted in memory, as TGridQuery reads it.
-            FQuery.SetSQL(FBuilder.GetUnsortedSQL());
-            FQuery.SetSortOrder(FBuilder.GetSortField(), FBuilder.SortsDescending());
+            FQuery.SetSQL(FBuilder.GetReadSQL());
+            FQuery.SetSortOrder(FBuilder.GetMemorySortField(), FBuilder.SortsDescending());
             FQuery.Open();
         }
         FFailedOpenStamp.reset();

@@ -27,6 +27,23 @@ QString TSQLGen::GetUnsortedSQL() const {
     return FBaseSQL + QLatin1Char(' ') + ConditionPart() + QLatin1Char(' ');
 }
 
+QString TSQLGen::GetReadSQL() const {
+    return SortsOnColumn() || FSortDir.isEmpty() ? GetUnsortedSQL() : GetSQL();
+}
+
+QString TSQLGen::GetMemorySortField() const {
+    return SortsOnColumn() ? GetSortField() : QString();
+}
+
+bool TSQLGen::SortsOnColumn() const {
+    if (FSortField.isEmpty() || !(FSortField.at(0).isLetter() || FSortField.at(0) == u'_'))
+        return false;
+    for (const QChar c : FSortField)
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            return false;
+    return true;
+}
+
 void TSQLGen::AddCondition(const QString& condition) {
     FConditions.append(condition);
 }

@@ -13,6 +13,11 @@ public:
     QString GetSQL() const;
     // GetSQL without its ORDER BY, for a reader that sorts the rows itself.
     QString GetUnsortedSQL() const;
+    // What a reader that sorts in memory runs: unsorted when the sort is on a column of the result, and the whole
+    // GetSQL when it is on an expression (a series by its number), which only SQLite can compute.
+    QString GetReadSQL() const;
+    // The column such a reader sorts on itself; empty while unsorted or when SQLite sorts.
+    QString GetMemorySortField() const;
     void AddCondition(const QString& condition);
     void SetCondition(const QString& condition);
     void ClearConditions();
@@ -27,6 +32,7 @@ public:
 private:
     QString ConditionPart() const;
     QString OrderPart() const;
+    bool SortsOnColumn() const;
 
     QString FBaseSQL;
     QStringList FConditions;

@@ -160,6 +160,31 @@ private slots:
             gen.ToggleSort(column);
         QCOMPARE(RunOnScratchTable(gen.GetSQL()), rows);
     }
+
+    // A reader sorting in memory sorts on result columns only; an expression (a series by its number) stays with
+    // SQLite, which alone can compute it.
+    void readSQLForMemorySort_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("inMemory");
+        QTest::newRow("column ascending") << QStringLiteral("Title") << 1 << true;
+        QTest::newRow("column descending") << QStringLiteral("Title") << 2 << true;
+        QTest::newRow("column unsorted") << QStringLiteral("Title") << 3 << true;
+        QTest::newRow("cyrillic alias") << QStringLiteral("Автор_2") << 1 << true;
+        QTest::newRow("expression") << QStringLiteral("Series||char(1)||SeriesNo") << 1 << false;
+        QTest::newRow("expression unsorted") << QStringLiteral("printf('%05d',Pages)") << 3 << true;
+        QTest::newRow("leading digit") << QStringLiteral("2x") << 1 << false;
+    }
+    void readSQLForMemorySort() {
+        QFETCH(QString, column);
+        QFETCH(int, clicks);
+        QFETCH(bool, inMemory);
+        TSQLGen gen(Base);
+        for (int i = 0; i < clicks; ++i)
+            gen.ToggleSort(column);
+        QCOMPARE(gen.GetReadSQL(), inMemory ? gen.GetUnsortedSQL() : gen.GetSQL());
+        QCOMPARE(gen.GetMemorySortField(), inMemory ? gen.GetSortField() : QString());
+    }
 };
 
 TOMELOG_REGISTER_TEST(TestSQLGen)
