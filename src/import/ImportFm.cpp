@@ -145,7 +145,8 @@ QWidget* TImportFm::BuildSheetTab() {
     auto* column = new QVBoxLayout(tab);
     column->addWidget(Caption(tab, QStringLiteral("Путь к файлу:")));
     auto* pathRow = new QHBoxLayout;
-    TBPathEd = PathField(tab, "TBPathEd", QStringLiteral("Путь к файлу с данными (таблица Excel или LibreOffice)"));
+    TBPathEd =
+        PathField(tab, "TBPathEd", QStringLiteral("Путь к файлу с данными (таблица Excel, LibreOffice или CSV)"));
     TBBtn = new QPushButton(QStringLiteral("Обзор..."), tab);
     TBBtn->setObjectName(QStringLiteral("TBBtn"));
     TBBtn->setToolTip(QStringLiteral("Открыть диалог выбора файла..."));
@@ -344,7 +345,7 @@ void TImportFm::DBBtnClick() {
 }
 
 void TImportFm::TBBtnClick() {
-    ChooseFile(TBPathEd, QStringLiteral("Таблицы xls, xlsx, ods|*.xls;*.xlsx;*.ods"));
+    ChooseFile(TBPathEd, QStringLiteral("Таблицы xls, xlsx, ods, csv|*.xls;*.xlsx;*.ods;*.csv;*.tsv;*.txt"));
 }
 
 void TImportFm::HelpBtnClick() {
