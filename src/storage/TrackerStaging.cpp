@@ -13,33 +13,33 @@ const char* const CreateSQL[] = {
     "FName CHAR, Rating CHAR, Comment CHAR, Status CHAR)",
     "CREATE TEMP TABLE IF NOT EXISTS Tracker_reads (Line INTEGER, StartDate REAL, EndDate REAL)",
     "CREATE TEMP TABLE IF NOT EXISTS Tracker_plans (Line INTEGER, WLName CHAR, AddDate REAL)",
-    // The library's book of each staged line; NULL while the library lacks it.
+    // The library's book of each staged line.
     "CREATE TEMP TABLE IF NOT EXISTS Tracker_ids (Line INTEGER PRIMARY KEY, BookID INTEGER)",
+    "CREATE INDEX IF NOT EXISTS temp.Tracker_move_Title ON Tracker_move (Title)",
 };
 
 // The same-book rule: equal title, equal surname and given name or both absent; the services give no patronymic.
+// A book the library lacks gets the negative of its first line, so lines naming one new book count it once.
 const char* const MapSQL =
-    "INSERT INTO Tracker_ids (Line, BookID) SELECT m.Line, (SELECT c.ROWID FROM Books c LEFT JOIN Authors a ON "
-    "a.ROWID = c.AuthorID WHERE c.Title = m.Title AND a.LName IS m.LName AND a.FName IS m.FName AND a.PName IS "
-    "NULL ORDER BY c.ROWID LIMIT 1) FROM Tracker_move m";
+    "INSERT INTO Tracker_ids (Line, BookID) SELECT m.Line, coalesce((SELECT c.ROWID FROM Books c LEFT JOIN Authors "
+    "a ON a.ROWID = c.AuthorID WHERE c.Title = m.Title AND a.LName IS m.LName AND a.FName IS m.FName AND a.PName IS "
+    "NULL ORDER BY c.ROWID LIMIT 1), -(SELECT min(k.Line) FROM Tracker_move k WHERE k.Title = m.Title AND k.LName IS "
+    "m.LName AND k.FName IS m.FName)) FROM Tracker_move m";
 
 // A reading is new when the file holds more of it (same book and dates) than the journal does: a re-read on
 // unknown dates twice in the file is two entries, and a second import finds both.
 const char* const NewReadingsSQL =
     " FROM (SELECT i.BookID AS BookID, r.StartDate AS StartDate, r.EndDate AS EndDate, row_number() OVER "
-    "(PARTITION BY coalesce(i.BookID, -i.Line), r.StartDate, r.EndDate ORDER BY r.Line) AS n FROM Tracker_reads r "
+    "(PARTITION BY i.BookID, r.StartDate, r.EndDate ORDER BY r.Line) AS n FROM Tracker_reads r "
     "JOIN Tracker_ids i ON i.Line = r.Line) s WHERE s.n > (SELECT count(*) FROM ReadList l WHERE l.BookID = "
     "s.BookID AND l.StartDate IS s.StartDate AND l.EndDate IS s.EndDate)";
 
 const char* const NewPlansSQL =
     " FROM (SELECT i.BookID AS BookID, p.WLName AS WLName, min(p.AddDate) AS AddDate FROM Tracker_plans p JOIN "
-    "Tracker_ids i ON i.Line = p.Line GROUP BY coalesce(i.BookID, -i.Line), p.WLName) s WHERE NOT EXISTS (SELECT 1 "
+    "Tracker_ids i ON i.Line = p.Line GROUP BY i.BookID, p.WLName) s WHERE NOT EXISTS (SELECT 1 "
     "FROM WishList w WHERE w.BookID = s.BookID AND w.WLName = s.WLName)";
 
-// Lines that name one book count it once.
-const char* const NewBooksSQL =
-    "SELECT count(*) FROM (SELECT DISTINCT m.Title, m.LName, m.FName FROM Tracker_move m JOIN Tracker_ids i ON "
-    "i.Line = m.Line WHERE i.BookID IS NULL)";
+const char* const NewBooksSQL = "SELECT count(DISTINCT BookID) FROM Tracker_ids WHERE BookID < 0";
 
 void BindOptional(TStatement& statement, int index, const QString& text) {
     if (text.isEmpty())

@@ -105,6 +105,22 @@ private slots:
         QCOMPARE(Journal(), QStringLiteral("Дюна:-..-;Дюна:2023-01-05..2023-01-20;Оно:2024-02-10..-"));
     }
 
+    // Two lines naming one book the library lacks: one book, and one plan on a list they share.
+    void oneNewBookOnTwoLines() {
+        TrackerBookRec first = Book(2, QStringLiteral("Emma"), QStringLiteral("Austen"), QStringLiteral("Jane"));
+        first.Plans << TrackerPlanRec{QStringLiteral("to-read"), QDate(2024, 3, 1)};
+        TrackerBookRec second = first;
+        second.Line = 3;
+        TTrackerStaging staging(FDb->DB());
+        staging.Stage({first, second});
+        const TTrackerStaging::TCounts counts = staging.Counts();
+        QCOMPARE(counts.Books, 1);
+        QCOMPARE(counts.Plans, 1);
+        const TTrackerStaging::TCounts added = staging.Merge();
+        QCOMPARE(added.Books, 1);
+        QCOMPARE(added.Plans, 1);
+    }
+
     void droppedLinesAreNotImported() {
         TTrackerStaging staging(FDb->DB());
         staging.Stage(Sample());
