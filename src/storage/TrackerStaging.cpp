@@ -124,8 +124,10 @@ TTrackerStaging::TCounts TTrackerStaging::Counts() {
     TCounts counts;
     counts.Rows = Number("SELECT count(*) FROM Tracker_move");
     counts.Books = Number(NewBooksSQL);
-    counts.Readings = Number(QByteArray(QByteArray("SELECT count(*)") + NewReadingsSQL).constData());
-    counts.Plans = Number(QByteArray(QByteArray("SELECT count(*)") + NewPlansSQL).constData());
+    const QByteArray readings = QByteArrayLiteral("SELECT count(*)") + NewReadingsSQL;
+    const QByteArray plans = QByteArrayLiteral("SELECT count(*)") + NewPlansSQL;
+    counts.Readings = Number(readings.constData());
+    counts.Plans = Number(plans.constData());
     return counts;
 }
 
