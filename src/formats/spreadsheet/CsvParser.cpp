@@ -130,6 +130,9 @@ void TCsvParser::LineBreak(QChar ch) {
 }
 
 void TCsvParser::Append(QChar ch) {
+    // A byte order mark inside the text is left over from files joined together; it is no character of a title.
+    if (ch.unicode() == 0xFEFF)
+        return;
     if (FField.size() >= SheetLimits::MaxCellChars)
         SheetErrors::TooLarge(
             FCells.Path(),

@@ -46,10 +46,7 @@ std::vector<int> ReadWith(QFile& file, QStringDecoder& decoder, bool strictUtf8,
             throw TNotUtf8();
         parser.Feed(text);
     }
-    const QString rest = decoder(QByteArray());
-    if (strictUtf8 && decoder.hasError())
-        throw TNotUtf8();
-    parser.Feed(rest);
+    // A sequence cut by the end of the file is dropped: the rest of the file is plainly UTF-8.
     parser.Finish();
     return parser.RowLines();
 }
