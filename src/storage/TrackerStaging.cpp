@@ -16,6 +16,10 @@ const char* const CreateSQL[] = {
     // The library's book of each staged line.
     "CREATE TEMP TABLE IF NOT EXISTS Tracker_ids (Line INTEGER PRIMARY KEY, BookID INTEGER)",
     "CREATE INDEX IF NOT EXISTS temp.Tracker_move_Title ON Tracker_move (Title)",
+    // The merge looks lines up by book and the preview drops them by line; without these both scan per row.
+    "CREATE INDEX IF NOT EXISTS temp.Tracker_ids_BookID ON Tracker_ids (BookID)",
+    "CREATE INDEX IF NOT EXISTS temp.Tracker_reads_Line ON Tracker_reads (Line)",
+    "CREATE INDEX IF NOT EXISTS temp.Tracker_plans_Line ON Tracker_plans (Line)",
 };
 
 // The same-book rule: equal title, equal surname and given name or both absent; the services give no patronymic.
