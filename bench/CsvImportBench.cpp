@@ -249,9 +249,12 @@ int main(int argc, char** argv) {
     int staged = 0;
     const double floor = CsvFloor(csv, runs);
     const double import = CsvImport(csv, runs, staged);
+    int lastRow = 0;
+    const double readOnly = BenchTools::MedianMs(runs, [&] { lastRow = TWorkbook(csv).LastRow(); });
     std::printf("CSV %d rows (%lld KB): read+staged %.1f ms (rows staged %d); floor (file read once + SQLite "
                 "inserting the same rows ready-made) %.1f ms; ratio %.2f\n",
                 CsvRows, QFile(csv).size() / 1024, import, staged, floor, import / floor);
+    std::printf("  of which the CSV reader alone (file to cells, last row %d): %.1f ms\n", lastRow, readOnly);
 
     TTrackerStaging::TCounts added;
     TTrackerStaging::TCounts preview;

@@ -44,11 +44,44 @@ QChar TCsvParser::GuessSeparator(QStringView text) {
     return u',';
 }
 
+bool TCsvParser::IsRunChar(QChar ch) const {
+    const char16_t code = ch.unicode();
+    return code >= 0x20 && code != 0x7F && code != 0xFEFF && ch != Quote &&
+           (FState == TState::Quoted || ch != FSeparator);
+}
+
 void TCsvParser::Feed(QStringView text) {
     if (FSeparator.isNull())
         FSeparator = GuessSeparator(text);
-    for (const QChar ch : text)
-        Take(ch);
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    while (at < size) {
+        // Inside a field, the characters up to the next one that means something are taken in one piece.
+        if ((FState == TState::Plain || FState == TState::Quoted) && !FAfterCR) {
+            qsizetype end = at;
+            while (end < size && IsRunChar(text[end]))
+                ++end;
+            if (end > at) {
+                AppendRun(text.sliced(at, end - at));
+                at = end;
+                continue;
+            }
+        }
+        Take(text[at]);
+        ++at;
+    }
+}
+
+void TCsvParser::AppendRun(QStringView run) {
+    if (FField.size() + run.size() > SheetLimits::MaxCellChars)
+        TooLong();
+    FField.append(run);
+}
+
+void TCsvParser::TooLong() const {
+    SheetErrors::TooLarge(
+        FCells.Path(), QStringLiteral("поле в строке %1 длиннее %2 знаков").arg(FLine).arg(SheetLimits::MaxCellChars),
+        QStringLiteral("%1 знаков").arg(SheetLimits::MaxCellChars));
 }
 
 void TCsvParser::Take(QChar ch) {
@@ -134,10 +167,7 @@ void TCsvParser::Append(QChar ch) {
     if (ch.unicode() == 0xFEFF)
         return;
     if (FField.size() >= SheetLimits::MaxCellChars)
-        SheetErrors::TooLarge(
-            FCells.Path(),
-            QStringLiteral("поле в строке %1 длиннее %2 знаков").arg(FLine).arg(SheetLimits::MaxCellChars),
-            QStringLiteral("%1 знаков").arg(SheetLimits::MaxCellChars));
+        TooLong();
     FField.append(ch);
 }
 

@@ -32,6 +32,9 @@ private:
 
     void Take(QChar ch);
     void Append(QChar ch);
+    void AppendRun(QStringView run);
+    bool IsRunChar(QChar ch) const;
+    [[noreturn]] void TooLong() const;
     void EndField();
     void EndRecord();
     void LineBreak(QChar ch);
