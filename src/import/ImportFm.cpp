@@ -5,6 +5,8 @@
 #include "import/ImportProgress.h"
 #include "import/ImportSummary.h"
 #include "import/SheetImport.h"
+#include "import/TrackerImport.h"
+#include "import/TrackerPreviewFm.h"
 #include "output/CloseKeys.h"
 #include "output/GridHelpers.h"
 #include "shell/AppFont.h"
@@ -12,6 +14,7 @@
 #include "shell/DataFolder.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
+#include "shell/SafeFile.h"
 #include "storage/DM.h"
 #include "storage/DatabaseImport.h"
 
@@ -25,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -84,8 +88,10 @@ TImportFm::TImportFm(QWidget* parent) : QWidget(parent, Qt::Window) {
     pc->setObjectName(QStringLiteral("pc"));
     TabSheet1 = BuildDatabaseTab();
     TabSheet2 = BuildSheetTab();
+    TrackerSheet = BuildTrackerTab();
     pc->addTab(TabSheet1, QStringLiteral("Из базы данных"));
     pc->addTab(TabSheet2, QStringLiteral("Из таблицы"));
+    pc->addTab(TrackerSheet, QStringLiteral("Из сервиса чтения"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 0);
     column->setSpacing(0);
@@ -146,7 +152,8 @@ QWidget* TImportFm::BuildSheetTab() {
     auto* column = new QVBoxLayout(tab);
     column->addWidget(Caption(tab, QStringLiteral("Путь к файлу:")));
     auto* pathRow = new QHBoxLayout;
-    TBPathEd = PathField(tab, "TBPathEd", QStringLiteral("Путь к файлу с данными (таблица Excel или LibreOffice)"));
+    TBPathEd =
+        PathField(tab, "TBPathEd", QStringLiteral("Путь к файлу с данными (таблица Excel, LibreOffice или CSV)"));
     TBBtn = new QPushButton(QStringLiteral("Обзор..."), tab);
     TBBtn->setObjectName(QStringLiteral("TBBtn"));
     TBBtn->setToolTip(QStringLiteral("Открыть диалог выбора файла..."));
@@ -201,6 +208,38 @@ QWidget* TImportFm::BuildSheetTab() {
     return tab;
 }
 
+QWidget* TImportFm::BuildTrackerTab() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("TrackerSheet"));
+    auto* column = new QVBoxLayout(tab);
+    auto* about = Caption(tab, QStringLiteral("Выгрузка библиотеки Goodreads или StoryGraph (CSV): книги, авторы, "
+                                              "прочитанное и планы. Столбцы узнаются по заголовку."));
+    about->setWordWrap(true);
+    column->addWidget(about);
+    column->addWidget(Caption(tab, QStringLiteral("Путь к файлу:")));
+    auto* pathRow = new QHBoxLayout;
+    TrackerPathEd = PathField(tab, "TrackerPathEd", QStringLiteral("Путь к выгрузке Goodreads или StoryGraph"));
+    TrackerBtn = new QPushButton(QStringLiteral("Обзор..."), tab);
+    TrackerBtn->setObjectName(QStringLiteral("TrackerBtn"));
+    TrackerBtn->setToolTip(QStringLiteral("Открыть диалог выбора файла..."));
+    pathRow->addWidget(TrackerPathEd, 1);
+    pathRow->addWidget(TrackerBtn);
+    column->addLayout(pathRow);
+    auto* skippedRow = new QHBoxLayout;
+    skippedRow->addWidget(Caption(tab, QStringLiteral("Пропущенные строки:")), 1);
+    SaveSkippedBtn = new QPushButton(QStringLiteral("Сохранить..."), tab);
+    SaveSkippedBtn->setObjectName(QStringLiteral("SaveSkippedBtn"));
+    SaveSkippedBtn->setToolTip(QStringLiteral("Сохранить список пропущенных строк в текстовый файл"));
+    SaveSkippedBtn->setEnabled(false);
+    skippedRow->addWidget(SaveSkippedBtn);
+    column->addLayout(skippedRow);
+    SkippedMm = new QPlainTextEdit(tab);
+    SkippedMm->setObjectName(QStringLiteral("SkippedMm"));
+    SkippedMm->setReadOnly(true);
+    column->addWidget(SkippedMm, 1);
+    return tab;
+}
+
 QWidget* TImportFm::BuildProgressPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("ProgressPl"));
@@ -231,6 +270,8 @@ void TImportFm::BindSlots() {
     ErrorHandler::Connect(ImportBtn, &QPushButton::clicked, this, &TImportFm::ImportBtnClick);
     ErrorHandler::Connect(DBBtn, &QPushButton::clicked, this, &TImportFm::DBBtnClick);
     ErrorHandler::Connect(TBBtn, &QPushButton::clicked, this, &TImportFm::TBBtnClick);
+    ErrorHandler::Connect(TrackerBtn, &QPushButton::clicked, this, &TImportFm::TrackerBtnClick);
+    ErrorHandler::Connect(SaveSkippedBtn, &QPushButton::clicked, this, &TImportFm::SaveSkippedBtnClick);
     ErrorHandler::Connect(HelpBtn, &QToolButton::clicked, this, &TImportFm::HelpBtnClick);
     ErrorHandler::Connect(MaskEd, &QLineEdit::textEdited, this, &TImportFm::MaskEdited);
     ErrorHandler::Connect(MaskEd, &QLineEdit::textChanged, this, &TImportFm::display);
@@ -260,8 +301,11 @@ void TImportFm::ImportBtnClick() {
     if (pc->currentWidget() == TabSheet1) {
         if (CheckDatabaseFields() && BackupGuard::Before(BackupGuard::BeforeImport()))
             ImportFromDatabase();
-    } else if (CheckSheetFields() && BackupGuard::Before(BackupGuard::BeforeImport())) {
-        ImportFromSheet();
+    } else if (pc->currentWidget() == TabSheet2) {
+        if (CheckSheetFields() && BackupGuard::Before(BackupGuard::BeforeImport()))
+            ImportFromSheet();
+    } else if (CheckTrackerFields() && BackupGuard::Before(BackupGuard::BeforeImport())) {
+        ImportFromTracker();
     }
 }
 
@@ -332,6 +376,57 @@ void TImportFm::ImportFromSheet() {
     }
 }
 
+bool TImportFm::CheckTrackerFields() {
+    const QString path = TrackerPathEd->text();
+    QString message;
+    if (path.isEmpty())
+        message = QStringLiteral("Укажите путь к файлу с данными!");
+    else if (!QFileInfo::exists(path))
+        message = Quoted(path);
+    if (!message.isEmpty())
+        TDialogService::Instance().Message(windowTitle(), message, TDialogService::Icon::None);
+    return message.isEmpty();
+}
+
+void TImportFm::ImportFromTracker() {
+    SkippedMm->clear();
+    SaveSkippedBtn->setEnabled(false);
+    TTrackerImport import(*FProgress, [this](TTrackerStaging& staging) {
+        TTrackerPreviewFm preview(staging, this);
+        return preview.exec() == QDialog::Accepted;
+    });
+    const QString path = TrackerPathEd->text();
+    try {
+        const TTrackerImport::TResult result = import.Run(path);
+        FProgress->Hide(result.Imported);
+        SkippedMm->setPlainText(ImportSummary::SkippedRows(path, result));
+        SaveSkippedBtn->setEnabled(!result.Skipped.isEmpty());
+        if (result.Imported)
+            Status->setText(ImportSummary::OfTracker(result));
+        else if (result.Empty)
+            TDialogService::Instance().Message(windowTitle(), ImportSummary::NothingInTracker(path, result),
+                                               TDialogService::Icon::Information);
+    } catch (...) {
+        FProgress->Hide(false);
+        throw;
+    }
+}
+
+void TImportFm::TrackerBtnClick() {
+    ChooseFile(TrackerPathEd, QStringLiteral("Выгрузка Goodreads или StoryGraph|*.csv"));
+}
+
+void TImportFm::SaveSkippedBtnClick() {
+    const TDialogService::TSaveAnswer answer = TDialogService::Instance().SaveFile(
+        QStringLiteral("Сохранить"), FOpenFolder, QStringLiteral("Текстовый файл|*.txt"));
+    if (answer.Path.isEmpty())
+        return;
+    const QString path = QFileInfo(answer.Path).suffix().isEmpty() ? answer.Path + QStringLiteral(".txt") : answer.Path;
+    TSafeFile::Write(path, SkippedMm->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8());
+    TDialogService::Instance().Message(windowTitle(), QStringLiteral("Список сохранён в файл ") + path,
+                                       TDialogService::Icon::Information);
+}
+
 void TImportFm::ChooseFile(QLineEdit* field, const QString& filter) {
     const QString path = TDialogService::Instance().OpenFile(QStringLiteral("Открыть"), FOpenFolder, filter);
     if (path.isEmpty())
@@ -345,7 +440,7 @@ void TImportFm::DBBtnClick() {
 }
 
 void TImportFm::TBBtnClick() {
-    ChooseFile(TBPathEd, QStringLiteral("Таблицы xls, xlsx, ods|*.xls;*.xlsx;*.ods"));
+    ChooseFile(TBPathEd, QStringLiteral("Таблицы xls, xlsx, ods, csv|*.xls;*.xlsx;*.ods;*.csv;*.tsv;*.txt"));
 }
 
 void TImportFm::HelpBtnClick() {

@@ -5,6 +5,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -24,6 +25,7 @@ public:
     QTabWidget* pc;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
+    QWidget* TrackerSheet;
     QLabel* Status;
     QProgressBar* ProgressBar;
     QPushButton* ImportBtn;
@@ -41,6 +43,12 @@ public:
     QToolButton* HelpBtn;
     QTableWidget* PreviewTb;
 
+    QLineEdit* TrackerPathEd;
+    QPushButton* TrackerBtn;
+    // The skipped rows of the last export imported, and the button that saves them as a text file.
+    QPlainTextEdit* SkippedMm;
+    QPushButton* SaveSkippedBtn;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +56,7 @@ protected:
 private:
     QWidget* BuildDatabaseTab();
     QWidget* BuildSheetTab();
+    QWidget* BuildTrackerTab();
     QWidget* BuildProgressPanel();
     QLineEdit* PathField(QWidget* tab, const char* name, const QString& hint);
     void BindSlots();
@@ -57,6 +66,10 @@ private:
     void ImportFromDatabase();
     bool CheckSheetFields();
     void ImportFromSheet();
+    bool CheckTrackerFields();
+    void ImportFromTracker();
+    void TrackerBtnClick();
+    void SaveSkippedBtnClick();
     // Asks for a file, starting in the folder both tabs share.
     void ChooseFile(QLineEdit* field, const QString& filter);
     void DBBtnClick();

@@ -57,4 +57,34 @@ QString NothingInSheet(const QString& path, const TSheetImport::TResult& result)
         .arg(result.LastRow);
 }
 
+QString OfTracker(const TTrackerImport::TResult& result) {
+    QString text = Done + QStringLiteral(" (%1): строк: %2; добавлено книг: %3, записей прочитанного: %4, планов: %5")
+                              .arg(TrackerMapping::KindName(result.Kind))
+                              .arg(result.Added.Rows)
+                              .arg(result.Added.Books)
+                              .arg(result.Added.Readings)
+                              .arg(result.Added.Plans);
+    if (!result.Skipped.isEmpty())
+        text += QStringLiteral("; пропущено строк: %1 (список ниже)").arg(result.Skipped.size());
+    return text;
+}
+
+QString NothingInTracker(const QString& path, const TTrackerImport::TResult& result) {
+    const QString file = QFileInfo(path).fileName();
+    if (result.Skipped.isEmpty())
+        return QStringLiteral("Нечего импортировать: в файле «%1» нет строк после заголовка.").arg(file);
+    return QStringLiteral("Нечего импортировать: все строки файла «%1» (%2) пропущены, причины — в списке.")
+        .arg(file)
+        .arg(result.Skipped.size());
+}
+
+QString SkippedRows(const QString& path, const TTrackerImport::TResult& result) {
+    if (result.Skipped.isEmpty())
+        return QString();
+    QStringList lines{QStringLiteral("Пропущенные строки файла %1:").arg(QFileInfo(path).fileName())};
+    for (const TrackerSkipRec& skip : result.Skipped)
+        lines << QStringLiteral("Строка %1: «%2» — %3").arg(skip.Line).arg(skip.Title, skip.Reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace ImportSummary

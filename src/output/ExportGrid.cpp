@@ -1,5 +1,8 @@
 #include "output/ExportGrid.h"
 
+#include "formats/export/CsvWriter.h"
+#include "formats/export/GoodreadsRows.h"
+#include "formats/export/GoodreadsWriter.h"
 #include "formats/export/HtmlWriter.h"
 #include "formats/export/OdsWriter.h"
 #include "formats/export/SheetCell.h"
@@ -18,8 +21,9 @@
 
 namespace {
 
-const QStringList Extensions = {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods"),
-                                QStringLiteral("html"), QStringLiteral("txt")};
+const QStringList Extensions = {QStringLiteral("xls"),  QStringLiteral("xlsx"), QStringLiteral("ods"),
+                                QStringLiteral("html"), QStringLiteral("txt"),  QStringLiteral("csv"),
+                                QStringLiteral("csv")};
 
 // The writers free what they held, but the allocator keeps freed small blocks for the process; a large export
 // would otherwise leave the program hundreds of megabytes bigger, also after a failed one.
@@ -56,6 +60,12 @@ TWritten Write(const TDBGrid& grid, const QString& file, int format) {
     case ExportFormats::Html:
         THtmlWriter(rows, GridReport::Load(grid, rows), title, file).Write();
         return {};
+    case ExportFormats::Csv:
+        TCsvWriter(rows, file).Write();
+        return {};
+    case ExportFormats::Goodreads:
+        TGoodreadsWriter(GoodreadsRows::Of(*grid.DataSet()), file).Write();
+        return {};
     default:
         TTextWriter(rows, GridReport::Load(grid, rows), title, file).Write();
         return {};
@@ -66,7 +76,7 @@ TWritten Write(const TDBGrid& grid, const QString& file, int format) {
 
 QString ExportFormats::FilterText() {
     return QStringLiteral("Таблица .xls|*.xls|Таблица .xlsx|*.xlsx|Таблица .ods|*.ods|Web-страница|*.html|"
-                          "Текстовый файл|*.txt");
+                          "Текстовый файл|*.txt|Таблица CSV (UTF-8)|*.csv|CSV для Goodreads|*.csv");
 }
 
 QString ExportFormats::FileName(const QString& typed, int filterIndex) {
@@ -84,7 +94,7 @@ void ExportGrid(TDBGrid& grid, const QString& title) {
         dialogs.SaveFile(QStringLiteral("Экспорт"), QString(), ExportFormats::FilterText());
     if (answer.Path.isEmpty())
         return;
-    const int format = answer.FilterIndex >= ExportFormats::Xls && answer.FilterIndex <= ExportFormats::Text
+    const int format = answer.FilterIndex >= ExportFormats::Xls && answer.FilterIndex <= ExportFormats::Goodreads
                            ? answer.FilterIndex
                            : int(ExportFormats::Xls);
     const QString file = ExportFormats::FileName(answer.Path, format);

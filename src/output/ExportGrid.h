@@ -4,12 +4,12 @@
 
 class TDBGrid;
 
-// Writing a grid to a file the user chooses: spreadsheets (xls, xlsx, ods) of its visible columns, and a web
-// page or a text file through the report template of its window.
+// Writing a grid to a file the user chooses: spreadsheets (xls, xlsx, ods) and a CSV table of its visible columns,
+// a web page or a text file through the report template of its window, and a CSV file for Goodreads' import.
 namespace ExportFormats {
 
 // The save dialog's filter; its entries count from 1 in this order.
-enum TFormat { Xls = 1, Xlsx, Ods, Html, Text };
+enum TFormat { Xls = 1, Xlsx, Ods, Html, Text, Csv, Goodreads };
 QString FilterText();
 // The name typed, with the chosen entry's extension appended when it has none; any other extension stays, and
 // the file still gets the chosen format.

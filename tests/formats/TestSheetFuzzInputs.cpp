@@ -56,6 +56,24 @@ private slots:
         }
     }
 
+    void csvFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("csv: a byte order mark inside a field read as a cell that differs by the way it is read")
+            << QStringLiteral("csv-byte-order-mark-inside-field.csv");
+    }
+
+    // Every cell reads the same as text and as UTF-8, and no stray byte order mark reaches a cell.
+    void csvFiles() {
+        QFETCH(QString, file);
+        const TWorkbook book(FuzzFile(file));
+        for (int row = 0; row <= book.LastRow(); ++row)
+            for (int column = 0; column < 16; ++column) {
+                const QString text = book.CellText(row, column);
+                QCOMPARE(text.toUtf8(), book.CellUtf8(row, column));
+                QVERIFY(!text.contains(QChar(0xFEFF)));
+            }
+    }
+
     void masks_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");

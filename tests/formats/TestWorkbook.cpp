@@ -234,8 +234,9 @@ private slots:
         const QString xlsx = QStringLiteral("xlsx");
         const QString xls = QStringLiteral("xls");
         const QByteArray text = QStringLiteral("Это не таблица, а заметки.\n").toUtf8();
-        QTest::newRow("unsupported extension") << Bytes(text, QStringLiteral("books.csv"))
-                                               << QStringLiteral("поддерживаются только таблицы xls, xlsx и ods");
+        QTest::newRow("unsupported extension")
+            << Bytes(text, QStringLiteral("books.doc"))
+            << QStringLiteral("поддерживаются только таблицы xls, xlsx, ods и текстовые таблицы csv, tsv, txt");
         QTest::newRow("empty file") << Bytes(QByteArray(), QStringLiteral("empty.xls")) << QStringLiteral("пуст");
         QTest::newRow("text renamed xlsx")
             << Bytes(text, QStringLiteral("notes.xlsx")) << QStringLiteral("не является таблицей");

@@ -394,8 +394,10 @@ private slots:
         const auto& shown = FFixture->Dialogs().ShownDialogs();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].Kind, QStringLiteral("save"));
-        QCOMPARE(shown[0].Text, QStringLiteral("Таблица .xls|*.xls|Таблица .xlsx|*.xlsx|Таблица .ods|*.ods|"
-                                               "Web-страница|*.html|Текстовый файл|*.txt"));
+        QCOMPARE(shown[0].Text,
+                 QStringLiteral(
+                     "Таблица .xls|*.xls|Таблица .xlsx|*.xlsx|Таблица .ods|*.ods|"
+                     "Web-страница|*.html|Текстовый файл|*.txt|Таблица CSV (UTF-8)|*.csv|CSV для Goodreads|*.csv"));
         QCOMPARE(shown[1].Text, QStringLiteral("Список успешно экспортирован в файл ") + path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -16,8 +16,9 @@
 
 namespace {
 
-const QString Filter = QStringLiteral(
-    "Таблица .xls|*.xls|Таблица .xlsx|*.xlsx|Таблица .ods|*.ods|Web-страница|*.html|Текстовый файл|*.txt");
+const QString Filter =
+    QStringLiteral("Таблица .xls|*.xls|Таблица .xlsx|*.xlsx|Таблица .ods|*.ods|Web-страница|*.html|Текстовый "
+                   "файл|*.txt|Таблица CSV (UTF-8)|*.csv|CSV для Goodreads|*.csv");
 const QString Success = QStringLiteral("Список успешно экспортирован в файл ");
 
 // orcus gives a date as a number whose format shows a year.

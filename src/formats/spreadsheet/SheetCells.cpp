@@ -126,6 +126,16 @@ void TSheetCells::SetSharedText(int row, int column, quint32 index) {
     Put(row, column, TKind::Text, 0, index);
 }
 
+void TSheetCells::Clear() {
+    FRows.clear();
+    FTextData.clear();
+    FTexts.clear();
+    FCellCount = 0;
+    FNextProgressRow = ProgressRows;
+    FStyleRow = -1;
+    FStyleColumn = -1;
+}
+
 void TSheetCells::SetStyle(int row, int column, quint32 style) {
     if (TCell* cell = Find(row, column)) {
         if (cell->Kind == TKind::Number)

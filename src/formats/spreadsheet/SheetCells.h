@@ -35,6 +35,8 @@ public:
     void SetDateOrigin(QDate origin) { FOrigin = origin; }
     // Called every few thousand rows while a reader fills the cells, so that a window can repaint.
     void SetProgress(std::function<void()> progress) { FProgress = std::move(progress); }
+    // Forgets every cell and text, as a reader that starts over needs.
+    void Clear();
     // Copies the value of a cell to the count cells below it.
     void FillDown(int row, int column, int count);
 

@@ -28,12 +28,15 @@ QString FormatName(const QString& extension) {
         return QStringLiteral("книга Excel (xlsx)");
     if (ext == QLatin1String("ods"))
         return QStringLiteral("таблица OpenDocument (ods)");
+    if (ext == QLatin1String("csv") || ext == QLatin1String("tsv") || ext == QLatin1String("txt"))
+        return QStringLiteral("текстовая таблица (%1)").arg(ext);
     return ext;
 }
 
 void Unsupported(const QString& path) {
     Raise(path, QStringLiteral("Файл "),
-          QStringLiteral(" не может быть импортирован: поддерживаются только таблицы xls, xlsx и ods."));
+          QStringLiteral(" не может быть импортирован: поддерживаются только таблицы xls, xlsx, ods и текстовые "
+                         "таблицы csv, tsv, txt."));
 }
 
 void Unreadable(const QString& path, const QString& reason) {
@@ -67,6 +70,11 @@ void Damaged(const QString& path, const QString& detail) {
     if (!detail.isEmpty())
         after += QStringLiteral(" (") + detail + QLatin1Char(')');
     Raise(path, QStringLiteral("Файл "), after);
+}
+
+void NotCsv(const QString& path, const QString& detail) {
+    Raise(path, QStringLiteral("Файл "),
+          QStringLiteral(" нельзя прочитать как текстовую таблицу (CSV): ") + detail + QLatin1Char('.'));
 }
 
 void Password(const QString& path) {

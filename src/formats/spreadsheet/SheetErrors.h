@@ -20,6 +20,8 @@ QString FormatName(const QString& extension);
 // The content is a workbook of another kind than the extension says; actual is a FormatName.
 [[noreturn]] void Mismatch(const QString& path, const QString& actual);
 [[noreturn]] void Damaged(const QString& path, const QString& detail = QString());
+// A text table (csv, tsv, txt) that cannot be read as one; detail says why and where.
+[[noreturn]] void NotCsv(const QString& path, const QString& detail);
 [[noreturn]] void Password(const QString& path);
 [[noreturn]] void NoSheet(const QString& path);
 // The file goes beyond what the import reads; what says what and limit names the bound.

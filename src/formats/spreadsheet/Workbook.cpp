@@ -1,5 +1,6 @@
 #include "formats/spreadsheet/Workbook.h"
 
+#include "formats/spreadsheet/CsvReader.h"
 #include "formats/spreadsheet/OdsSheetReader.h"
 #include "formats/spreadsheet/SheetCells.h"
 #include "formats/spreadsheet/SheetErrors.h"
@@ -33,6 +34,10 @@ QByteArray TWorkbook::CellUtf8(int row, int column) const {
     return FCells->Utf8(row, column);
 }
 
+int TWorkbook::LineOf(int row) const {
+    return row >= 0 && size_t(row) < FRowLines.size() ? FRowLines[size_t(row)] : row + 1;
+}
+
 void TWorkbook::Read(const std::function<void()>& progress) {
     const TFormat format = WorkbookProbe::ExtensionFormat(FPath);
     FCells->SetProgress(progress);
@@ -46,6 +51,11 @@ void TWorkbook::Read(const std::function<void()>& progress) {
     if (file.size() > SheetLimits::MaxFileBytes)
         SheetErrors::TooLarge(FPath, QStringLiteral("%1 МБ").arg(file.size() >> 20),
                               QStringLiteral("%1 МБ").arg(SheetLimits::MaxFileBytes >> 20));
+    if (format == TFormat::Csv) {
+        file.close();
+        FRowLines = CsvReader::Read(FPath, *FCells);
+        return;
+    }
     const QByteArray head = file.peek(8);
     if (WorkbookProbe::IsCompoundFile(head)) {
         // Mapped rather than read: the records are walked once and FreeXL reads the file on its own.

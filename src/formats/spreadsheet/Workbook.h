@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TSheetCells;
 
@@ -26,10 +27,14 @@ public:
     QString CellText(int row, int column) const;
     // The same in UTF-8, for writing many cells to the database; valid as long as the workbook.
     QByteArray CellUtf8(int row, int column) const;
+    // The line of the file a row starts on (1-based): in a text table a quoted line break makes it differ from
+    // the row's number.
+    int LineOf(int row) const;
 
 private:
     void Read(const std::function<void()>& progress);
 
     QString FPath;
     std::unique_ptr<TSheetCells> FCells;
+    std::vector<int> FRowLines;
 };

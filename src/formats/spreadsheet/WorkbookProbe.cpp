@@ -32,6 +32,8 @@ TFormat ExtensionFormat(const QString& path) {
         return TFormat::Xlsx;
     if (ext == QLatin1String("ods"))
         return TFormat::Ods;
+    if (ext == QLatin1String("csv") || ext == QLatin1String("tsv") || ext == QLatin1String("txt"))
+        return TFormat::Csv;
     SheetErrors::Unsupported(path);
 }
 
@@ -43,6 +45,8 @@ QString Extension(TFormat format) {
         return QStringLiteral("xlsx");
     case TFormat::Ods:
         return QStringLiteral("ods");
+    case TFormat::Csv:
+        return QStringLiteral("csv");
     case TFormat::Other:
         break;
     }

@@ -9,7 +9,7 @@ class TZipPackage;
 // (an OLE2 compound file for xls, a zip package of the right kind for xlsx and ods).
 namespace WorkbookProbe {
 
-enum class TFormat { Xls, Xlsx, Ods, Other };
+enum class TFormat { Xls, Xlsx, Ods, Csv, Other };
 
 // The format the extension names; throws for any other extension.
 TFormat ExtensionFormat(const QString& path);

@@ -1,0 +1,140 @@
+#include "TempDatabase.h"
+#include "TestRegistry.h"
+#include "storage/DBOperations.h"
+#include "storage/TrackerStaging.h"
+
+#include <QTest>
+
+namespace {
+
+TrackerBookRec Book(int line, const QString& title, const QString& surname, const QString& given) {
+    TrackerBookRec book;
+    book.Line = line;
+    book.Title = title;
+    book.LName = surname;
+    book.FName = given;
+    return book;
+}
+
+// Three lines: a book read twice (once on known dates, once undated), a book being read, a book planned.
+QList<TrackerBookRec> Sample() {
+    TrackerBookRec dune = Book(2, QStringLiteral("Дюна"), QStringLiteral("Херберт"), QStringLiteral("Фрэнк"));
+    dune.Rating = QStringLiteral("5");
+    dune.Comment = QStringLiteral("Пряность");
+    dune.Readings << TrackerReadingRec{QDate(2023, 1, 5), QDate(2023, 1, 20)} << TrackerReadingRec{};
+    TrackerBookRec it = Book(3, QStringLiteral("Оно"), QStringLiteral("Кинг"), QString());
+    it.Readings << TrackerReadingRec{QDate(2024, 2, 10), QDate()};
+    TrackerBookRec emma = Book(4, QStringLiteral("Emma"), QStringLiteral("Austen"), QStringLiteral("Jane"));
+    emma.Plans << TrackerPlanRec{QStringLiteral("to-read"), QDate(2024, 3, 1)};
+    return {dune, it, emma};
+}
+
+} // namespace
+
+class TestTrackerStaging : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTempDatabase> FDb;
+
+    QString Journal() {
+        return FDb
+            ->Scalar(
+                QStringLiteral("SELECT group_concat(x, ';') FROM (SELECT b.Title || ':' || coalesce(date(r.StartDate), "
+                               "'-') || '..' || coalesce(date(r.EndDate), '-') AS x FROM ReadList r JOIN Books b ON "
+                               "b.ROWID = r.BookID ORDER BY 1)"))
+            .toString();
+    }
+
+private slots:
+    void init() { FDb = std::make_unique<TTempDatabase>(true); }
+    void cleanup() { FDb.reset(); }
+
+    void countsThenMerge() {
+        TTrackerStaging staging(FDb->DB());
+        staging.Stage(Sample());
+        const TTrackerStaging::TCounts counts = staging.Counts();
+        QCOMPARE(counts.Rows, 3);
+        QCOMPARE(counts.Books, 3);
+        QCOMPARE(counts.Readings, 3);
+        QCOMPARE(counts.Plans, 1);
+        const TTrackerStaging::TCounts added = staging.Merge();
+        QCOMPARE(added.Books, 3);
+        QCOMPARE(added.Readings, 3);
+        QCOMPARE(added.Plans, 1);
+        QCOMPARE(Journal(), QStringLiteral("Дюна:-..-;Дюна:2023-01-05..2023-01-20;Оно:2024-02-10..-"));
+        QCOMPARE(FDb->Scalar(QStringLiteral("SELECT WLName || '@' || date(AddDate) FROM WishList")).toString(),
+                 QStringLiteral("to-read@2024-03-01"));
+        QCOMPARE(FDb->Scalar(QStringLiteral("SELECT Rating || '/' || Comment FROM Books WHERE Title = 'Дюна'")),
+                 QVariant(QStringLiteral("5/Пряность")));
+        QCOMPARE(FDb->Scalar(QStringLiteral("SELECT FName FROM Authors WHERE LName = 'Кинг'")), QVariant());
+    }
+
+    // The same rows a second time add nothing, and the preview says so before.
+    void secondImportAddsNothing() {
+        TTrackerStaging staging(FDb->DB());
+        staging.Stage(Sample());
+        staging.Merge();
+        staging.Stage(Sample());
+        const TTrackerStaging::TCounts counts = staging.Counts();
+        QCOMPARE(counts.Books, 0);
+        QCOMPARE(counts.Readings, 0);
+        QCOMPARE(counts.Plans, 0);
+        const TTrackerStaging::TCounts added = staging.Merge();
+        QCOMPARE(added.Books, 0);
+        QCOMPARE(added.Readings, 0);
+        QCOMPARE(added.Plans, 0);
+        QCOMPARE(FDb->Count(QStringLiteral("ReadList")), 3);
+        QCOMPARE(FDb->Count(QStringLiteral("Authors")), 3);
+    }
+
+    // A book the library has keeps its rating and gains a comment only where it had none; a reading it already has
+    // is not added again, a new one is.
+    void presentBookGainsOnlyWhatIsNew() {
+        const int author = DBOperations::AddAuthor({QStringLiteral("Херберт"), QStringLiteral("Фрэнк"), QString()});
+        const int book = DBOperations::AddBook({QStringLiteral("Дюна"), QString(), QStringLiteral("3"), author});
+        DBOperations::AddJournalEntry(book, QStringLiteral("NULL"), QStringLiteral("NULL"));
+        TTrackerStaging staging(FDb->DB());
+        staging.Stage(Sample());
+        const TTrackerStaging::TCounts counts = staging.Counts();
+        QCOMPARE(counts.Books, 2);
+        QCOMPARE(counts.Readings, 2);
+        staging.Merge();
+        QCOMPARE(FDb->Count(QStringLiteral("Books")), 3);
+        QCOMPARE(FDb->Scalar(QStringLiteral("SELECT Rating || '/' || Comment FROM Books WHERE Title = 'Дюна'")),
+                 QVariant(QStringLiteral("3/Пряность")));
+        QCOMPARE(Journal(), QStringLiteral("Дюна:-..-;Дюна:2023-01-05..2023-01-20;Оно:2024-02-10..-"));
+    }
+
+    // Two lines naming one book the library lacks: one book, and one plan on a list they share.
+    void oneNewBookOnTwoLines() {
+        TrackerBookRec first = Book(2, QStringLiteral("Emma"), QStringLiteral("Austen"), QStringLiteral("Jane"));
+        first.Plans << TrackerPlanRec{QStringLiteral("to-read"), QDate(2024, 3, 1)};
+        TrackerBookRec second = first;
+        second.Line = 3;
+        TTrackerStaging staging(FDb->DB());
+        staging.Stage({first, second});
+        const TTrackerStaging::TCounts counts = staging.Counts();
+        QCOMPARE(counts.Books, 1);
+        QCOMPARE(counts.Plans, 1);
+        const TTrackerStaging::TCounts added = staging.Merge();
+        QCOMPARE(added.Books, 1);
+        QCOMPARE(added.Plans, 1);
+    }
+
+    void droppedLinesAreNotImported() {
+        TTrackerStaging staging(FDb->DB());
+        staging.Stage(Sample());
+        staging.DropLines({2, 4});
+        const TTrackerStaging::TCounts counts = staging.Counts();
+        QCOMPARE(counts.Rows, 1);
+        QCOMPARE(counts.Books, 1);
+        QCOMPARE(counts.Readings, 1);
+        QCOMPARE(counts.Plans, 0);
+        staging.Merge();
+        QCOMPARE(FDb->Count(QStringLiteral("Books")), 1);
+        QCOMPARE(FDb->Count(QStringLiteral("WishList")), 0);
+    }
+};
+
+TOMELOG_REGISTER_TEST(TestTrackerStaging)
+#include "TestTrackerStaging.moc"
