@@ -58,7 +58,8 @@ int TMonkeyDialogs::Question(const QString& caption, const QString& text, const 
 }
 
 std::optional<QString> TMonkeyDialogs::TextPrompt(const QString& caption, const QString& label, const QString& text) {
-    const std::optional<QString> answer = FRandom.Chance(0.3) ? std::nullopt : std::optional<QString>(FRandom.Text());
+    const std::optional<QString> answer =
+        FRandom.Chance(0.3) ? std::nullopt : std::optional<QString>(FRandom.Text(true));
     Log(QStringLiteral("prompt \"%1\" -> %2").arg(caption, answer ? FirstLine(*answer) : QStringLiteral("cancel")));
     AnswerText(answer);
     return TScriptedDialogs::TextPrompt(caption, label, text);

@@ -121,7 +121,7 @@ void TMonkeyHands::Type(QWidget* widget, const QString& text) {
 }
 
 void TMonkeyHands::Paste(QWidget* widget, const std::function<void(const QString&)>& log) {
-    const QString text = FRandom.Text();
+    const QString text = FRandom.Text(true);
     log(QStringLiteral("paste on %1 \"%2\"").arg(Describe(widget), Shown(text)));
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);

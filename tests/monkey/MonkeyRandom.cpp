@@ -21,7 +21,7 @@ QString TMonkeyRandom::Word() {
     return Pick(words);
 }
 
-QString TMonkeyRandom::Text() {
+QString TMonkeyRandom::Text(bool pasted) {
     QString text;
     const int words = 1 + Below(4);
     for (int i = 0; i < words; ++i) {
@@ -29,7 +29,7 @@ QString TMonkeyRandom::Text() {
             text += Chance(0.1) ? QStringLiteral("\n") : QStringLiteral(" ");
         text += Word();
     }
-    if (Chance(0.03))
+    if (pasted && Chance(0.1))
         text += QString(200 + Below(3000), QChar(0x0416)); // Ж
     return text;
 }

@@ -14,9 +14,9 @@ public:
     bool Chance(double probability);
     template <typename T> const T& Pick(const QList<T>& items) { return items.at(Below(int(items.size()))); }
 
-    // What a user might type or paste: Russian and Latin words, ё, digits, quotes and SQL wildcards, blanks,
-    // now and then a line break or a very long run.
-    QString Text();
+    // What a user might type or paste: Russian and Latin words, ё, digits, quotes and SQL wildcards, blanks, now
+    // and then a line break; a paste now and then also a run of thousands of letters, which nobody types.
+    QString Text(bool pasted = false);
     QString Word();
 
 private:
