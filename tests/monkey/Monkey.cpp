@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 // Unwinding gives up after this many steps without the open dialogs closing.
@@ -62,7 +63,6 @@ TMonkey::TMonkey(TMainFm& main, TMonkeyRandom& random, TMonkeyDialogs& dialogs, 
 QStringList TMonkey::Run() {
     FClock.start();
     QEventLoop loop;
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     FQuit = [&loop] { loop.quit(); };
     QTimer::singleShot(0, this, &TMonkey::Tick);
     loop.exec();
@@ -273,6 +273,9 @@ QList<QWidget*> TMonkey::OpenWindows() const {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->isVisible() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip)
             windows << widget;
+    // The toolkit keeps its top-level widgets in a hash; a replay needs them in the same order every run.
+    std::sort(windows.begin(), windows.end(),
+              [](const QWidget* a, const QWidget* b) { return Describe(a) < Describe(b); });
     return windows;
 }
 
