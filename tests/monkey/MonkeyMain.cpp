@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
 
     std::printf("monkey seed %llu: %lld steps; checked %d saves and %d deleted entries; %lld error boxes; "
                 "integrity_check %s\n",
-                options.Seed, steps, ledger.BooksChecked(), ledger.DeletesChecked(),
-                static_cast<long long>(dialogs.Errors().size()), qPrintable(integrity));
+                options.Seed, steps, ledger.BooksChecked(), ledger.DeletesChecked(), dialogs.Errors().size(),
+                qPrintable(integrity));
     for (const QString& error : dialogs.Errors())
         std::printf("  error box %s\n", qPrintable(error.left(300)));
     for (const QString& failure : failures)
