@@ -22,7 +22,7 @@ void TMonkeyDialogs::WriteScratchFiles() {
     QDir().mkpath(FScratch);
     const QList<std::pair<QString, QByteArray>> files{
         {QStringLiteral("empty.xml"), QByteArray()},
-        {QStringLiteral("noise.xlsx"), QByteArray("PK\x03\x04\xff\xfe garbage", 18)},
+        {QStringLiteral("noise.xlsx"), QByteArray::fromHex("504b0304fffe") + QByteArray(" garbage")},
         {QStringLiteral("cut.xml"), QByteArray("<?xml version=\"1.0\"?><List><Book ID=\"1")},
         {QStringLiteral("text.sqlite"), QByteArray("SQLite format 3 but not really")},
     };
