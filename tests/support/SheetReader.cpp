@@ -95,8 +95,8 @@ TReadCell OrcusCell(const orcus::spreadsheet::document& doc, const orcus::spread
     if (const orcus::spreadsheet::font_t* font = all.get_font(format->font))
         cell.Bold = font->bold;
     // The cell names its number format by identifier, the styles list them by position.
-    for (size_t index = 0; index < all.get_number_format_count(); ++index) {
-        const orcus::spreadsheet::number_format_t* number = all.get_number_format(index);
+    for (size_t position = 0; position < all.get_number_format_count(); ++position) {
+        const orcus::spreadsheet::number_format_t* number = all.get_number_format(position);
         if (number && number->identifier == format->number_format)
             cell.Format = QString::fromUtf8(number->format_string);
     }
