@@ -25,6 +25,8 @@
 #include <vector>
 #include <xlsxwriter.h>
 
+using namespace Qt::StringLiterals;
+
 using TKind = TRowSource::TColumnKind;
 
 namespace {
@@ -43,7 +45,7 @@ TMemoryRowSource JournalRows(const QString& file) {
                            {QStringLiteral("EndDate"), QStringLiteral("Закончено"), 87, TKind::Date},
                            {QStringLiteral("Comment"), QStringLiteral("Комментарий"), 109, TKind::Text},
                            {QStringLiteral("Rating"), QStringLiteral("Рейтинг"), 65, TKind::Number}});
-    const QStringList fields = {"Title", "Name", "StartDate", "EndDate", "Comment", "Rating"};
+    const QStringList fields = {u"Title"_s, u"Name"_s, u"StartDate"_s, u"EndDate"_s, u"Comment"_s, u"Rating"_s};
     QList<int> indexes;
     for (const QString& field : fields)
         indexes.append(listQr.FieldIndex(field));

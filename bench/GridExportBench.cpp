@@ -27,6 +27,8 @@
 #include <vector>
 #include <xlsxwriter.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Answers the save dialog with one file and format, and swallows the message after the export.
@@ -128,8 +130,8 @@ int main(int argc, char** argv) {
     std::printf("ExportGrid on the journal grid: %d rows x %d columns (median of %d runs)\n", rows.RowCount(),
                 rows.ColumnCount(), runs);
     const TPlainCells cells = PlainCells(rows);
-    const double floor = BenchTools::MedianMs(runs, [&] { WriteFloor(rows, cells, dir.filePath("floor.xlsx")); });
-    Line("libxlsxwriter alone (floor)", floor, dir.filePath("floor.xlsx"), "same cells, ready-made");
+    const double floor = BenchTools::MedianMs(runs, [&] { WriteFloor(rows, cells, dir.filePath(u"floor.xlsx"_s)); });
+    Line("libxlsxwriter alone (floor)", floor, dir.filePath(u"floor.xlsx"_s), "same cells, ready-made");
     const char* names[] = {"xls", "xlsx", "ods", "html", "txt"};
     double xlsx = 0;
     for (int format = ExportFormats::Xls; format <= ExportFormats::Text; ++format) {
