@@ -341,7 +341,7 @@ void TListsFm::DelListClick() {
     if (index < 0 || index >= FShelf.Count())
         return;
     const int answer = TDialogService::Instance().Question(
-        QStringLiteral("Удаление списка"), QStringLiteral("Удалить список ") + ListsCmb->currentText() + '?',
+        QStringLiteral("Удаление списка"), QStringLiteral("Удалить список ") + ListsCmb->currentText() + u'?',
         {QStringLiteral("Да"), QStringLiteral("Отмена")}, 0, 1);
     if (answer != 0)
         return;

@@ -83,7 +83,8 @@ void TReadEditFm::BuildFields() {
     MakeLabel(this, QStringLiteral("Рейтинг:"), 359, 6);
     RatingCmb = new QComboBox(this);
     RatingCmb->setObjectName(QStringLiteral("RatingCmb"));
-    RatingCmb->addItems({QStringLiteral("(нет)"), "1", "2", "3", "4", "5"});
+    RatingCmb->addItems({QStringLiteral("(нет)"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                         QStringLiteral("4"), QStringLiteral("5")});
     RatingCmb->setGeometry(359, 24, 73, 23);
     MakeLabel(this, QStringLiteral("Фамилия:"), 8, 52, true);
     MakeLabel(this, QStringLiteral("Имя:"), 152, 52);
@@ -104,8 +105,10 @@ void TReadEditFm::BuildFields() {
 }
 
 void TReadEditFm::BuildButtons() {
-    ApplyBtn = MakeButton(this, QStringLiteral("ApplyBtn"), QStringLiteral("Сохранить"), "[CTRL+ENTER]");
-    AddBtn = MakeButton(this, QStringLiteral("AddBtn"), QStringLiteral("Еще одну"), "[CTRL+SHIFT+ENTER]");
+    ApplyBtn =
+        MakeButton(this, QStringLiteral("ApplyBtn"), QStringLiteral("Сохранить"), QStringLiteral("[CTRL+ENTER]"));
+    AddBtn =
+        MakeButton(this, QStringLiteral("AddBtn"), QStringLiteral("Еще одну"), QStringLiteral("[CTRL+SHIFT+ENTER]"));
     CancelBtn = MakeButton(this, QStringLiteral("CancelBtn"), QStringLiteral("Отменить"), QString());
     ApplyBtn->setGeometry(116, 200, 100, 28);
     AddBtn->setGeometry(224, 200, 100, 28);
