@@ -25,6 +25,8 @@
 #include <vector>
 #include <xlsxwriter.h>
 
+using namespace Qt::StringLiterals;
+
 using TKind = TRowSource::TColumnKind;
 
 namespace {

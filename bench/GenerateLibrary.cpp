@@ -7,16 +7,19 @@
 #include <QFile>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Generates a Tomelog library database."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("database file to create"));
-    const QCommandLineOption authors(QStringLiteral("authors"), QStringLiteral("number of authors"), "n", "20000");
-    const QCommandLineOption books(QStringLiteral("books"), QStringLiteral("number of books"), "n", "100000");
-    const QCommandLineOption journal(QStringLiteral("journal"), QStringLiteral("journal entries"), "n", "100000");
-    const QCommandLineOption plans(QStringLiteral("plans"), QStringLiteral("plans"), "n", "20000");
+    const QCommandLineOption authors(QStringLiteral("authors"), QStringLiteral("number of authors"), u"n"_s,
+                                     u"20000"_s);
+    const QCommandLineOption books(QStringLiteral("books"), QStringLiteral("number of books"), u"n"_s, u"100000"_s);
+    const QCommandLineOption journal(QStringLiteral("journal"), QStringLiteral("journal entries"), u"n"_s, u"100000"_s);
+    const QCommandLineOption plans(QStringLiteral("plans"), QStringLiteral("plans"), u"n"_s, u"20000"_s);
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("replace an existing file"));
     parser.addOptions({authors, books, journal, plans, force});
     parser.process(app);

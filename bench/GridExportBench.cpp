@@ -47,6 +47,8 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* const FormatNames[] = {"xls", "xlsx", "ods", "html", "txt"};

@@ -9,23 +9,30 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QStringList Surnames = {
-    "Иванов",   "Петров",    "Толстой", "Достоевский", "Чехов",   "Булгаков",  "Пастернак", "Набоков",  "Гоголь",
-    "Тургенев", "Лермонтов", "Пушкин",  "Бунин",       "Куприн",  "Горький",   "Шолохов",   "Ахматова", "Цветаева",
-    "Smith",    "Brown",     "Dickens", "Austen",      "Orwell",  "Tolkien",   "Hemingway", "Twain",    "Woolf",
-    "Kafka",    "Camus",     "Eco",     "Borges",      "Márquez", "Pratchett", "Gaiman",    "Le Guin",  "Asimov"};
-const QStringList GivenNames = {"Лев",  "Фёдор", "Антон",  "Михаил", "Иван", "Анна",     "Марина", "Борис",
-                                "Джон", "Jane",  "George", "Ernest", "Mark", "Virginia", "Franz",  "Terry"};
-const QStringList Patronymics = {"Николаевич", "Михайлович", "Павлович", "Афанасьевич",
-                                 "Сергеевич",  "Андреевна",  "Ивановна", "Алексеевич"};
-const QStringList Words = {"Война",  "мир",     "Дом",    "сад",      "Путь",     "Тень",   "Ночь",   "Город",
-                           "Море",   "Зима",    "Письма", "Рассказы", "Star",     "Road",   "Garden", "Night",
-                           "Island", "Journey", "Crown",  "Secret",   "Летопись", "Остров", "Ветер",  "Звёзды"};
-const QStringList Publishers = {"АСТ", "Эксмо", "Азбука", "Наука", "Penguin", "Vintage", "Художественная литература"};
-const QStringList Formats = {"бумажная", "электронная", "аудиокнига"};
-const QStringList WishLists = {"default", "Летом", "Классика", "Фантастика", "Подарки", "Later"};
+    u"Иванов"_s,    u"Петров"_s,  u"Толстой"_s,   u"Достоевский"_s, u"Чехов"_s,     u"Булгаков"_s,
+    u"Пастернак"_s, u"Набоков"_s, u"Гоголь"_s,    u"Тургенев"_s,    u"Лермонтов"_s, u"Пушкин"_s,
+    u"Бунин"_s,     u"Куприн"_s,  u"Горький"_s,   u"Шолохов"_s,     u"Ахматова"_s,  u"Цветаева"_s,
+    u"Smith"_s,     u"Brown"_s,   u"Dickens"_s,   u"Austen"_s,      u"Orwell"_s,    u"Tolkien"_s,
+    u"Hemingway"_s, u"Twain"_s,   u"Woolf"_s,     u"Kafka"_s,       u"Camus"_s,     u"Eco"_s,
+    u"Borges"_s,    u"Márquez"_s, u"Pratchett"_s, u"Gaiman"_s,      u"Le Guin"_s,   u"Asimov"_s};
+const QStringList GivenNames = {u"Лев"_s,    u"Фёдор"_s,    u"Антон"_s, u"Михаил"_s, u"Иван"_s,   u"Анна"_s,
+                                u"Марина"_s, u"Борис"_s,    u"Джон"_s,  u"Jane"_s,   u"George"_s, u"Ernest"_s,
+                                u"Mark"_s,   u"Virginia"_s, u"Franz"_s, u"Terry"_s};
+const QStringList Patronymics = {u"Николаевич"_s, u"Михайлович"_s, u"Павлович"_s, u"Афанасьевич"_s,
+                                 u"Сергеевич"_s,  u"Андреевна"_s,  u"Ивановна"_s, u"Алексеевич"_s};
+const QStringList Words = {u"Война"_s, u"мир"_s,    u"Дом"_s,      u"сад"_s,    u"Путь"_s,   u"Тень"_s,
+                           u"Ночь"_s,  u"Город"_s,  u"Море"_s,     u"Зима"_s,   u"Письма"_s, u"Рассказы"_s,
+                           u"Star"_s,  u"Road"_s,   u"Garden"_s,   u"Night"_s,  u"Island"_s, u"Journey"_s,
+                           u"Crown"_s, u"Secret"_s, u"Летопись"_s, u"Остров"_s, u"Ветер"_s,  u"Звёзды"_s};
+const QStringList Publishers = {
+    u"АСТ"_s, u"Эксмо"_s, u"Азбука"_s, u"Наука"_s, u"Penguin"_s, u"Vintage"_s, u"Художественная литература"_s};
+const QStringList Formats = {u"бумажная"_s, u"электронная"_s, u"аудиокнига"_s};
+const QStringList WishLists = {u"default"_s, u"Летом"_s, u"Классика"_s, u"Фантастика"_s, u"Подарки"_s, u"Later"_s};
 
 class Inserter {
 public:
@@ -67,8 +74,8 @@ void GenerateAuthors(sqlite3* db, QRandomGenerator& rnd, int count) {
             last = Pick(rnd, Surnames) + (rnd.bounded(4) ? QString::number(rnd.bounded(600)) : QString());
             first = rnd.bounded(10) ? Pick(rnd, GivenNames) : QString();
             middle = first.isEmpty() || rnd.bounded(3) ? QString() : Pick(rnd, Patronymics);
-        } while (seen.contains(last + '|' + first + '|' + middle));
-        seen.insert(last + '|' + first + '|' + middle);
+        } while (seen.contains(last + u'|' + first + u'|' + middle));
+        seen.insert(last + u'|' + first + u'|' + middle);
         ins.Int(1, id);
         ins.Text(2, last);
         ins.Text(3, first);
@@ -81,7 +88,7 @@ void GenerateBooks(sqlite3* db, QRandomGenerator& rnd, int count, int authors) {
     Inserter ins(db, "INSERT INTO Books (ROWID, Title, AuthorID, Rating, Comment) VALUES (?,?,?,?,?)");
     for (int id = 1; id <= count; ++id) {
         // The number keeps titles unique per author, as the library's constraint wants.
-        const QString title = Pick(rnd, Words) + ' ' + Pick(rnd, Words).toLower() + ' ' + QString::number(id);
+        const QString title = Pick(rnd, Words) + u' ' + Pick(rnd, Words).toLower() + u' ' + QString::number(id);
         ins.Int(1, id);
         ins.Text(2, title);
         if (authors == 0 || rnd.bounded(25) == 0)

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int MovedPlans = 1000;
@@ -211,7 +213,7 @@ int main(int argc, char** argv) {
             std::printf("the move did not add %d journal entries\n", MovedPlans);
     }
 
-    std::printf("plans window on %d plans in %lld lists (median of %d runs)\n", total, qlonglong(names.size()), runs);
+    std::printf("plans window on %d plans in %lld lists (median of %d runs)\n", total, names.size(), runs);
     std::printf("  opening (names, first list, paint): %.1f ms\n", opening);
     std::printf("  switching lists: first screen median %.1f ms, worst %.1f ms; every row read median %.1f ms, worst "
                 "%.1f ms\n",
@@ -227,7 +229,7 @@ int main(int argc, char** argv) {
     if (!moves.isEmpty()) {
         std::printf("  moving %d plans into the journal (question answered, savepoints, commit, re-query, paint): "
                     "median %.1f ms of %lld runs\n",
-                    MovedPlans, SpreadOf(moves).Median, qlonglong(moves.size()));
+                    MovedPlans, SpreadOf(moves).Median, moves.size());
         std::printf("    the same statements in the sqlite3 shell on a copy: %.1f ms; the shell starting and "
                     "committing nothing: %.1f ms\n",
                     ShellOnCopyMs(runs, file, script), ShellOnCopyMs(runs, file, QStringLiteral("BEGIN; COMMIT;")));

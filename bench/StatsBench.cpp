@@ -24,6 +24,8 @@
 #include <sqlite3.h>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void Settle() {
@@ -175,7 +177,7 @@ int main(int argc, char** argv) {
         std::printf("    %-28s %6.1f ms\n", query.Name, SQLiteAloneMs(runs, file, query.SQL));
     std::printf("  window shown, all read and drawn:         %6.1f / %6.1f ms (%dx%d image)\n", shown.Wall, shown.Cpu,
                 windowShot.width(), windowShot.height());
-    std::printf("  chart of %lld years set and drawn:         %6.1f / %6.1f ms\n", (long long)sample.Years().size(),
+    std::printf("  chart of %d years set and drawn:         %6.1f / %6.1f ms\n", int(sample.Years().size()),
                 chartOnly.Wall, chartOnly.Cpu);
     std::printf("  months of %d drawn, then the years again: %6.1f / %6.1f ms (%dx%d image)\n", year, months.Wall,
                 months.Cpu, chartShot.width(), chartShot.height());

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Steps sql to its end and gives the first column of the last row (a count or a sum) as text.
@@ -96,8 +98,7 @@ void QtSide(int runs, sqlite3* plain) {
     });
     std::printf("  Qt side, %lld author names: TextFold::Fold %.0f ns a name; floor, QString::toCaseFolded %.0f ns a "
                 "name (%lld)\n",
-                static_cast<long long>(names.size()), foldMs * 1e6 / double(names.size()),
-                qtMs * 1e6 / double(names.size()), static_cast<long long>(sink));
+                names.size(), foldMs * 1e6 / double(names.size()), qtMs * 1e6 / double(names.size()), sink);
 }
 
 } // namespace

@@ -275,7 +275,7 @@ void TListAddFm::FilterBooks() {
         FBuilder->ClearConditions();
     FBuilder->AddCondition(QStringLiteral("FullTitle NOT IN ") + FIDList.NamesSQL());
     if (const QString text = FilterEd->FilterText(); !text.isEmpty())
-        FBuilder->AddCondition(QStringLiteral("Title LIKE ") + SQLText::TextLiteral('%' + text + '%'));
+        FBuilder->AddCondition(QStringLiteral("Title LIKE ") + SQLText::TextLiteral(u'%' + text + u'%'));
     RequeryBooks();
     if (position > 1) {
         // The rows up to the old place are read first when the grid reads in steps.

@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 // The journal window driven as a user meets it: keys, clicks and the answers to its questions.
 class TestMainFm : public QObject {
     Q_OBJECT
@@ -47,7 +49,7 @@ class TestMainFm : public QObject {
     void Prepare(const QStringList& titles) {
         FFixture->DM().DB.SetDatabaseName(DataFolder::DatabasePath());
         DBOperations::OpenDatabase();
-        const int author = DBOperations::AddAuthor({"Толстой", "Лев", ""});
+        const int author = DBOperations::AddAuthor({u"Толстой"_s, u"Лев"_s, u""_s});
         for (int i = 0; i < titles.size(); ++i) {
             const int book = DBOperations::AddBook({titles[i], QString(), QString::number(i % 5 + 1), author});
             DBOperations::AddJournalEntry(book, QStringLiteral("%1.5").arg(2460310 + i), QStringLiteral("NULL"));
@@ -96,7 +98,7 @@ private slots:
     }
 
     void journalShowsRowsAndPosition() {
-        Start({"Война и мир", "Анна Каренина", "Воскресение"});
+        Start({u"Война и мир"_s, u"Анна Каренина"_s, u"Воскресение"_s});
         QVERIFY(!FMain->EmptyPl->isVisible());
         QCOMPARE(FMain->PositionPanel->text(), QStringLiteral("1:3"));
         ClickRow(2);
@@ -108,7 +110,7 @@ private slots:
 
     // Ctrl+S exports the journal as the grid shows it, filtered and sorted; the message names the file.
     void ctrlSExportsTheJournalAsShown() {
-        Start({"B", "Cb", "A"});
+        Start({u"B"_s, u"Cb"_s, u"A"_s});
         QVERIFY(FMain->Actions->Export->isEnabled());
         QDir().mkpath(QStringLiteral("Reports"));
         QVERIFY(QFile::copy(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/RL_page.lrf"),
@@ -119,7 +121,7 @@ private slots:
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
         QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
         QTest::keyClicks(FMain->FilterPl->findChild<QLineEdit*>(QStringLiteral("TitleEd")), QStringLiteral("b"));
-        QCOMPARE(Titles(), QStringList({"Cb", "B"}));
+        QCOMPARE(Titles(), QStringList({u"Cb"_s, u"B"_s}));
         const QString path = QDir::current().filePath(QStringLiteral("Журнал"));
         FFixture->Dialogs().AnswerSave(path, 5);
         QTest::keyClick(FMain->ListGd, Qt::Key_S, Qt::ControlModifier);
@@ -136,12 +138,12 @@ private slots:
              line > 0 && line < lines.size(); ++line)
             if (!lines[line].isEmpty())
                 rows << lines[line].section(QLatin1Char(' '), 0, 0);
-        QVERIFY2(rows == QStringList({"Cb", "B"}), qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(rows == QStringList({u"Cb"_s, u"B"_s}), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // Ctrl+P opens the print preview of the journal.
     void ctrlPShowsThePreview() {
-        Start({"Война и мир"});
+        Start({u"Война и мир"_s});
         QVERIFY(FMain->Actions->Print->isEnabled());
         QDir().mkpath(QStringLiteral("Reports"));
         QVERIFY(QFile::copy(QStringLiteral(TOMELOG_SOURCE_DIR "/data/Reports/RL_page.lrf"),
@@ -159,10 +161,10 @@ private slots:
     }
 
     void titleClicksSortAscendingDescendingThenNot() {
-        Start({"Б", "В", "А"});
+        Start({u"Б"_s, u"В"_s, u"А"_s});
         QHeaderView* titles = FMain->ListGd->horizontalHeader();
         const QPoint onTitle(titles->sectionViewportPosition(0) + 5, 8);
-        const QStringList expected[] = {{"А", "Б", "В"}, {"В", "Б", "А"}, {"Б", "В", "А"}};
+        const QStringList expected[] = {{u"А"_s, u"Б"_s, u"В"_s}, {u"В"_s, u"Б"_s, u"А"_s}, {u"Б"_s, u"В"_s, u"А"_s}};
         const int images[] = {0, 1, -1};
         for (int click = 0; click < 3; ++click) {
             QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
@@ -172,7 +174,7 @@ private slots:
     }
 
     void sortSurvivesFilterAndFilterSurvivesHiding() {
-        Start({"B", "Cb", "A"});
+        Start({u"B"_s, u"Cb"_s, u"A"_s});
         QHeaderView* titles = FMain->ListGd->horizontalHeader();
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(0) + 5, 8));
         QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
@@ -181,14 +183,14 @@ private slots:
         auto* title = FMain->FilterPl->findChild<QLineEdit*>(QStringLiteral("TitleEd"));
         QVERIFY(title);
         QTest::keyClicks(title, QStringLiteral("b"));
-        QCOMPARE(Titles(), QStringList({"B", "Cb"}));
+        QCOMPARE(Titles(), QStringList({u"B"_s, u"Cb"_s}));
         QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!FMain->FilterPl->isVisible());
-        QCOMPARE(Titles(), QStringList({"B", "Cb"}));
+        QCOMPARE(Titles(), QStringList({u"B"_s, u"Cb"_s}));
     }
 
     void authorBoxKnowsEveryAuthorWhenThePanelShows() {
-        Start({"А"});
+        Start({u"А"_s});
         const auto names = [this] {
             QStringList list;
             const TAuthorBox* box = FMain->FilterPl->AuthorCmb;
@@ -197,14 +199,14 @@ private slots:
             return list;
         };
         QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(names(), QStringList({"(все)", "Толстой Лев"}));
+        QCOMPARE(names(), QStringList({u"(все)"_s, u"Толстой Лев"_s}));
         // An author added while the panel is hidden is in the list when it shows again.
         QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
-        DBOperations::AddAuthor({"Пушкин", "Александр", ""});
+        DBOperations::AddAuthor({u"Пушкин"_s, u"Александр"_s, u""_s});
         QEvent activation(QEvent::ActivationChange);
         QApplication::sendEvent(FMain.get(), &activation);
         QTest::keyClick(FMain.get(), Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(names(), QStringList({"(все)", "Толстой Лев", "Пушкин Александр"}));
+        QCOMPARE(names(), QStringList({u"(все)"_s, u"Толстой Лев"_s, u"Пушкин Александр"_s}));
     }
 
     void deleteQuestionNamesOneRowOrCounts_data() {
@@ -217,7 +219,7 @@ private slots:
     void deleteQuestionNamesOneRowOrCounts() {
         QFETCH(QList<int>, clicks);
         QFETCH(QString, question);
-        Start({"Первая", "Вторая", "Третья", "Четвёртая"});
+        Start({u"Первая"_s, u"Вторая"_s, u"Третья"_s, u"Четвёртая"_s});
         for (int i = 0; i < clicks.size(); ++i)
             ClickRow(clicks[i], i ? Qt::ControlModifier : Qt::NoModifier);
         FFixture->Dialogs().AnswerQuestion(1); // "Нет"
@@ -226,19 +228,19 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].Caption, QStringLiteral("Удаление"));
         QCOMPARE(shown[0].Text, question);
-        QCOMPARE(shown[0].Buttons, QStringList({"Да", "Нет"}));
+        QCOMPARE(shown[0].Buttons, QStringList({u"Да"_s, u"Нет"_s}));
         QCOMPARE(shown[0].DefaultButton, 0);
         QCOMPARE(Count(QStringLiteral("ReadList")), 4);
         QCOMPARE(FMain->MessagePanel->text(), QString());
     }
 
     void deleteYesRemovesEntriesOnlyAndCommits() {
-        Start({"Первая", "Вторая", "Третья"});
+        Start({u"Первая"_s, u"Вторая"_s, u"Третья"_s});
         ClickRow(0);
         ClickRow(2, Qt::ControlModifier);
         FFixture->Dialogs().AnswerQuestion(0); // "Да"
         FMain->DelBtn->click();
-        QCOMPARE(Titles(), QStringList({"Вторая"}));
+        QCOMPARE(Titles(), QStringList({u"Вторая"_s}));
         QCOMPARE(FMain->MessagePanel->text(), QStringLiteral("Удаление прошло успешно"));
         FFixture->DM().DB.Rollback(); // nothing uncommitted may remain to undo the delete
         QCOMPARE(Count(QStringLiteral("ReadList")), 1);
@@ -259,7 +261,7 @@ private slots:
     }
 
     void failedDeleteLeavesEveryRow() {
-        Start({"Первая", "Вторая", "Третья"});
+        Start({u"Первая"_s, u"Вторая"_s, u"Третья"_s});
         FFixture->DM().DB.ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON ReadList "
                                                        "WHEN old.ROWID = 3 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         FMain->Actions->tbSelectAll->trigger();
@@ -273,7 +275,7 @@ private slots:
     }
 
     void selectAllMarksEveryRow() {
-        Start({"a", "b", "c", "d"});
+        Start({u"a"_s, u"b"_s, u"c"_s, u"d"_s});
         ClickRow(2);
         QTest::keyClick(FMain->ListGd, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(FMain->ListGd->SelectedCount(), 4);
@@ -300,19 +302,19 @@ private slots:
         QStringList captions;
         for (QAction* menu : FMain->menuBar()->actions())
             captions << menu->text();
-        QCOMPARE(captions, QStringList({"Tomelog", "Вид", "Книги", "Справка"}));
+        QCOMPARE(captions, QStringList({u"Tomelog"_s, u"Вид"_s, u"Книги"_s, u"Справка"_s}));
         QStringList file;
         for (QAction* item : FMain->Actions->FileMenu->actions())
             file << (item->isSeparator() ? QStringLiteral("-") : item->text());
-        QCOMPARE(file, QStringList({"Импорт...", "Экспорт...", "Печать...", "Настройки...", "Резервные копии...", "-",
-                                    "Выход"}));
+        QCOMPARE(file, QStringList({u"Импорт..."_s, u"Экспорт..."_s, u"Печать..."_s, u"Настройки..."_s,
+                                    u"Резервные копии..."_s, u"-"_s, u"Выход"_s}));
         QCOMPARE(FMain->Actions->Quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
         for (QToolButton* button : FMain->ToolBar->findChildren<QToolButton*>())
             QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
     }
 
     void layoutIsSavedWhenTheWindowIsLeft() {
-        Start({"a"});
+        Start({u"a"_s});
         FMain->close();
         QFile ini(QDir(FFixture->Folder().DataPath()).filePath(QStringLiteral("config.ini")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -334,7 +336,7 @@ private slots:
     }
 
     void addedEntryBecomesTheCurrentRow() {
-        Start({"a", "b"});
+        Start({u"a"_s, u"b"_s});
         QTimer::singleShot(0, [] {
             auto* editor = qobject_cast<TJournalEditFm*>(QApplication::activeModalWidget());
             QVERIFY(editor);
@@ -350,7 +352,7 @@ private slots:
     }
 
     void findCommandsOpenAuthorsAndLibraryFiltered() {
-        Start({"Война и мир", "Анна Каренина"});
+        Start({u"Война и мир"_s, u"Анна Каренина"_s});
         FFixture->DM().DB.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('Война миров')"));
         FFixture->DM().DB.CommitRetaining();
         ClickRow(0);
@@ -383,7 +385,7 @@ private slots:
     }
 
     void journalBehindTheLibraryKeepsItsRowsUntilActivated() {
-        Start({"Война и мир", "Анна Каренина"});
+        Start({u"Война и мир"_s, u"Анна Каренина"_s});
         FMain->Actions->showLibrary->trigger();
         QVERIFY(FMain->BooksFm->isVisible());
         FMain->BooksFm->LibraryQr->SetRecNo(1);
@@ -397,13 +399,13 @@ private slots:
         QApplication::setActiveWindow(nullptr);
         QApplication::setActiveWindow(FMain.get());
         QVERIFY(QTest::qWaitForWindowActive(FMain.get()));
-        QCOMPARE(Titles(), QStringList{"Анна Каренина"});
+        QCOMPARE(Titles(), QStringList{u"Анна Каренина"_s});
         QCOMPARE(FMain->ListGd->Model()->rowCount(), 1);
     }
 
     // Right after start the journal takes the keys: Down moves, Delete asks about the current row.
     void journalHasTheFocusAfterStart() {
-        Start({"Первая", "Вторая"});
+        Start({u"Первая"_s, u"Вторая"_s});
         QCOMPARE(QApplication::focusWidget(), FMain->ListGd);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(FMain->ListQr->RecNo(), 2);

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 // The lists window as the journal's hub creates and opens it.
 class TestMainFmLists : public QObject {
     Q_OBJECT
@@ -34,7 +36,8 @@ class TestMainFmLists : public QObject {
         FFixture->DM().DB.Commit();
         FFixture->DM().DB.Close();
         QVERIFY(QDir().mkpath(DataFolder::ListsFolder()));
-        TListDocument::FromBooks(QStringLiteral("Прочесть"), {{"Война и мир", "", "", ""}, {"Идиот", "", "", ""}})
+        TListDocument::FromBooks(QStringLiteral("Прочесть"),
+                                 {{u"Война и мир"_s, u""_s, u""_s, u""_s}, {u"Идиот"_s, u""_s, u""_s, u""_s}})
             .Save(QDir(DataFolder::ListsFolder()).filePath(QStringLiteral("list0.xml")));
         FMain = std::make_unique<TMainFm>();
         QVERIFY(TWindowFixture::Show(*FMain));
@@ -80,9 +83,10 @@ private slots:
             action->trigger();
         QVERIFY(FMain->ListsFm->isVisible());
         QCOMPARE(FMain->ListsFm->ListsCmb->currentText(), QStringLiteral("Прочесть"));
-        QCOMPARE(ColumnTexts(*FMain->ListsFm->ListQr, QStringLiteral("bTitle")), (QStringList{"Война и мир", "Идиот"}));
+        QCOMPARE(ColumnTexts(*FMain->ListsFm->ListQr, QStringLiteral("bTitle")),
+                 (QStringList{u"Война и мир"_s, u"Идиот"_s}));
         // The read book carries its journal entry's id, the other none.
-        QCOMPARE(ColumnTexts(*FMain->ListsFm->ListQr, QStringLiteral("RROWID")), (QStringList{"1", ""}));
+        QCOMPARE(ColumnTexts(*FMain->ListsFm->ListQr, QStringLiteral("RROWID")), (QStringList{u"1"_s, u""_s}));
     }
 };
 

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 // The plans window as the journal's hub opens it, and a plan moved from it into the journal.
 class TestMainFmPlans : public QObject {
     Q_OBJECT
@@ -33,7 +35,7 @@ class TestMainFmPlans : public QObject {
     void Start() {
         FFixture->DM().DB.SetDatabaseName(DataFolder::DatabasePath());
         DBOperations::OpenDatabase();
-        const int author = DBOperations::AddAuthor({"Толстой", "Лев", ""});
+        const int author = DBOperations::AddAuthor({u"Толстой"_s, u"Лев"_s, u""_s});
         const int war = DBOperations::AddBook({QStringLiteral("Война и мир"), QString(), QString(), author});
         const int anna = DBOperations::AddBook({QStringLiteral("Анна Каренина"), QString(), QString(), author});
         DBOperations::AddJournalEntry(anna, QStringLiteral("2460310.5"), QStringLiteral("NULL"));
@@ -92,12 +94,12 @@ private slots:
             FMain->Actions->BooksMenu->actions().at(FMain->Actions->BooksMenu->actions().indexOf(action))->trigger();
         QVERIFY(FMain->WishListFm->isVisible());
         QCOMPARE(FMain->WishListFm->WLNameCmb->currentText(), QStringLiteral("Купить"));
-        QCOMPARE(ColumnTexts(*FMain->WishListFm->ListQr, QStringLiteral("Title")), QStringList{"Война и мир"});
+        QCOMPARE(ColumnTexts(*FMain->WishListFm->ListQr, QStringLiteral("Title")), QStringList{u"Война и мир"_s});
     }
 
     void aPlanMovedIntoTheJournalShowsThereAtOnce() {
         Start();
-        QCOMPARE(ColumnTexts(*FMain->ListQr, QStringLiteral("Title")), QStringList{"Анна Каренина"});
+        QCOMPARE(ColumnTexts(*FMain->ListQr, QStringLiteral("Title")), QStringList{u"Анна Каренина"_s});
         QTest::keyClick(FMain.get(), Qt::Key_H, Qt::ControlModifier);
         TWishListFm* plans = FMain->WishListFm;
         Activate(plans);

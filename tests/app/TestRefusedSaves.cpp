@@ -21,6 +21,8 @@
 #include <QTest>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QStringList Tables = {QStringLiteral("Authors"), QStringLiteral("Books"), QStringLiteral("ReadList"),
@@ -107,15 +109,15 @@ class TestRefusedSaves : public QObject {
         FEditor = std::move(editor);
         FEditor->SetAddMode();
         QVERIFY(TWindowFixture::Show(*FEditor));
-        QTest::keyClicks(FEditor->BookEd, "Solaris");
-        QTest::keyClicks(FEditor->LNameEd, "Lem");
+        QTest::keyClicks(FEditor->BookEd, u"Solaris"_s);
+        QTest::keyClicks(FEditor->LNameEd, u"Lem"_s);
     }
 
     void MakeSource(const QString& path) {
         TSourceFile source(path);
-        const qint64 author = source.Author("Толстой", "Лев");
-        const qint64 book = source.Book("Война и мир", author, "5");
-        QVERIFY(source.Plan(book, "Лето") > 0);
+        const qint64 author = source.Author(u"Толстой"_s, u"Лев"_s);
+        const qint64 book = source.Book(u"Война и мир"_s, author, u"5"_s);
+        QVERIFY(source.Plan(book, u"Лето"_s) > 0);
         QVERIFY(source.Entry(book, 2451544.5, 2451574.5) > 0);
     }
 
@@ -176,8 +178,8 @@ private slots:
         FDir = std::make_unique<QTemporaryDir>();
         // A refusal is what is tested, not the patience before it.
         Db().DB().SetBusyTimeout(50);
-        const int herbert = DBOperations::AddAuthor({"Herbert", "Frank", ""});
-        FDune = DBOperations::AddBook({"Dune", "", "5", herbert});
+        const int herbert = DBOperations::AddAuthor({u"Herbert"_s, u"Frank"_s, u""_s});
+        FDune = DBOperations::AddBook({u"Dune"_s, u""_s, u"5"_s, herbert});
         FPlan = DBOperations::AddPlan(FDune, QStringLiteral("Лето"));
         DBOperations::AddJournalEntry(FDune, QStringLiteral("2460310.5"), QStringLiteral("NULL"));
         Db().DB().Commit();

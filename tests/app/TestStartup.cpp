@@ -7,6 +7,8 @@
 #include <QTest>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 // Runs the installed program the way a user starts it and looks at the files it leaves.
 class TestStartup : public QObject {
     Q_OBJECT
@@ -29,8 +31,9 @@ class TestStartup : public QObject {
     }
 
     static QStringList FullSchema() {
-        return {"index:Books_AuthorID", "index:ReadList_BookID", "index:id_B",     "index:id_a",    "table:Authors",
-                "table:BookDetails",    "table:Books",           "table:ReadList", "table:WishList"};
+        return {u"index:Books_AuthorID"_s, u"index:ReadList_BookID"_s, u"index:id_B"_s,
+                u"index:id_a"_s,           u"table:Authors"_s,         u"table:BookDetails"_s,
+                u"table:Books"_s,          u"table:ReadList"_s,        u"table:WishList"_s};
     }
 
     // Starts the program in folder, waits until the database has its schema, then stops the program.

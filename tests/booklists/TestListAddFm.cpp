@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+using namespace Qt::StringLiterals;
+
 using TBooks = QList<ListBookRec>;
 Q_DECLARE_METATYPE(TBooks)
 
@@ -241,15 +243,16 @@ private slots:
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<QList<int>>("selectedAfter");
-        QTest::newRow("block of two up") << true << QList<int>{1, 2} << QStringList{"Б", "В", "А", "Г"}
+        QTest::newRow("block of two up") << true << QList<int>{1, 2} << QStringList{u"Б"_s, u"В"_s, u"А"_s, u"Г"_s}
                                          << QList<int>{0, 1};
         QTest::newRow("first line stays")
-            << true << QList<int>{0, 2} << QStringList{"А", "В", "Б", "Г"} << QList<int>{0, 1};
-        QTest::newRow("block down") << false << QList<int>{0, 1} << QStringList{"В", "А", "Б", "Г"} << QList<int>{1, 2};
-        QTest::newRow("last line stays") << false << QList<int>{1, 3} << QStringList{"А", "В", "Б", "Г"}
+            << true << QList<int>{0, 2} << QStringList{u"А"_s, u"В"_s, u"Б"_s, u"Г"_s} << QList<int>{0, 1};
+        QTest::newRow("block down") << false << QList<int>{0, 1} << QStringList{u"В"_s, u"А"_s, u"Б"_s, u"Г"_s}
+                                    << QList<int>{1, 2};
+        QTest::newRow("last line stays") << false << QList<int>{1, 3} << QStringList{u"А"_s, u"В"_s, u"Б"_s, u"Г"_s}
                                          << QList<int>{2, 3};
         QTest::newRow("all selected, nothing moves")
-            << true << QList<int>{0, 1, 2, 3} << QStringList{"А", "Б", "В", "Г"} << QList<int>{0, 1, 2, 3};
+            << true << QList<int>{0, 1, 2, 3} << QStringList{u"А"_s, u"Б"_s, u"В"_s, u"Г"_s} << QList<int>{0, 1, 2, 3};
     }
 
     // Ctrl+Up and Ctrl+Down move the selected lines past one neighbour; the saved file takes the order shown.
@@ -258,8 +261,10 @@ private slots:
         QFETCH(QList<int>, selected);
         QFETCH(QStringList, order);
         QFETCH(QList<int>, selectedAfter);
-        TListDocument::FromBooks(QStringLiteral("Порядок"),
-                                 {{"А", "", "", ""}, {"Б", "", "", ""}, {"В", "", "", ""}, {"Г", "", "", ""}})
+        TListDocument::FromBooks(QStringLiteral("Порядок"), {{u"А"_s, u""_s, u""_s, u""_s},
+                                                             {u"Б"_s, u""_s, u""_s, u""_s},
+                                                             {u"В"_s, u""_s, u""_s, u""_s},
+                                                             {u"Г"_s, u""_s, u""_s, u""_s}})
             .Save(NewListPath());
         TXMLList list(NewListPath());
         ListOperations::FillListsFromFile(list);
@@ -281,9 +286,9 @@ private slots:
 
     // A list holding a book twice keeps both lines; deleting one line leaves the book once in file and table.
     void duplicateInEditedList() {
-        TListDocument::FromBooks(QStringLiteral("Дубли"), {{"Слово о полку", "", "", ""},
-                                                           {"Война и мир", "Толстой", "Лев", "Николаевич"},
-                                                           {"Слово о полку", "", "", ""}})
+        TListDocument::FromBooks(QStringLiteral("Дубли"), {{u"Слово о полку"_s, u""_s, u""_s, u""_s},
+                                                           {u"Война и мир"_s, u"Толстой"_s, u"Лев"_s, u"Николаевич"_s},
+                                                           {u"Слово о полку"_s, u""_s, u""_s, u""_s}})
             .Save(NewListPath());
         TXMLList list(NewListPath());
         ListOperations::FillListsFromFile(list);
@@ -302,8 +307,8 @@ private slots:
         QCOMPARE(Lines(), (QStringList{Word, War}));
         FFm->ApplyBtn->click();
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QCOMPARE(ReadList(NewListPath()),
-                 (TBooks{{"Слово о полку", "", "", ""}, {"Война и мир", "Толстой", "Лев", "Николаевич"}}));
+        QCOMPARE(ReadList(NewListPath()), (TBooks{{u"Слово о полку"_s, u""_s, u""_s, u""_s},
+                                                  {u"Война и мир"_s, u"Толстой"_s, u"Лев"_s, u"Николаевич"_s}}));
         QCOMPARE(TXMLList(NewListPath()).Title(), QStringLiteral("Дубли"));
     }
 
@@ -332,8 +337,9 @@ private slots:
         QCOMPARE(FFm->ListName(), name);
         QCOMPARE(TXMLList(NewListPath()).Title(), name);
         QCOMPARE(ReadList(NewListPath()),
-                 (TBooks{{"Слово о полку", "", "", ""}, {"Книга \"в кавычках\"", "Толстой", "Лев", "Николаевич"}}));
-        QCOMPARE(ListsTable(), (QStringList{"Слово о полку", "Книга \"в кавычках\""}));
+                 (TBooks{{u"Слово о полку"_s, u""_s, u""_s, u""_s},
+                         {u"Книга \"в кавычках\""_s, u"Толстой"_s, u"Лев"_s, u"Николаевич"_s}}));
+        QCOMPARE(ListsTable(), (QStringList{u"Слово о полку"_s, u"Книга \"в кавычках\""_s}));
     }
 
     // Cancel writes neither the file nor Lists.
@@ -397,7 +403,7 @@ private slots:
             editor->ApplyBtn->click();
         });
         QTest::keyClick(FFm.get(), Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(Lines(), QStringList{"Новая книга (Новиков)"});
+        QCOMPARE(Lines(), QStringList{u"Новая книга (Новиков)"_s});
         QCOMPARE(FFixture->Db()
                      .Committed(QStringLiteral("SELECT count(*) FROM Books JOIN Authors ON AuthorID = Authors.ROWID "
                                                "WHERE Title = 'Новая книга' AND LName = 'Новиков'"))

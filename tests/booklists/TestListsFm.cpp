@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using TBooks = QList<ListBookRec>;
 using TRows = QList<QStringList>;
 Q_DECLARE_METATYPE(TBooks)
@@ -72,9 +74,9 @@ void FillLibrary() {
     TDM::Instance().DB.Commit();
 }
 
-const ListBookRec NewA{"Новая", "Новиков", "Иван", ""};
-const ListBookRec NewB{"Вторая", "Новиков", "Иван", ""};
-const ListBookRec NewC{"Сиротка", "", "", ""};
+const ListBookRec NewA{u"Новая"_s, u"Новиков"_s, u"Иван"_s, u""_s};
+const ListBookRec NewB{u"Вторая"_s, u"Новиков"_s, u"Иван"_s, u""_s};
+const ListBookRec NewC{u"Сиротка"_s, u""_s, u""_s, u""_s};
 
 } // namespace
 
@@ -145,19 +147,23 @@ private slots:
         const int plain = int(CellPainter::Palette::Default);
         const int read = int(CellPainter::Palette::Green);
         const int planned = int(CellPainter::Palette::Yellow);
-        QTest::newRow("two journal entries, two rows") << TBooks{{"Мастер и Маргарита", "Булгаков", "", ""}}
-                                                       << TRows{{"1", "Мастер и Маргарита", "Булгаков", "Да", ""},
-                                                                {"2", "Мастер и Маргарита", "Булгаков", "Да", ""}}
-                                                       << QList<int>{read, read};
+        QTest::newRow("two journal entries, two rows")
+            << TBooks{{u"Мастер и Маргарита"_s, u"Булгаков"_s, u""_s, u""_s}}
+            << TRows{{u"1"_s, u"Мастер и Маргарита"_s, u"Булгаков"_s, u"Да"_s, u""_s},
+                     {u"2"_s, u"Мастер и Маргарита"_s, u"Булгаков"_s, u"Да"_s, u""_s}}
+            << QList<int>{read, read};
         QTest::newRow("surname only misses a fuller name")
-            << TBooks{{"Война и мир", "Толстой", "", ""}} << TRows{{"1", "Война и мир", "Толстой", "", ""}}
-            << QList<int>{plain};
-        QTest::newRow("planned") << TBooks{{"Война и мир", "Толстой", "Лев", ""}}
-                                 << TRows{{"1", "Война и мир", "Толстой Лев", "", "Да"}} << QList<int>{planned};
-        QTest::newRow("without author") << TBooks{{"Слово о полку", "", "", ""}}
-                                        << TRows{{"1", "Слово о полку", "", "Да", ""}} << QList<int>{read};
-        QTest::newRow("case counts") << TBooks{{"мастер и маргарита", "Булгаков", "", ""}}
-                                     << TRows{{"1", "мастер и маргарита", "Булгаков", "", ""}} << QList<int>{plain};
+            << TBooks{{u"Война и мир"_s, u"Толстой"_s, u""_s, u""_s}}
+            << TRows{{u"1"_s, u"Война и мир"_s, u"Толстой"_s, u""_s, u""_s}} << QList<int>{plain};
+        QTest::newRow("planned") << TBooks{{u"Война и мир"_s, u"Толстой"_s, u"Лев"_s, u""_s}}
+                                 << TRows{{u"1"_s, u"Война и мир"_s, u"Толстой Лев"_s, u""_s, u"Да"_s}}
+                                 << QList<int>{planned};
+        QTest::newRow("without author") << TBooks{{u"Слово о полку"_s, u""_s, u""_s, u""_s}}
+                                        << TRows{{u"1"_s, u"Слово о полку"_s, u""_s, u"Да"_s, u""_s}}
+                                        << QList<int>{read};
+        QTest::newRow("case counts") << TBooks{{u"мастер и маргарита"_s, u"Булгаков"_s, u""_s, u""_s}}
+                                     << TRows{{u"1"_s, u"мастер и маргарита"_s, u"Булгаков"_s, u""_s, u""_s}}
+                                     << QList<int>{plain};
     }
 
     // Each list book stands on one row per matching journal entry and plan, with its state in words and colour.
@@ -168,7 +174,7 @@ private slots:
         FillLibrary();
         WriteList(QStringLiteral("list0.xml"), QStringLiteral("Проверка"), books);
         Open();
-        QCOMPARE(BoxItems(), QStringList{"Проверка"});
+        QCOMPARE(BoxItems(), QStringList{u"Проверка"_s});
         QCOMPARE(GridRows(), rows);
         for (int row = 0; row < palettes.size(); ++row)
             QCOMPARE(int(FFm->ListGd->PaletteFor(row)), palettes[row]);
@@ -184,7 +190,7 @@ private slots:
         broken.close();
         WriteList(QStringLiteral("list7.xml"), QStringLiteral("Седьмой"), {NewC});
         Open();
-        QCOMPARE(BoxItems(), (QStringList{"Второй", "Седьмой", "Десятый"}));
+        QCOMPARE(BoxItems(), (QStringList{u"Второй"_s, u"Седьмой"_s, u"Десятый"_s}));
         QCOMPARE(FFm->ListsCmb->currentIndex(), 0);
         QCOMPARE(GridRows().size(), 2);
         QStringList messages = ShownMessages();
@@ -209,13 +215,13 @@ private slots:
         const QString unsorted = FFm->ListQr->SQL();
         emit FFm->ListGd->TitleClick(0);
         QCOMPARE(FFm->ListQr->SQL(), unsorted);
-        QCOMPARE(titles(), (QStringList{"1Новая", "2Сиротка", "3Вторая"}));
+        QCOMPARE(titles(), (QStringList{u"1Новая"_s, u"2Сиротка"_s, u"3Вторая"_s}));
         emit FFm->ListGd->TitleClick(1);
-        QCOMPARE(titles(), (QStringList{"1Вторая", "2Новая", "3Сиротка"}));
+        QCOMPARE(titles(), (QStringList{u"1Вторая"_s, u"2Новая"_s, u"3Сиротка"_s}));
         emit FFm->ListGd->TitleClick(1);
-        QCOMPARE(titles(), (QStringList{"1Сиротка", "2Новая", "3Вторая"}));
+        QCOMPARE(titles(), (QStringList{u"1Сиротка"_s, u"2Новая"_s, u"3Вторая"_s}));
         emit FFm->ListGd->TitleClick(1);
-        QCOMPARE(titles(), (QStringList{"1Новая", "2Сиротка", "3Вторая"}));
+        QCOMPARE(titles(), (QStringList{u"1Новая"_s, u"2Сиротка"_s, u"3Вторая"_s}));
         QCOMPARE(FFm->ListQr->SQL(), unsorted);
     }
 
@@ -224,9 +230,9 @@ private slots:
         QTest::addColumn<int>("current");
         QTest::addColumn<QStringList>("planned");
         QTest::addColumn<int>("authors");
-        QTest::newRow("two selected") << QList<int>{2, 0} << 1 << QStringList{"Новая", "Сиротка"} << 1;
-        QTest::newRow("none selected, the current row") << QList<int>{} << 1 << QStringList{"Вторая"} << 1;
-        QTest::newRow("author-less alone") << QList<int>{} << 2 << QStringList{"Сиротка"} << 0;
+        QTest::newRow("two selected") << QList<int>{2, 0} << 1 << QStringList{u"Новая"_s, u"Сиротка"_s} << 1;
+        QTest::newRow("none selected, the current row") << QList<int>{} << 1 << QStringList{u"Вторая"_s} << 1;
+        QTest::newRow("author-less alone") << QList<int>{} << 2 << QStringList{u"Сиротка"_s} << 0;
     }
 
     // The chosen books become committed plans, with the authors and books the library lacked, and show as planned.
@@ -248,7 +254,7 @@ private slots:
         QCOMPARE(db.Committed(QStringLiteral("SELECT group_concat(Title, ',') FROM (SELECT Title FROM WishList JOIN "
                                              "Books ON BookID = Books.ROWID WHERE WLName = 'default' ORDER BY Title)"))
                      .toString(),
-                 QStringList(planned).join(','));
+                 planned.join(u','));
         QCOMPARE(db.Committed(QStringLiteral("SELECT count(*) FROM Authors")).toInt(), authors);
         QCOMPARE(db.Committed(QStringLiteral("SELECT count(*) FROM Books")).toInt(), planned.size());
         QCOMPARE(FFm->ListQr->RecNo(), 1);
@@ -277,9 +283,9 @@ private slots:
         QCOMPARE(FFm->ListsCmb->currentText(), expected);
         QCOMPARE(TXMLList(ListPath(QStringLiteral("list0.xml"))).Title(), expected);
         QCOMPARE(ReadList(QStringLiteral("list0.xml")), (TBooks{NewA, NewC}));
-        QCOMPARE(QDir(DataFolder::ListsFolder()).entryList(QDir::Files), (QStringList{"list0.xml", "list1.xml"}));
+        QCOMPARE(QDir(DataFolder::ListsFolder()).entryList(QDir::Files), (QStringList{u"list0.xml"_s, u"list1.xml"_s}));
         Reactivate();
-        QCOMPARE(BoxItems(), (QStringList{expected, "Второй"}));
+        QCOMPARE(BoxItems(), (QStringList{expected, u"Второй"_s}));
     }
 
     void deleting_data() {
@@ -287,8 +293,9 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<int>("rows");
-        QTest::newRow("yes") << 0 << QStringList{"list1.xml"} << QStringList{"Второй"} << 1;
-        QTest::newRow("cancel") << 1 << QStringList{"list0.xml", "list1.xml"} << QStringList{"Первый", "Второй"} << 2;
+        QTest::newRow("yes") << 0 << QStringList{u"list1.xml"_s} << QStringList{u"Второй"_s} << 1;
+        QTest::newRow("cancel") << 1 << QStringList{u"list0.xml"_s, u"list1.xml"_s}
+                                << QStringList{u"Первый"_s, u"Второй"_s} << 2;
     }
 
     // "Да" deletes the file and shows the first list left; any other answer changes nothing.
@@ -305,7 +312,7 @@ private slots:
         const auto& asked = FFixture->Dialogs().ShownDialogs().last();
         QCOMPARE(asked.Caption, QStringLiteral("Удаление списка"));
         QCOMPARE(asked.Text, QStringLiteral("Удалить список Первый?"));
-        QCOMPARE(asked.Buttons, (QStringList{"Да", "Отмена"}));
+        QCOMPARE(asked.Buttons, (QStringList{u"Да"_s, u"Отмена"_s}));
         QCOMPARE(QDir(DataFolder::ListsFolder()).entryList(QDir::Files), files);
         QCOMPARE(BoxItems(), items);
         QCOMPARE(FFm->ListsCmb->currentIndex(), 0);
@@ -397,9 +404,10 @@ private slots:
             },
             true);
         FFm->AddList->click();
-        QCOMPARE(BoxItems(), QStringList{"Новый"});
+        QCOMPARE(BoxItems(), QStringList{u"Новый"_s});
         QCOMPARE(FFm->ListsCmb->currentIndex(), 0);
-        QCOMPARE(ReadList(QStringLiteral("list0.xml")), (TBooks{{"Мастер и Маргарита", "Булгаков", "", ""}}));
+        QCOMPARE(ReadList(QStringLiteral("list0.xml")),
+                 (TBooks{{u"Мастер и Маргарита"_s, u"Булгаков"_s, u""_s, u""_s}}));
         QCOMPARE(GridRows().size(), 2);
     }
 
@@ -407,8 +415,8 @@ private slots:
         QTest::addColumn<bool>("apply");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<TBooks>("books");
-        QTest::newRow("applied") << true << QStringList{"Первый", "Другое имя"} << TBooks{NewC};
-        QTest::newRow("cancelled") << false << QStringList{"Первый", "Второй"} << TBooks{NewB, NewC};
+        QTest::newRow("applied") << true << QStringList{u"Первый"_s, u"Другое имя"_s} << TBooks{NewC};
+        QTest::newRow("cancelled") << false << QStringList{u"Первый"_s, u"Второй"_s} << TBooks{NewB, NewC};
     }
 
     // Ctrl+E edits the list on screen: applied, the box and the grid show the new name and books.
@@ -442,9 +450,9 @@ private slots:
         QTest::addColumn<int>("shownList");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QString>("readMark");
-        QTest::newRow("nothing changed") << "nothing" << 1 << QStringList{"Вторая", "Сиротка"} << QString();
-        QTest::newRow("a list file written") << "file" << 0 << QStringList{"Сиротка"} << QString();
-        QTest::newRow("a book read meanwhile") << "database" << 1 << QStringList{"Вторая", "Сиротка"} << "Да";
+        QTest::newRow("nothing changed") << "nothing" << 1 << QStringList{u"Вторая"_s, u"Сиротка"_s} << QString();
+        QTest::newRow("a list file written") << "file" << 0 << QStringList{u"Сиротка"_s} << QString();
+        QTest::newRow("a book read meanwhile") << "database" << 1 << QStringList{u"Вторая"_s, u"Сиротка"_s} << "Да";
     }
 
     // Coming back to the window keeps the chosen list without reading the folder again; a changed list file is

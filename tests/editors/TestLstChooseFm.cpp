@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 // The list chooser as a user meets it: shown, answered with the buttons and keys, names made up in it.
 class TestLstChooseFm : public QObject {
     Q_OBJECT
@@ -34,7 +36,7 @@ private slots:
     }
 
     void looksAsDesigned() {
-        Open({"Летом", "Later"});
+        Open({u"Летом"_s, u"Later"_s});
         QCOMPARE(FFm->windowTitle(), QStringLiteral("Выберите список"));
         QCOMPARE(FFm->size(), QSize(354, 85));
         QCOMPARE(FFm->ListCmb->width(), 312);
@@ -44,11 +46,11 @@ private slots:
         QCOMPARE(FFm->ApplyBtn->text(), QStringLiteral("Сохранить"));
         QCOMPARE(FFm->CancelBtn->text(), QStringLiteral("Отменить"));
         QCOMPARE(FFm->ListCmb->currentIndex(), -1);
-        QCOMPARE(FFm->Names(), QStringList({"Летом", "Later"}));
+        QCOMPARE(FFm->Names(), QStringList({u"Летом"_s, u"Later"_s}));
     }
 
     void savingWithoutAChoiceIsRefusedUntilOneIsMade() {
-        Open({"Летом", "Later"});
+        Open({u"Летом"_s, u"Later"_s});
         FFm->ApplyBtn->click();
         QVERIFY(FFm->isVisible());
         QVERIFY(FFm->Refused());
@@ -76,7 +78,7 @@ private slots:
 
     void cancelAlwaysCloses() {
         QFETCH(int, way);
-        Open({"Летом"});
+        Open({u"Летом"_s});
         FFm->ApplyBtn->click();
         QVERIFY(FFm->Refused());
         if (way == 0)
@@ -93,12 +95,12 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("added");
-        QTest::newRow("new") << QStringList{"Летом"} << QStringLiteral("Осенью") << true;
-        QTest::newRow("Latin case only") << QStringList{"Default"} << QStringLiteral("dEFAULT") << false;
-        QTest::newRow("same") << QStringList{"Летом"} << QStringLiteral("Летом") << false;
-        QTest::newRow("Cyrillic case counts") << QStringList{"Летом"} << QStringLiteral("ЛЕТОМ") << true;
-        QTest::newRow("accented Latin counts") << QStringList{"Été"} << QStringLiteral("été") << true;
-        QTest::newRow("quotes") << QStringList{"It's"} << QStringLiteral("Д\"Артаньян's") << true;
+        QTest::newRow("new") << QStringList{u"Летом"_s} << QStringLiteral("Осенью") << true;
+        QTest::newRow("Latin case only") << QStringList{u"Default"_s} << QStringLiteral("dEFAULT") << false;
+        QTest::newRow("same") << QStringList{u"Летом"_s} << QStringLiteral("Летом") << false;
+        QTest::newRow("Cyrillic case counts") << QStringList{u"Летом"_s} << QStringLiteral("ЛЕТОМ") << true;
+        QTest::newRow("accented Latin counts") << QStringList{u"Été"_s} << QStringLiteral("été") << true;
+        QTest::newRow("quotes") << QStringList{u"It's"_s} << QStringLiteral("Д\"Артаньян's") << true;
     }
 
     void makingUpAList() {
@@ -132,7 +134,7 @@ private slots:
 
     // A refused save, then a list made up: the refusal is lifted and the new list is what is saved.
     void aNewListLiftsTheRefusal() {
-        Open({"Летом"});
+        Open({u"Летом"_s});
         FFm->ApplyBtn->click();
         QVERIFY(FFm->Refused());
         Dialogs().AnswerText(QStringLiteral("Новый"));
@@ -152,11 +154,11 @@ private slots:
 
     void cancelledOrEmptyNameAddsNothing() {
         QFETCH(bool, cancel);
-        Open({"Летом"});
+        Open({u"Летом"_s});
         QSignalSpy announced(&TWishListNames::Instance(), &TWishListNames::Created);
         Dialogs().AnswerText(cancel ? std::nullopt : std::optional<QString>(QString()));
         FFm->ADdList->click();
-        QCOMPARE(FFm->Names(), QStringList{"Летом"});
+        QCOMPARE(FFm->Names(), QStringList{u"Летом"_s});
         QCOMPARE(FFm->ListCmb->currentIndex(), -1);
         QCOMPARE(announced.size(), 0);
         QCOMPARE(Dialogs().ShownDialogs().size(), 1);

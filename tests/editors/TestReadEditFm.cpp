@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString SurnameMessage = QStringLiteral("Поле \"Фамилия\" является обязательным. Если вы не хотите добавлять "
                                               "автора к книжке, оставьте все поля автора пустыми");
@@ -107,22 +109,23 @@ private slots:
     void titleOnlySavesBookWithoutAuthorAndCommits() {
         Open();
         QVERIFY(Show());
-        QTest::keyClicks(FFm->BookEd, "Dune");
+        QTest::keyClicks(FFm->BookEd, u"Dune"_s);
         CtrlEnter(FFm->BookEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
         QVERIFY(!FFm->isVisible());
-        QCOMPARE(CommittedCount("Books"), 1);
-        QCOMPARE(FFixture->Db().Count("Authors"), 0);
-        QCOMPARE(
-            FFixture->Db().Scalar("SELECT AuthorID IS NULL AND Rating IS NULL AND Comment IS NULL FROM Books").toInt(),
-            1);
-        QCOMPARE(FFm->SavedIds(), QList<int>({FFixture->Db().Scalar("SELECT ROWID FROM Books").toInt()}));
+        QCOMPARE(CommittedCount(u"Books"_s), 1);
+        QCOMPARE(FFixture->Db().Count(u"Authors"_s), 0);
+        QCOMPARE(FFixture->Db()
+                     .Scalar(u"SELECT AuthorID IS NULL AND Rating IS NULL AND Comment IS NULL FROM Books"_s)
+                     .toInt(),
+                 1);
+        QCOMPARE(FFm->SavedIds(), QList<int>({FFixture->Db().Scalar(u"SELECT ROWID FROM Books"_s).toInt()}));
     }
 
     void validationShowsBothMessagesSurnameFirst() {
         Open();
         QVERIFY(Show());
-        QTest::keyClicks(FFm->FNameEd, "Lev");
+        QTest::keyClicks(FFm->FNameEd, u"Lev"_s);
         CtrlEnter(FFm->FNameEd);
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 2);
         QCOMPARE(FFixture->Dialogs().ShownDialogs()[0].Text, SurnameMessage);
@@ -133,29 +136,29 @@ private slots:
         // Only the patronymic without a surname fails alone; the title is there now.
         FFixture->Dialogs().Reset();
         FFm->FNameEd->clear();
-        QTest::keyClicks(FFm->PNameEd, "Nikolaevich");
-        QTest::keyClicks(FFm->BookEd, "War");
+        QTest::keyClicks(FFm->PNameEd, u"Nikolaevich"_s);
+        QTest::keyClicks(FFm->BookEd, u"War"_s);
         FFm->ApplyBtn->click();
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
         QCOMPARE(FFixture->Dialogs().ShownDialogs()[0].Text, SurnameMessage);
         QVERIFY(FFm->isVisible());
-        QCOMPARE(FFixture->Db().Count("Books"), 0);
-        QCOMPARE(FFixture->Db().Count("Authors"), 0);
+        QCOMPARE(FFixture->Db().Count(u"Books"_s), 0);
+        QCOMPARE(FFixture->Db().Count(u"Authors"_s), 0);
         FFixture->Dialogs().Reset();
     }
 
     void authorLookupMatchesDisplayNameMovesAndPicksByKeys() {
-        for (const AuthorRec& a : QList<AuthorRec>{{"Tolstoy", "Lev", "Nikolaevich"},
-                                                   {"Tolstaya", "Tatyana", ""},
-                                                   {"Pushkin", "Aleksandr", ""},
-                                                   {"Толстой", "Алексей", ""}})
+        for (const AuthorRec& a : QList<AuthorRec>{{u"Tolstoy"_s, u"Lev"_s, u"Nikolaevich"_s},
+                                                   {u"Tolstaya"_s, u"Tatyana"_s, u""_s},
+                                                   {u"Pushkin"_s, u"Aleksandr"_s, u""_s},
+                                                   {u"Толстой"_s, u"Алексей"_s, u""_s}})
             DBOperations::AddAuthor(a);
         Open();
         QVERIFY(Show());
         QTest::mouseClick(FFm->LNameEd, Qt::LeftButton);
-        QTest::keyClicks(FFm->LNameEd, "tolst");
+        QTest::keyClicks(FFm->LNameEd, u"tolst"_s);
         QVERIFY(FFm->AuthorsLb->isVisible());
-        QCOMPARE(LookupNames(), QStringList({"Tolstaya Tatyana", "Tolstoy Lev Nikolaevich"}));
+        QCOMPARE(LookupNames(), QStringList({u"Tolstaya Tatyana"_s, u"Tolstoy Lev Nikolaevich"_s}));
         QCOMPARE(FFm->AuthorsLb->height(), 2 * 17 + 4);
         QTest::keyClick(FFm->LNameEd, Qt::Key_Down);
         QCOMPARE(FFm->AuthQr->RecNo(), 2);
@@ -172,8 +175,8 @@ private slots:
         QVERIFY(!FFm->AuthorsLb->isVisible());
 
         // The given name is part of the name that is matched.
-        FFm->LNameEd->setText("Lev Nik");
-        QCOMPARE(LookupNames(), QStringList({"Tolstoy Lev Nikolaevich"}));
+        FFm->LNameEd->setText(u"Lev Nik"_s);
+        QCOMPARE(LookupNames(), QStringList({u"Tolstoy Lev Nikolaevich"_s}));
         QCOMPARE(FFm->AuthorsLb->height(), 17 + 4);
         FFm->LNameEd->clear();
         FFm->LNameEd->insert(QStringLiteral("Толст"));
@@ -182,19 +185,19 @@ private slots:
         FFm->LNameEd->clear();
         FFm->LNameEd->insert(QStringLiteral("тОЛСТОЙ АЛ"));
         QCOMPARE(LookupNames(), QStringList({QStringLiteral("Толстой Алексей")}));
-        QTest::keyClicks(FFm->LNameEd, "q");
+        QTest::keyClicks(FFm->LNameEd, u"q"_s);
         QVERIFY(!FFm->AuthorsLb->isVisible());
     }
 
     void lookupQuotesAndPercentAreTextAndClickPicks() {
-        DBOperations::AddAuthor({"O'Brien", "Flann", ""});
-        DBOperations::AddAuthor({"Orwell", "George", ""});
-        DBOperations::AddAuthor({"Oates", "Joyce", "Carol"});
+        DBOperations::AddAuthor({u"O'Brien"_s, u"Flann"_s, u""_s});
+        DBOperations::AddAuthor({u"Orwell"_s, u"George"_s, u""_s});
+        DBOperations::AddAuthor({u"Oates"_s, u"Joyce"_s, u"Carol"_s});
         Open();
         QVERIFY(Show());
-        QTest::keyClicks(FFm->LNameEd, "O'");
-        QCOMPARE(LookupNames(), QStringList({"O'Brien Flann"}));
-        FFm->LNameEd->setText("o");
+        QTest::keyClicks(FFm->LNameEd, u"O'"_s);
+        QCOMPARE(LookupNames(), QStringList({u"O'Brien Flann"_s}));
+        FFm->LNameEd->setText(u"o"_s);
         QCOMPARE(LookupNames().size(), 3);
         QCOMPARE(FFm->AuthorsLb->height(), 3 * 17 + 4);
         const QRect cell = FFm->AuthorsLb->visualRect(FFm->AuthorsLb->Model()->index(2, 0));
@@ -212,10 +215,10 @@ private slots:
 
     void lookupShowsAtMostFiveRows() {
         for (int i = 0; i < 8; ++i)
-            DBOperations::AddAuthor({QStringLiteral("Smith%1").arg(i), "", ""});
+            DBOperations::AddAuthor({QStringLiteral("Smith%1").arg(i), u""_s, u""_s});
         Open();
         QVERIFY(Show());
-        QTest::keyClicks(FFm->LNameEd, "smi");
+        QTest::keyClicks(FFm->LNameEd, u"smi"_s);
         QCOMPARE(FFm->AuthQr->RecordCount(), 8);
         QCOMPARE(FFm->AuthorsLb->height(), 5 * 17 + 4);
         for (int i = 0; i < 7; ++i)
@@ -226,36 +229,36 @@ private slots:
     }
 
     void sameAuthorReusedAnyDifferenceAddsOne() {
-        const int tolstoy = DBOperations::AddAuthor({"Tolstoy", "Lev", "Nikolaevich"});
+        const int tolstoy = DBOperations::AddAuthor({u"Tolstoy"_s, u"Lev"_s, u"Nikolaevich"_s});
         FFixture->Db().DB().Commit();
         Open();
         QVERIFY(Show());
-        FFm->BookEd->setText("War and Peace");
-        FFm->LNameEd->setText("Tolstoy");
-        FFm->FNameEd->setText("Lev");
-        FFm->PNameEd->setText("Nikolaevich");
+        FFm->BookEd->setText(u"War and Peace"_s);
+        FFm->LNameEd->setText(u"Tolstoy"_s);
+        FFm->FNameEd->setText(u"Lev"_s);
+        FFm->PNameEd->setText(u"Nikolaevich"_s);
         FFm->RatingCmb->setCurrentIndex(5);
-        FFm->CommentMm->setPlainText("long");
+        FFm->CommentMm->setPlainText(u"long"_s);
         CtrlEnter(FFm->CommentMm, true);
         QVERIFY(FFm->isVisible());
-        QCOMPARE(FFixture->Db().Scalar("SELECT AuthorID FROM Books WHERE Title = 'War and Peace'").toInt(), tolstoy);
-        QCOMPARE(FFixture->Db().Scalar("SELECT Rating || Comment FROM Books").toString(), QStringLiteral("5long"));
+        QCOMPARE(FFixture->Db().Scalar(u"SELECT AuthorID FROM Books WHERE Title = 'War and Peace'"_s).toInt(), tolstoy);
+        QCOMPARE(FFixture->Db().Scalar(u"SELECT Rating || Comment FROM Books"_s).toString(), QStringLiteral("5long"));
 
-        FFm->BookEd->setText("Childhood");
-        FFm->LNameEd->setText("Tolstoy");
-        FFm->FNameEd->setText("Lev");
-        FFm->PNameEd->setText("Nikolaevich ");
+        FFm->BookEd->setText(u"Childhood"_s);
+        FFm->LNameEd->setText(u"Tolstoy"_s);
+        FFm->FNameEd->setText(u"Lev"_s);
+        FFm->PNameEd->setText(u"Nikolaevich "_s);
         FFm->ApplyBtn->click();
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QCOMPARE(CommittedCount("Authors"), 2);
-        QVERIFY(FFixture->Db().Scalar("SELECT AuthorID FROM Books WHERE Title = 'Childhood'").toInt() != tolstoy);
+        QCOMPARE(CommittedCount(u"Authors"_s), 2);
+        QVERIFY(FFixture->Db().Scalar(u"SELECT AuthorID FROM Books WHERE Title = 'Childhood'"_s).toInt() != tolstoy);
     }
 
     void addAnotherTwiceThenCancelKeepsBoth() {
         Open();
         QVERIFY(Show());
-        QTest::keyClicks(FFm->BookEd, "First");
-        QTest::keyClicks(FFm->LNameEd, "Author");
+        QTest::keyClicks(FFm->BookEd, u"First"_s);
+        QTest::keyClicks(FFm->LNameEd, u"Author"_s);
         FFm->RatingCmb->setCurrentIndex(3);
         CtrlEnter(FFm->BookEd, true);
         QVERIFY(FFm->isVisible());
@@ -263,17 +266,18 @@ private slots:
         QVERIFY(FFm->BookEd->text().isEmpty() && FFm->LNameEd->text().isEmpty());
         QCOMPARE(FFm->RatingCmb->currentIndex(), 0);
         QVERIFY(!FFm->AuthorsLb->isVisible());
-        QTest::keyClicks(FFm->BookEd, "Second");
+        QTest::keyClicks(FFm->BookEd, u"Second"_s);
         FFm->AddBtn->click();
         QCOMPARE(FFm->SavedIds().size(), 2);
         FFm->CancelBtn->click();
         QCOMPARE(FFm->result(), int(QDialog::Rejected));
         QVERIFY(!FFm->isVisible());
-        QCOMPARE(CommittedCount("Books"), 2);
+        QCOMPARE(CommittedCount(u"Books"_s), 2);
         QCOMPARE(FFm->SavedIds(),
-                 QList<int>({FFixture->Db().Scalar("SELECT ROWID FROM Books WHERE Title='First'").toInt(),
-                             FFixture->Db().Scalar("SELECT ROWID FROM Books WHERE Title='Second'").toInt()}));
-        QCOMPARE(FFixture->Db().Scalar("SELECT Rating FROM Books WHERE Title='First'").toString(), QStringLiteral("3"));
+                 QList<int>({FFixture->Db().Scalar(u"SELECT ROWID FROM Books WHERE Title='First'"_s).toInt(),
+                             FFixture->Db().Scalar(u"SELECT ROWID FROM Books WHERE Title='Second'"_s).toInt()}));
+        QCOMPARE(FFixture->Db().Scalar(u"SELECT Rating FROM Books WHERE Title='First'"_s).toString(),
+                 QStringLiteral("3"));
     }
 
     void escapeAndCtrlWCloseWithoutSaving_data() {
@@ -289,16 +293,16 @@ private slots:
         QFETCH(int, modifiers);
         Open();
         QVERIFY(Show());
-        QTest::keyClicks(FFm->CommentMm, "typed");
+        QTest::keyClicks(FFm->CommentMm, u"typed"_s);
         QTest::keyClick(FFm->CommentMm, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!FFm->isVisible());
         QCOMPARE(FFm->result(), int(QDialog::Rejected));
-        QCOMPARE(FFixture->Db().Count("Books"), 0);
+        QCOMPARE(FFixture->Db().Count(u"Books"_s), 0);
     }
 
     void editModeUpdatesTheBookAndMiddleButtonClears() {
-        const int author = DBOperations::AddAuthor({"Herbert", "Frank", ""});
-        const int book = DBOperations::AddBook({"Dune", "sand", "4", author});
+        const int author = DBOperations::AddAuthor({u"Herbert"_s, u"Frank"_s, u""_s});
+        const int book = DBOperations::AddBook({u"Dune"_s, u"sand"_s, u"4"_s, author});
         FFixture->Db().DB().Commit();
         BookRec b;
         AuthorRec a;
@@ -322,14 +326,14 @@ private slots:
         QVERIFY(FFm->BookEd->hasFocus());
         QTest::mousePress(FFm->FNameEd, Qt::MiddleButton);
         QVERIFY(FFm->FNameEd->text().isEmpty());
-        QTest::keyClicks(FFm->BookEd, "Dune Messiah");
+        QTest::keyClicks(FFm->BookEd, u"Dune Messiah"_s);
         CtrlEnter(FFm->BookEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QCOMPARE(CommittedCount("Books"), 1);
-        QCOMPARE(FFixture->Db().Scalar("SELECT Title || '|' || Coalesce(Rating, 'null') FROM Books").toString(),
+        QCOMPARE(CommittedCount(u"Books"_s), 1);
+        QCOMPARE(FFixture->Db().Scalar(u"SELECT Title || '|' || Coalesce(Rating, 'null') FROM Books"_s).toString(),
                  QStringLiteral("Dune Messiah|null"));
         // The edited author row stays; a new author "Herbert" without given name is made for the book.
-        QCOMPARE(FFixture->Db().Count("Authors"), 2);
+        QCOMPARE(FFixture->Db().Count(u"Authors"_s), 2);
         QCOMPARE(FFm->SavedIds(), QList<int>({book}));
     }
 
@@ -347,7 +351,7 @@ private slots:
         for (QLineEdit* field : fields) {
             field->setText(QStringLiteral("Дюна"));
             QTest::mouseClick(field, Qt::MiddleButton);
-            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName() + ": " + field->text()));
+            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName() + u": "_s + field->text()));
         }
         QCOMPARE(spy.Releases, 0);
         // Elsewhere the middle button keeps its usual meaning.
@@ -359,10 +363,10 @@ private slots:
     // Every row the look-up list shows is whole: the list is as high as its rows.
     void lookupRowsAreWhole() {
         for (int i = 0; i < 8; ++i)
-            DBOperations::AddAuthor({QStringLiteral("Smith%1").arg(i), "", ""});
+            DBOperations::AddAuthor({QStringLiteral("Smith%1").arg(i), u""_s, u""_s});
         Open();
         QVERIFY(Show());
-        QTest::keyClicks(FFm->LNameEd, "smi");
+        QTest::keyClicks(FFm->LNameEd, u"smi"_s);
         TDBGrid* list = FFm->AuthorsLb;
         QVERIFY(list->isVisible());
         const QRect inside = list->viewport()->rect();
@@ -383,14 +387,14 @@ private slots:
         QVERIFY(Show());
         FFixture->Db().DB().ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Books "
                                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        QTest::keyClicks(FFm->BookEd, "Dune");
-        QTest::keyClicks(FFm->LNameEd, "Herbert");
+        QTest::keyClicks(FFm->BookEd, u"Dune"_s);
+        QTest::keyClicks(FFm->LNameEd, u"Herbert"_s);
         CtrlEnter(FFm->BookEd);
         DataFolder::SetExecutableFolderForTests(QString());
         QVERIFY(FFm->isVisible());
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
         QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("refused")));
-        QCOMPARE(FFixture->Db().Count("Authors"), 0);
+        QCOMPARE(FFixture->Db().Count(u"Authors"_s), 0);
         QVERIFY(FFm->SavedIds().isEmpty());
         QCOMPARE(FFm->BookEd->text(), QStringLiteral("Dune"));
         QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Herbert"));
@@ -398,8 +402,8 @@ private slots:
         FFixture->Db().DB().ExecuteDirect(QStringLiteral("DROP TRIGGER refuse"));
         CtrlEnter(FFm->BookEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QCOMPARE(CommittedCount("Authors"), 1);
-        QCOMPARE(FFixture->Db().Count("Books"), 1);
+        QCOMPARE(CommittedCount(u"Authors"_s), 1);
+        QCOMPARE(FFixture->Db().Count(u"Books"_s), 1);
         FFixture->Dialogs().Reset();
     }
 

@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const int Year = QDate::currentDate().year();
@@ -62,18 +64,18 @@ class TestReadingCharts : public QObject {
         using DBOperations::AddAuthor;
         using DBOperations::AddBook;
         using DBOperations::AddJournalEntry;
-        const int tolstoy = AddAuthor({"Толстой", "Лев", ""});
-        const int chekhov = AddAuthor({"Чехов", "Антон", ""});
-        const int gogol = AddAuthor({"Гоголь", "Николай", ""});
-        const int war = AddBook({"Война и мир", "", "5", tolstoy});
+        const int tolstoy = AddAuthor({u"Толстой"_s, u"Лев"_s, u""_s});
+        const int chekhov = AddAuthor({u"Чехов"_s, u"Антон"_s, u""_s});
+        const int gogol = AddAuthor({u"Гоголь"_s, u"Николай"_s, u""_s});
+        const int war = AddBook({u"Война и мир"_s, u""_s, u"5"_s, tolstoy});
         AddJournalEntry(war, Day(Year - 1, 12, 20), Day(Year, 1, 9));
         AddJournalEntry(war, Day(Year, 2, 1), Day(Year, 2, 15));
-        AddJournalEntry(AddBook({"Чайка", "", "", chekhov}), Day(Year - 1, 6, 1), Day(Year - 1, 6, 3));
-        AddJournalEntry(AddBook({"Нос", "", "", gogol}), Day(Year, 3, 1), None);
-        AddJournalEntry(AddBook({"Шинель", "", "", gogol}), None, None);
-        const int lay = AddBook({"Слово о полку Игореве", "", "", -1});
+        AddJournalEntry(AddBook({u"Чайка"_s, u""_s, u""_s, chekhov}), Day(Year - 1, 6, 1), Day(Year - 1, 6, 3));
+        AddJournalEntry(AddBook({u"Нос"_s, u""_s, u""_s, gogol}), Day(Year, 3, 1), None);
+        AddJournalEntry(AddBook({u"Шинель"_s, u""_s, u""_s, gogol}), None, None);
+        const int lay = AddBook({u"Слово о полку Игореве"_s, u""_s, u""_s, -1});
         AddJournalEntry(lay, None, Day(Year - 4, 5, 5));
-        DBOperations::AddPlan(lay, "Лето");
+        DBOperations::AddPlan(lay, u"Лето"_s);
         FFixture->Db().DB().Commit();
     }
 
@@ -179,8 +181,8 @@ private slots:
         QCOMPARE(Summary()->UndatedCnt->text(), QStringLiteral("1"));
         // 20, 14 and 2 days; the entry without a start has no pace.
         QCOMPARE(Summary()->PaceCnt->text(), QStringLiteral("14"));
-        QCOMPARE(Texts(Summary()->AuthorNames), QStringList({"Толстой Лев", "Чехов Антон"}));
-        QCOMPARE(Texts(Summary()->AuthorCnts), QStringList({"2", "1"}));
+        QCOMPARE(Texts(Summary()->AuthorNames), QStringList({u"Толстой Лев"_s, u"Чехов Антон"_s}));
+        QCOMPARE(Texts(Summary()->AuthorCnts), QStringList({u"2"_s, u"1"_s}));
         QVERIFY(Summary()->AuthorsLb->isVisible());
     }
 
@@ -197,15 +199,15 @@ private slots:
         FillJournal();
         TTomeDate::SetDisplayStyle(style);
         Open();
-        QCOMPARE(Texts(Summary()->ReadingLines), QStringList({"«Нос», Гоголь Николай"}));
+        QCOMPARE(Texts(Summary()->ReadingLines), QStringList({u"«Нос», Гоголь Николай"_s}));
         QCOMPARE(Texts(Summary()->ReadingStarts), QStringList({date}));
     }
 
     // A long title is cut to the column's room, not widening it, and is whole in its tool tip.
     void longTitlesAreCut() {
         const QString title = QStringLiteral("Жизнь и необычайные и удивительные приключения Робинзона Крузо");
-        const int author = DBOperations::AddAuthor({"Дефо", "Даниэль", ""});
-        DBOperations::AddJournalEntry(DBOperations::AddBook({title, "", "", author}), Day(Year, 4, 1), None);
+        const int author = DBOperations::AddAuthor({u"Дефо"_s, u"Даниэль"_s, u""_s});
+        DBOperations::AddJournalEntry(DBOperations::AddBook({title, u""_s, u""_s, author}), Day(Year, 4, 1), None);
         FFixture->Db().DB().Commit();
         Open();
         QLabel* line = Summary()->ReadingLines.first();
@@ -290,7 +292,7 @@ private slots:
 
     // Seventy-seven years do not fit a label each: the labels left are round years and none touches the next.
     void crowdedYearLabelsDoNotOverlap() {
-        const int book = DBOperations::AddBook({"Тихий Дон", "", "", -1});
+        const int book = DBOperations::AddBook({u"Тихий Дон"_s, u""_s, u""_s, -1});
         DBOperations::AddJournalEntry(book, Day(1950, 4, 1), Day(1950, 5, 1));
         DBOperations::AddJournalEntry(book, Day(Year, 4, 1), Day(Year, 5, 1));
         FFixture->Db().DB().Commit();
@@ -389,7 +391,8 @@ private slots:
         Open();
         PickYearInBox(Year - 1);
         FForm->close();
-        DBOperations::AddJournalEntry(DBOperations::AddBook({"Палата № 6", "", "", -1}), None, Day(Year - 2, 7, 7));
+        DBOperations::AddJournalEntry(DBOperations::AddBook({u"Палата № 6"_s, u""_s, u""_s, -1}), None,
+                                      Day(Year - 2, 7, 7));
         Open();
         QCOMPARE(Chart()->Year(), TReadingChart::AllYears);
         QCOMPARE(Chart()->Values(), QList<int>({1, 0, 1, 1, 2}));

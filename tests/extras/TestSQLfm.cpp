@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The SQL console: what each button runs, what the grid shows, and that failures leave the console as it was.
 class TestSQLfm : public QObject {
     Q_OBJECT
@@ -71,10 +73,10 @@ private slots:
     // Every statement runs and the work is committed: a rollback afterwards takes none of it back.
     void commitRunsEveryStatementDurably() {
         Open();
-        Type("INSERT INTO Authors(LName) VALUES ('Гоголь');\n"
-             "INSERT INTO Authors(LName) VALUES ('Чехов');\n"
-             "UPDATE Authors SET FName = 'Антон' WHERE LName = 'Чехов';\n"
-             "CREATE TABLE Notes (Text CHAR)");
+        Type(u"INSERT INTO Authors(LName) VALUES ('Гоголь');\n"
+             u"INSERT INTO Authors(LName) VALUES ('Чехов');\n"
+             u"UPDATE Authors SET FName = 'Антон' WHERE LName = 'Чехов';\n"
+             u"CREATE TABLE Notes (Text CHAR)"_s);
         QTest::mouseClick(FForm->CommitBtn, Qt::LeftButton);
         QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
         FFixture->Db().DB().Rollback();
@@ -89,20 +91,20 @@ private slots:
 
     // The grid's query stays open through the commit, which keeps the transaction.
     void commitKeepsTheResultOpen() {
-        AddAuthors({"Гоголь"});
+        AddAuthors({u"Гоголь"_s});
         Open();
-        Type("SELECT LName FROM Authors");
+        Type(u"SELECT LName FROM Authors"_s);
         FForm->DisplayBtn->click();
-        Type("INSERT INTO Authors(LName) VALUES ('Чехов')");
+        Type(u"INSERT INTO Authors(LName) VALUES ('Чехов')"_s);
         FForm->CommitBtn->click();
         QVERIFY(FForm->Query->Active());
-        QCOMPARE(Cells(), QList<QStringList>({{"Гоголь"}}));
+        QCOMPARE(Cells(), QList<QStringList>({{u"Гоголь"_s}}));
     }
 
     // A failing statement takes back the ones before it, so no later commit can make them durable.
     void failingScriptLeavesNothing() {
         Open();
-        const QString text = "INSERT INTO Authors(LName) VALUES ('Гоголь');\nINSERT INTO Nowhere VALUES (1);";
+        const QString text = u"INSERT INTO Authors(LName) VALUES ('Гоголь');\nINSERT INTO Nowhere VALUES (1);"_s;
         Type(text);
         FForm->CommitBtn->click();
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
@@ -165,8 +167,9 @@ private slots:
         QTest::addColumn<bool>("display");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QList<QStringList>>("cells");
-        QTest::newRow("DisplayBtn") << true << QStringList{"LName", "Имя", "n"}
-                                    << QList<QStringList>{{"Гоголь", "", "2"}, {"Чехов", "Антон", "1"}};
+        QTest::newRow("DisplayBtn") << true << QStringList{u"LName"_s, u"Имя"_s, u"n"_s}
+                                    << QList<QStringList>{{u"Гоголь"_s, u""_s, u"2"_s},
+                                                          {u"Чехов"_s, u"Антон"_s, u"1"_s}};
         QTest::newRow("CommitBtn") << false << QStringList{} << QList<QStringList>{};
     }
 
@@ -174,11 +177,11 @@ private slots:
         QFETCH(bool, display);
         QFETCH(QStringList, titles);
         QFETCH(QList<QStringList>, cells);
-        DBOperations::AddAuthor({"Чехов", "Антон", ""});
-        DBOperations::AddAuthor({"Гоголь", "", ""});
+        DBOperations::AddAuthor({u"Чехов"_s, u"Антон"_s, u""_s});
+        DBOperations::AddAuthor({u"Гоголь"_s, u""_s, u""_s});
         FFixture->Db().DB().Commit();
         Open();
-        Type("SELECT LName, FName AS Имя, ROWID AS n\nFROM Authors ORDER BY LName");
+        Type(u"SELECT LName, FName AS Имя, ROWID AS n\nFROM Authors ORDER BY LName"_s);
         QTest::mouseClick(display ? FForm->DisplayBtn : FForm->CommitBtn, Qt::LeftButton);
         QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
         QCOMPARE(Titles(), titles);
@@ -213,9 +216,9 @@ private slots:
     void failedDisplayIsReported() {
         QFETCH(QString, text);
         QFETCH(QString, message);
-        AddAuthors({"Гоголь", "Чехов"});
+        AddAuthors({u"Гоголь"_s, u"Чехов"_s});
         Open();
-        Type("SELECT LName FROM Authors");
+        Type(u"SELECT LName FROM Authors"_s);
         FForm->DisplayBtn->click();
         QCOMPARE(Cells().size(), 2);
         Type(text);
@@ -231,15 +234,15 @@ private slots:
     }
 
     void keepsTextAndResultWhileHidden() {
-        AddAuthors({"Гоголь"});
+        AddAuthors({u"Гоголь"_s});
         Open();
-        Type("SELECT LName FROM Authors");
+        Type(u"SELECT LName FROM Authors"_s);
         FForm->DisplayBtn->click();
         QTest::keyClick(FForm->SQLmm, Qt::Key_W, Qt::ControlModifier);
         QVERIFY(!FForm->isVisible());
         Open();
         QCOMPARE(FForm->SQLmm->toPlainText(), QStringLiteral("SELECT LName FROM Authors"));
-        QCOMPARE(Cells(), QList<QStringList>({{"Гоголь"}}));
+        QCOMPARE(Cells(), QList<QStringList>({{u"Гоголь"_s}}));
     }
 };
 

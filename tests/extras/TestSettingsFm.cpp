@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A file as the program leaves it after a run: its settings and the journal grid's remembered layout.
@@ -41,9 +43,9 @@ const QByteArray StartFile = "[Main]\n"
                              "Книга_index=2\n"
                              "Книга_width=53\n";
 
-const QStringList MainKeys = {"DateStyle", "RememberPos",   "RememberWidth", "RememberVisibility",
-                              "SelColor",  "SelFontColor",  "HlColor",       "HlFontColor",
-                              "MainColor", "MainFontColor", "AltColor",      "BackupsKeep"};
+const QStringList MainKeys = {u"DateStyle"_s, u"RememberPos"_s,   u"RememberWidth"_s, u"RememberVisibility"_s,
+                              u"SelColor"_s,  u"SelFontColor"_s,  u"HlColor"_s,       u"HlFontColor"_s,
+                              u"MainColor"_s, u"MainFontColor"_s, u"AltColor"_s,      u"BackupsKeep"_s};
 
 // Far from every default, so that a reset or a reload shows.
 TSettings Unusual() {
@@ -207,7 +209,7 @@ private slots:
 
         QVERIFY(!FForm->isVisible());
         const TIniFile ini(ConfigPath());
-        QCOMPARE(ini.Sections(), QStringList({"Main", "MainFm"}));
+        QCOMPARE(ini.Sections(), QStringList({u"Main"_s, u"MainFm"_s}));
         QCOMPARE(ini.Keys(QStringLiteral("Main")), MainKeys);
         QCOMPARE(MainValue(QStringLiteral("DateStyle")), QStringLiteral("Month"));
         QCOMPARE(MainValue(QStringLiteral("RememberPos")), QStringLiteral("0"));
@@ -215,7 +217,7 @@ private slots:
         QCOMPARE(MainValue(QStringLiteral("RememberVisibility")), QStringLiteral("1"));
         QCOMPARE(MainValue(QStringLiteral("HlFontColor")), QStringLiteral("$00030201"));
         QCOMPARE(MainValue(QStringLiteral("SelColor")), QStringLiteral("$00DC7678"));
-        QCOMPARE(ini.Keys(QStringLiteral("MainFm")), QStringList({"Книга_index", "Книга_width"}));
+        QCOMPARE(ini.Keys(QStringLiteral("MainFm")), QStringList({u"Книга_index"_s, u"Книга_width"_s}));
         QVERIFY(QString::fromUtf8(ReadBytes(ConfigPath())).contains(QStringLiteral("[MainFm]\nКнига_index=2\n")));
 
         TSettings expected;

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 // The statistics window over a fresh database: what it counts, and that every showing counts again.
 class TestStatFm : public QObject {
     Q_OBJECT
@@ -34,18 +36,18 @@ class TestStatFm : public QObject {
     // entries; three plans on two wish lists, one book on both. Authors and plans both count 3, so a
     // query that merged equal rows would show.
     void FillLibrary() {
-        const int tolstoy = DBOperations::AddAuthor({"Толстой", "Лев", ""});
-        const int chekhov = DBOperations::AddAuthor({"Чехов", "Антон", ""});
-        DBOperations::AddAuthor({"Гоголь", "", ""});
-        const int war = DBOperations::AddBook({"Война и мир", "", "5", tolstoy});
-        const int anna = DBOperations::AddBook({"Анна Каренина", "", "", tolstoy});
-        const int seagull = DBOperations::AddBook({"Чайка", "", "", chekhov});
-        DBOperations::AddBook({"Слово о полку Игореве", "", "", -1});
-        DBOperations::AddJournalEntry(war, "2460310.5", "2460340.5");
-        DBOperations::AddJournalEntry(war, "2460400.5", "NULL");
-        DBOperations::AddPlan(anna, "Лето");
-        DBOperations::AddPlan(seagull, "Лето");
-        DBOperations::AddPlan(anna, "Отпуск");
+        const int tolstoy = DBOperations::AddAuthor({u"Толстой"_s, u"Лев"_s, u""_s});
+        const int chekhov = DBOperations::AddAuthor({u"Чехов"_s, u"Антон"_s, u""_s});
+        DBOperations::AddAuthor({u"Гоголь"_s, u""_s, u""_s});
+        const int war = DBOperations::AddBook({u"Война и мир"_s, u""_s, u"5"_s, tolstoy});
+        const int anna = DBOperations::AddBook({u"Анна Каренина"_s, u""_s, u""_s, tolstoy});
+        const int seagull = DBOperations::AddBook({u"Чайка"_s, u""_s, u""_s, chekhov});
+        DBOperations::AddBook({u"Слово о полку Игореве"_s, u""_s, u""_s, -1});
+        DBOperations::AddJournalEntry(war, u"2460310.5"_s, u"2460340.5"_s);
+        DBOperations::AddJournalEntry(war, u"2460400.5"_s, u"NULL"_s);
+        DBOperations::AddPlan(anna, u"Лето"_s);
+        DBOperations::AddPlan(seagull, u"Лето"_s);
+        DBOperations::AddPlan(anna, u"Отпуск"_s);
         FFixture->Db().DB().Commit();
     }
 
@@ -64,8 +66,8 @@ private slots:
     void countsEveryRow_data() {
         QTest::addColumn<bool>("filled");
         QTest::addColumn<QStringList>("counts");
-        QTest::newRow("empty database") << false << QStringList{"0", "0", "0", "0"};
-        QTest::newRow("library") << true << QStringList{"4", "3", "2", "3"};
+        QTest::newRow("empty database") << false << QStringList{u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+        QTest::newRow("library") << true << QStringList{u"4"_s, u"3"_s, u"2"_s, u"3"_s};
     }
 
     void countsEveryRow() {
@@ -84,10 +86,10 @@ private slots:
         QCOMPARE(FForm->BookCnt->text(), QStringLiteral("0"));
         FForm->CloseBtn->click();
         QVERIFY(FForm->StatQr->Active());
-        DBOperations::AddAuthor({"Пушкин", "", ""});
-        DBOperations::AddBook({"Евгений Онегин", "", "", -1});
+        DBOperations::AddAuthor({u"Пушкин"_s, u""_s, u""_s});
+        DBOperations::AddBook({u"Евгений Онегин"_s, u""_s, u""_s, -1});
         Open();
-        QCOMPARE(Shown(), QStringList({"1", "1", "0", "0"}));
+        QCOMPARE(Shown(), QStringList({u"1"_s, u"1"_s, u"0"_s, u"0"_s}));
     }
 
     void closes_data() {
@@ -133,7 +135,7 @@ private slots:
         Open();
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
         QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("no such table: WishList")));
-        QCOMPARE(Shown(), QStringList({"", "", "", ""}));
+        QCOMPARE(Shown(), QStringList({u""_s, u""_s, u""_s, u""_s}));
     }
 
     // Two books finished this year, one with its pages known, and one begun.

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Sets the process's umask while it lives.
@@ -91,7 +93,7 @@ private slots:
         }
         struct stat status {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
-        QCOMPARE(uint(status.st_mode & 0777), 0666u & ~mask);
+        QCOMPARE(status.st_mode & 0777, 0666u & ~mask);
     }
 
     void replacedFileKeepsItsMode_data() {
@@ -116,7 +118,7 @@ private slots:
         struct stat status {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
         QVERIFY(status.st_size > 0);
-        QCOMPARE(uint(status.st_mode & 0777), 0604u);
+        QCOMPARE(status.st_mode & 0777, 0604u);
     }
 
     void staleTemporaryFilesAreRemoved_data() {

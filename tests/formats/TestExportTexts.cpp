@@ -19,6 +19,8 @@
 #include <memory>
 #include <zip.h>
 
+using namespace Qt::StringLiterals;
+
 using TKind = TRowSource::TColumnKind;
 
 namespace {
@@ -251,7 +253,7 @@ private slots:
                 ++found;
             return found;
         };
-        QCOMPARE(count(path) - count(other), qsizetype(cut ? TSheetCell::MaxChars - 1 : TSheetCell::MaxChars));
+        QCOMPARE(count(path) - count(other), cut ? TSheetCell::MaxChars - 1 : TSheetCell::MaxChars);
         QCOMPARE(FileBytes(path).contains(QByteArray("x\0\x26\x20", 4)), bool(cut));
     }
 

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A step on the list: "+name:id" adds the book named after the entry, "-name" deletes, "=a,b" reorders.
@@ -63,7 +65,7 @@ private slots:
                 kept.append(ids[i]);
         }
         QCOMPARE(IDs(list), kept);
-        QCOMPARE(list.Item(0), (ListBookRec{"Книга", "Ф", "", ""}));
+        QCOMPARE(list.Item(0), (ListBookRec{u"Книга"_s, u"Ф"_s, u""_s, u""_s}));
     }
 
     void edit_data() {
@@ -74,32 +76,34 @@ private slots:
         QTest::addColumn<QString>("valuesSQL");
         QTest::newRow("empty") << QStringList{} << QStringList{} << QList<int>{} << "()"
                                << "";
-        QTest::newRow("one") << QStringList{"+a:3"} << QStringList{"a"} << QList<int>{3} << "('a')"
+        QTest::newRow("one") << QStringList{u"+a:3"_s} << QStringList{u"a"_s} << QList<int>{3} << "('a')"
                              << "('T a','L a',NULL,NULL)";
-        QTest::newRow("delete keeps the place") << QStringList{"+a:1", "+b:2", "+c:0", "-b"}
-                                                << QStringList{"a", "", "c"} << QList<int>{1, -1, 0} << "('a','c')"
-                                                << "('T a','L a',NULL,NULL),('T c','L c',NULL,NULL)";
-        QTest::newRow("delete all") << QStringList{"+a:1", "-a"} << QStringList{""} << QList<int>{-1} << "()"
+        QTest::newRow("delete keeps the place")
+            << QStringList{u"+a:1"_s, u"+b:2"_s, u"+c:0"_s, u"-b"_s} << QStringList{u"a"_s, u""_s, u"c"_s}
+            << QList<int>{1, -1, 0} << "('a','c')"
+            << "('T a','L a',NULL,NULL),('T c','L c',NULL,NULL)";
+        QTest::newRow("delete all") << QStringList{u"+a:1"_s, u"-a"_s} << QStringList{u""_s} << QList<int>{-1} << "()"
                                     << "";
         QTest::newRow("delete takes the first of a name")
-            << QStringList{"+a:1", "+a:2", "-a"} << QStringList{"", "a"} << QList<int>{-1, 2} << "('a')"
+            << QStringList{u"+a:1"_s, u"+a:2"_s, u"-a"_s} << QStringList{u""_s, u"a"_s} << QList<int>{-1, 2} << "('a')"
             << "('T a','L a',NULL,NULL)";
-        QTest::newRow("reorder") << QStringList{"+a:1", "+b:2", "+c:3", "=c,a,b"} << QStringList{"c", "a", "b"}
-                                 << QList<int>{3, 1, 2} << "('c','a','b')"
+        QTest::newRow("reorder") << QStringList{u"+a:1"_s, u"+b:2"_s, u"+c:3"_s, u"=c,a,b"_s}
+                                 << QStringList{u"c"_s, u"a"_s, u"b"_s} << QList<int>{3, 1, 2} << "('c','a','b')"
                                  << "('T c','L c',NULL,NULL),('T a','L a',NULL,NULL),('T b','L b',NULL,NULL)";
-        QTest::newRow("reorder drops deleted and unknown") << QStringList{"+a:1", "+b:2", "+c:3", "-b", "=c,x,a,"}
-                                                           << QStringList{"c", "a"} << QList<int>{3, 1} << "('c','a')"
-                                                           << "('T c','L c',NULL,NULL),('T a','L a',NULL,NULL)";
-        QTest::newRow("reorder with a name twice")
-            << QStringList{"+a:1", "+b:2", "=a,a"} << QStringList{"a", "a"} << QList<int>{1, 1} << "('a','a')"
-            << "('T a','L a',NULL,NULL),('T a','L a',NULL,NULL)";
-        QTest::newRow("reorder to nothing") << QStringList{"+a:1", "="} << QStringList{} << QList<int>{} << "()"
+        QTest::newRow("reorder drops deleted and unknown")
+            << QStringList{u"+a:1"_s, u"+b:2"_s, u"+c:3"_s, u"-b"_s, u"=c,x,a,"_s} << QStringList{u"c"_s, u"a"_s}
+            << QList<int>{3, 1} << "('c','a')"
+            << "('T c','L c',NULL,NULL),('T a','L a',NULL,NULL)";
+        QTest::newRow("reorder with a name twice") << QStringList{u"+a:1"_s, u"+b:2"_s, u"=a,a"_s}
+                                                   << QStringList{u"a"_s, u"a"_s} << QList<int>{1, 1} << "('a','a')"
+                                                   << "('T a','L a',NULL,NULL),('T a','L a',NULL,NULL)";
+        QTest::newRow("reorder to nothing") << QStringList{u"+a:1"_s, u"="_s} << QStringList{} << QList<int>{} << "()"
                                             << "";
-        QTest::newRow("quotes doubled") << QStringList{"+O'Brien \"x\":5"} << QStringList{"O'Brien \"x\""}
+        QTest::newRow("quotes doubled") << QStringList{u"+O'Brien \"x\":5"_s} << QStringList{u"O'Brien \"x\""_s}
                                         << QList<int>{5} << "('O''Brien \"x\"')"
                                         << "('T O''Brien \"x\"','L O''Brien \"x\"',NULL,NULL)";
-        QTest::newRow("clear then add") << QStringList{"+a:1", "+b:2", "=", "+c:1"} << QStringList{"c"} << QList<int>{1}
-                                        << "('c')"
+        QTest::newRow("clear then add") << QStringList{u"+a:1"_s, u"+b:2"_s, u"="_s, u"+c:1"_s} << QStringList{u"c"_s}
+                                        << QList<int>{1} << "('c')"
                                         << "('T c','L c',NULL,NULL)";
     }
 
@@ -122,15 +126,16 @@ private slots:
     void values_data() {
         QTest::addColumn<ListBookRec>("book");
         QTest::addColumn<QString>("row");
-        QTest::newRow("full author") << ListBookRec{"Идиот", "Достоевский", "Фёдор", "Михайлович"}
+        QTest::newRow("full author") << ListBookRec{u"Идиот"_s, u"Достоевский"_s, u"Фёдор"_s, u"Михайлович"_s}
                                      << "('Идиот','Достоевский','Фёдор','Михайлович')";
-        QTest::newRow("surname only") << ListBookRec{"Мастер", "Булгаков", "", ""} << "('Мастер','Булгаков',NULL,NULL)";
-        QTest::newRow("no author") << ListBookRec{"Слово", "", "", ""} << "('Слово',NULL,NULL,NULL)";
-        QTest::newRow("empty title stays text") << ListBookRec{"", "Л", "", "П"} << "('','Л',NULL,'П')";
-        QTest::newRow("quotes and markup") << ListBookRec{"'a' \"b\" & <c>", "д'Артаньян", "'", "''"}
+        QTest::newRow("surname only") << ListBookRec{u"Мастер"_s, u"Булгаков"_s, u""_s, u""_s}
+                                      << "('Мастер','Булгаков',NULL,NULL)";
+        QTest::newRow("no author") << ListBookRec{u"Слово"_s, u""_s, u""_s, u""_s} << "('Слово',NULL,NULL,NULL)";
+        QTest::newRow("empty title stays text") << ListBookRec{u""_s, u"Л"_s, u""_s, u"П"_s} << "('','Л',NULL,'П')";
+        QTest::newRow("quotes and markup") << ListBookRec{u"'a' \"b\" & <c>"_s, u"д'Артаньян"_s, u"'"_s, u"''"_s}
                                            << "('''a'' \"b\" & <c>','д''Артаньян','''','''''')";
-        QTest::newRow("statement breakers")
-            << ListBookRec{"a'); DROP TABLE Lists; --", "", "", ""} << "('a''); DROP TABLE Lists; --',NULL,NULL,NULL)";
+        QTest::newRow("statement breakers") << ListBookRec{u"a'); DROP TABLE Lists; --"_s, u""_s, u""_s, u""_s}
+                                            << "('a''); DROP TABLE Lists; --',NULL,NULL,NULL)";
     }
 
     // Values reach the SQL only as literals: empty name parts as NULL, the title always as text.
@@ -161,7 +166,7 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Item \"%1\" not found").arg(name));
             QCOMPARE(e.className(), QStringLiteral("EItemNotFound"));
         }
-        QCOMPARE(Names(list), QStringList{"a"});
+        QCOMPARE(Names(list), QStringList{u"a"_s});
         QCOMPARE(IDs(list), QList<int>{1});
     }
 

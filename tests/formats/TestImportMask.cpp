@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestImportMask : public QObject {
     Q_OBJECT
 private slots:
@@ -12,18 +14,21 @@ private slots:
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("every field") << QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%")
-                                     << QStringList{"Книга", "Фамилия", "Имя", "Отчество", "Рейтинг", "Коммент."};
-        QTest::newRow("lower case") << QStringLiteral("%title% %lname%") << QStringList{"Книга", "Фамилия"};
-        QTest::newRow("mixed case") << QStringLiteral("%Title%, %CoMmEnT%") << QStringList{"Книга", "Коммент."};
+                                     << QStringList{u"Книга"_s,    u"Фамилия"_s, u"Имя"_s,
+                                                    u"Отчество"_s, u"Рейтинг"_s, u"Коммент."_s};
+        QTest::newRow("lower case") << QStringLiteral("%title% %lname%") << QStringList{u"Книга"_s, u"Фамилия"_s};
+        QTest::newRow("mixed case") << QStringLiteral("%Title%, %CoMmEnT%") << QStringList{u"Книга"_s, u"Коммент."_s};
         QTest::newRow("unknown token takes no column")
-            << QStringLiteral("%TITLE% %FOO% %LNAME%") << QStringList{"Книга", "Фамилия"};
+            << QStringLiteral("%TITLE% %FOO% %LNAME%") << QStringList{u"Книга"_s, u"Фамилия"_s};
         QTest::newRow("repeated token takes no column")
-            << QStringLiteral("%TITLE% %TITLE% %LNAME%") << QStringList{"Книга", "Фамилия"};
-        QTest::newRow("tokens side by side") << QStringLiteral("%TITLE%%LNAME%") << QStringList{"Книга", "Фамилия"};
+            << QStringLiteral("%TITLE% %TITLE% %LNAME%") << QStringList{u"Книга"_s, u"Фамилия"_s};
+        QTest::newRow("tokens side by side")
+            << QStringLiteral("%TITLE%%LNAME%") << QStringList{u"Книга"_s, u"Фамилия"_s};
         // The second search starts after the first match: "LNAME%" alone is no token.
-        QTest::newRow("shared percent sign") << QStringLiteral("%TITLE%LNAME%") << QStringList{"Книга"};
-        QTest::newRow("doubled percent signs") << QStringLiteral("%%RATING%%") << QStringList{"Рейтинг"};
-        QTest::newRow("order of the sheet") << QStringLiteral("%LNAME% %TITLE%") << QStringList{"Фамилия", "Книга"};
+        QTest::newRow("shared percent sign") << QStringLiteral("%TITLE%LNAME%") << QStringList{u"Книга"_s};
+        QTest::newRow("doubled percent signs") << QStringLiteral("%%RATING%%") << QStringList{u"Рейтинг"_s};
+        QTest::newRow("order of the sheet")
+            << QStringLiteral("%LNAME% %TITLE%") << QStringList{u"Фамилия"_s, u"Книга"_s};
         QTest::newRow("no token") << QStringLiteral("TITLE LNAME") << QStringList{};
         QTest::newRow("empty") << QString() << QStringList{};
     }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using TBooks = QList<ListBookRec>;
 Q_DECLARE_METATYPE(TBooks)
 
@@ -25,8 +27,8 @@ TBooks ListsRows(TTempDatabase& db) {
     rows.Open();
     TBooks books;
     for (rows.First(); !rows.Eof(); rows.Next())
-        books.append({rows.FieldByName("Title").AsString(), rows.FieldByName("LName").AsString(),
-                      rows.FieldByName("FName").AsString(), rows.FieldByName("PName").AsString()});
+        books.append({rows.FieldByName(u"Title"_s).AsString(), rows.FieldByName(u"LName"_s).AsString(),
+                      rows.FieldByName(u"FName"_s).AsString(), rows.FieldByName(u"PName"_s).AsString()});
     return books;
 }
 
@@ -64,17 +66,19 @@ private slots:
         QTest::addColumn<TBooks>("books");
         QTest::newRow("empty list") << QStringLiteral("Пустой") << TBooks{};
         QTest::newRow("full authors") << QStringLiteral("Классика")
-                                      << TBooks{{"Война и мир", "Толстой", "Лев", "Николаевич"},
-                                                {"Идиот", "Достоевский", "Фёдор", "Михайлович"}};
+                                      << TBooks{{u"Война и мир"_s, u"Толстой"_s, u"Лев"_s, u"Николаевич"_s},
+                                                {u"Идиот"_s, u"Достоевский"_s, u"Фёдор"_s, u"Михайлович"_s}};
         QTest::newRow("surname only") << QStringLiteral("Фамилии")
-                                      << TBooks{{"Мастер и Маргарита", "Булгаков", "", ""}};
-        QTest::newRow("no author") << QStringLiteral("Без автора") << TBooks{{"Слово о полку Игореве", "", "", ""}};
+                                      << TBooks{{u"Мастер и Маргарита"_s, u"Булгаков"_s, u""_s, u""_s}};
+        QTest::newRow("no author") << QStringLiteral("Без автора")
+                                   << TBooks{{u"Слово о полку Игореве"_s, u""_s, u""_s, u""_s}};
         QTest::newRow("escaping") << QStringLiteral("a \"b\" & <c> 'd'")
-                                  << TBooks{{"\"Кавычки\" & <теги> 'апостроф'", "O'Brien", "a&b", "<x>"},
-                                            {"'); DROP TABLE Lists; --", "\"", "'", ">"}};
-        QTest::newRow("empty title") << QStringLiteral("Без названия") << TBooks{{"", "Автор", "", ""}};
+                                  << TBooks{{u"\"Кавычки\" & <теги> 'апостроф'"_s, u"O'Brien"_s, u"a&b"_s, u"<x>"_s},
+                                            {u"'); DROP TABLE Lists; --"_s, u"\""_s, u"'"_s, u">"_s}};
+        QTest::newRow("empty title") << QStringLiteral("Без названия") << TBooks{{u""_s, u"Автор"_s, u""_s, u""_s}};
         QTest::newRow("same book twice") << QStringLiteral("Дважды")
-                                         << TBooks{{"Книга", "Автор", "", ""}, {"Книга", "Автор", "", ""}};
+                                         << TBooks{{u"Книга"_s, u"Автор"_s, u""_s, u""_s},
+                                                   {u"Книга"_s, u"Автор"_s, u""_s, u""_s}};
     }
 
     // A list file goes into Lists with NULL for absent name parts and comes back out of it unchanged.
@@ -101,12 +105,12 @@ private slots:
     void fillFromIDs_data() {
         QTest::addColumn<QStringList>("deleted");
         QTest::addColumn<TBooks>("expected");
-        const ListBookRec a{"А", "Пушкин", "", ""};
-        const ListBookRec b{"Б \"x\" & <y>", "", "", ""};
-        const ListBookRec c{"В", "Гоголь", "Николай", "Васильевич"};
+        const ListBookRec a{u"А"_s, u"Пушкин"_s, u""_s, u""_s};
+        const ListBookRec b{u"Б \"x\" & <y>"_s, u""_s, u""_s, u""_s};
+        const ListBookRec c{u"В"_s, u"Гоголь"_s, u"Николай"_s, u"Васильевич"_s};
         QTest::newRow("all live") << QStringList{} << TBooks{a, b, c};
-        QTest::newRow("middle deleted") << QStringList{"b"} << TBooks{a, c};
-        QTest::newRow("all deleted") << QStringList{"a", "b", "c"} << TBooks{};
+        QTest::newRow("middle deleted") << QStringList{u"b"_s} << TBooks{a, c};
+        QTest::newRow("all deleted") << QStringList{u"a"_s, u"b"_s, u"c"_s} << TBooks{};
     }
 
     // Lists holds exactly the live entries in order, and the work is committed retaining the transaction.
@@ -116,9 +120,9 @@ private slots:
         TTempDatabase db(true);
         db.DB().ExecuteDirect(QStringLiteral("INSERT INTO Lists (Title) VALUES ('прежняя строка')"));
         TIDList ids;
-        ids.Add("a", "А", 3, "Пушкин", "", "");
-        ids.Add("b", "Б \"x\" & <y>", 0, "", "", "");
-        ids.Add("c", "В", 7, "Гоголь", "Николай", "Васильевич");
+        ids.Add(u"a"_s, u"А"_s, 3, u"Пушкин"_s, u""_s, u""_s);
+        ids.Add(u"b"_s, u"Б \"x\" & <y>"_s, 0, u""_s, u""_s, u""_s);
+        ids.Add(u"c"_s, u"В"_s, 7, u"Гоголь"_s, u"Николай"_s, u"Васильевич"_s);
         for (const QString& name : deleted)
             ids.Delete(name);
         ListOperations::FillListsFromIDs(ids);
@@ -134,13 +138,13 @@ private slots:
         const QString folder = QDir(db.Folder()).filePath(QStringLiteral("Lists"));
         QVERIFY(QDir().mkpath(folder));
         const QString path = QDir(folder).filePath(QStringLiteral("list0.xml"));
-        TListDocument::FromBooks(QStringLiteral("Старое"), {{"Старая", "", "", ""}}).Save(path);
+        TListDocument::FromBooks(QStringLiteral("Старое"), {{u"Старая"_s, u""_s, u""_s, u""_s}}).Save(path);
         const QByteArray old = FileBytes::Read(path);
         QStringList rows;
         for (int i = 0; i < 2000; ++i)
             rows.append(QStringLiteral("('Книга %1','Автор','Имя',NULL)").arg(i));
         db.DB().ExecuteDirect(QStringLiteral("INSERT INTO Lists (Title, LName, FName, PName) VALUES ") +
-                              rows.join(','));
+                              rows.join(u','));
         try {
             const TFileSizeLimit limit(rlim_t(old.size()));
             ListOperations::SaveListFile(QStringLiteral("Новое"), path);
@@ -148,7 +152,7 @@ private slots:
         } catch (const EFileError&) {
         }
         QCOMPARE(FileBytes::Read(path), old);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"list0.xml"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"list0.xml"_s});
     }
 };
 

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+using namespace Qt::StringLiterals;
+
 using TKind = TRowSource::TColumnKind;
 
 namespace {
@@ -153,12 +155,16 @@ private slots:
     void hiddenColumnsAreLeftOut_data() {
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("captions");
-        QTest::newRow("every field") << QStringList{"Title", "Name", "StartDate", "EndDate", "Comment", "Rating"}
-                                     << QStringList{"Книга", "Автор", "Начато", "Закончено", "Комментарий", "Рейтинг"};
-        QTest::newRow("comment hidden") << QStringList{"Title", "Name", "StartDate", "EndDate", "Rating"}
-                                        << QStringList{"Книга", "Автор", "Начато", "Закончено", "Рейтинг"};
-        QTest::newRow("order of the grid") << QStringList{"Rating", "Title"} << QStringList{"Книга", "Рейтинг"};
-        QTest::newRow("none of the template's") << QStringList{"Other"} << QStringList();
+        QTest::newRow("every field") << QStringList{u"Title"_s,   u"Name"_s,    u"StartDate"_s,
+                                                    u"EndDate"_s, u"Comment"_s, u"Rating"_s}
+                                     << QStringList{u"Книга"_s,     u"Автор"_s,       u"Начато"_s,
+                                                    u"Закончено"_s, u"Комментарий"_s, u"Рейтинг"_s};
+        QTest::newRow("comment hidden") << QStringList{u"Title"_s, u"Name"_s, u"StartDate"_s, u"EndDate"_s, u"Rating"_s}
+                                        << QStringList{u"Книга"_s, u"Автор"_s, u"Начато"_s, u"Закончено"_s,
+                                                       u"Рейтинг"_s};
+        QTest::newRow("order of the grid")
+            << QStringList{u"Rating"_s, u"Title"_s} << QStringList{u"Книга"_s, u"Рейтинг"_s};
+        QTest::newRow("none of the template's") << QStringList{u"Other"_s} << QStringList();
     }
 
     // A column the user hid is left out of the report, in the template's order; a list with none of the

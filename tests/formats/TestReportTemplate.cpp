@@ -13,6 +13,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -33,11 +35,12 @@ private slots:
     void shippedTemplatesFitTheirWindows_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("journal") << "RL_page.lrf"
-                                 << QStringList{"Title", "Name", "StartDate", "EndDate", "Comment", "Rating"};
-        QTest::newRow("plans") << "WL_page.lrf" << QStringList{"Title", "Name", "Comment", "AddDate"};
-        QTest::newRow("library") << "Library_page.lrf" << QStringList{"Title", "Name", "Rating", "Comment"};
-        QTest::newRow("lists") << "List_page.lrf" << QStringList{"N", "bTitle", "Name", "RROWID", "WROWID"};
+        QTest::newRow("journal") << "RL_page.lrf" << QStringList{u"Title"_s,   u"Name"_s,    u"StartDate"_s,
+                                                                 u"EndDate"_s, u"Comment"_s, u"Rating"_s};
+        QTest::newRow("plans") << "WL_page.lrf" << QStringList{u"Title"_s, u"Name"_s, u"Comment"_s, u"AddDate"_s};
+        QTest::newRow("library") << "Library_page.lrf" << QStringList{u"Title"_s, u"Name"_s, u"Rating"_s, u"Comment"_s};
+        QTest::newRow("lists") << "List_page.lrf"
+                               << QStringList{u"N"_s, u"bTitle"_s, u"Name"_s, u"RROWID"_s, u"WROWID"_s};
     }
 
     // Every shipped template reads and shows the grid's fields of its window, with the title in the header.

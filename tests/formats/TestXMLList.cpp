@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using TBooks = QList<ListBookRec>;
 Q_DECLARE_METATYPE(TBooks)
 
@@ -61,20 +63,23 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<TBooks>("books");
         QTest::newRow("empty list") << QStringLiteral("Пустой") << TBooks{};
-        QTest::newRow("empty name, empty title") << QString() << TBooks{{QString(), "Толстой", "Лев", QString()}};
+        QTest::newRow("empty name, empty title") << QString() << TBooks{{QString(), u"Толстой"_s, u"Лев"_s, QString()}};
         QTest::newRow("full author") << QStringLiteral("Классика")
-                                     << TBooks{{"Война и мир", "Толстой", "Лев", "Николаевич"},
-                                               {"Идиот", "Достоевский", "Фёдор", "Михайлович"}};
+                                     << TBooks{{u"Война и мир"_s, u"Толстой"_s, u"Лев"_s, u"Николаевич"_s},
+                                               {u"Идиот"_s, u"Достоевский"_s, u"Фёдор"_s, u"Михайлович"_s}};
         QTest::newRow("surname only") << QStringLiteral("Фамилии")
-                                      << TBooks{{"Мастер и Маргарита", "Булгаков", "", ""}};
-        QTest::newRow("no author") << QStringLiteral("Без автора") << TBooks{{"Слово о полку Игореве", "", "", ""}};
+                                      << TBooks{{u"Мастер и Маргарита"_s, u"Булгаков"_s, u""_s, u""_s}};
+        QTest::newRow("no author") << QStringLiteral("Без автора")
+                                   << TBooks{{u"Слово о полку Игореве"_s, u""_s, u""_s, u""_s}};
         QTest::newRow("escaping") << QStringLiteral("a \"b\" & <c> 'd'")
-                                  << TBooks{{"\"Кавычки\" & <теги> 'апостроф'", "O'Brien", "a&b", "<x>"},
-                                            {"&amp; ]]> \"'", "\"", "'", ">"}};
-        QTest::newRow("file-name characters") << QStringLiteral("C:\\lists\\?*:|/") << TBooks{{"?", "\\", "*", "|"}};
+                                  << TBooks{{u"\"Кавычки\" & <теги> 'апостроф'"_s, u"O'Brien"_s, u"a&b"_s, u"<x>"_s},
+                                            {u"&amp; ]]> \"'"_s, u"\""_s, u"'"_s, u">"_s}};
+        QTest::newRow("file-name characters")
+            << QStringLiteral("C:\\lists\\?*:|/") << TBooks{{u"?"_s, u"\\"_s, u"*"_s, u"|"_s}};
         QTest::newRow("same book twice") << QStringLiteral("Дважды")
-                                         << TBooks{{"Книга", "Автор", "", ""}, {"Книга", "Автор", "", ""}};
-        QTest::newRow("non-BMP") << QStringLiteral("𝔘𝔫𝔦") << TBooks{{"😀 книга", "", "", ""}};
+                                         << TBooks{{u"Книга"_s, u"Автор"_s, u""_s, u""_s},
+                                                   {u"Книга"_s, u"Автор"_s, u""_s, u""_s}};
+        QTest::newRow("non-BMP") << QStringLiteral("𝔘𝔫𝔦") << TBooks{{u"😀 книга"_s, u""_s, u""_s, u""_s}};
     }
 
     // What the writer puts in a file comes back unchanged, book by book in the same order.
@@ -91,7 +96,7 @@ private slots:
         QCOMPARE(ReadAll(list), books);
         const QByteArray bytes = FileBytes::Read(path);
         QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n    <title>"));
-        QCOMPARE(ChildNames(bytes), QStringList{"title"} + QStringList(books.size(), QStringLiteral("book")));
+        QCOMPARE(ChildNames(bytes), QStringList{u"title"_s} + QStringList(books.size(), QStringLiteral("book")));
         // Every book carries all four attributes, empty or not.
         QCOMPARE(bytes.count("<book title=\""), books.size());
         QCOMPARE(bytes.count("\" lname=\""), books.size());
@@ -116,7 +121,7 @@ private slots:
     // The format itself needs no file: a device in memory carries it both ways, and a device that takes nothing
     // fails the write with the name the caller gave.
     void throughDevice() {
-        const TBooks books{{"A & B", "Л", "", ""}, {"C", "", "", ""}};
+        const TBooks books{{u"A & B"_s, u"Л"_s, u""_s, u""_s}, {u"C"_s, u""_s, u""_s, u""_s}};
         QBuffer buffer;
         QVERIFY(buffer.open(QIODevice::WriteOnly));
         TListDocument::FromBooks(QStringLiteral("Т"), books).Write(buffer, QStringLiteral("в памяти"));
@@ -143,8 +148,8 @@ private slots:
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("title");
         QTest::addColumn<TBooks>("books");
-        const ListBookRec a{"A", "Ла", "Фа", "Па"};
-        const ListBookRec b{"B", "Лб", "", ""};
+        const ListBookRec a{u"A"_s, u"Ла"_s, u"Фа"_s, u"Па"_s};
+        const ListBookRec b{u"B"_s, u"Лб"_s, u""_s, u""_s};
         QTest::newRow("title last") << QByteArray(
                                            "<list><book title='A' lname='Ла' fname='Фа' pname='Па'/>"
                                            "<book title='B' lname='Лб' fname='' pname=''/><title>Т</title></list>")
@@ -158,7 +163,7 @@ private slots:
             << TBooks{a};
         QTest::newRow("missing attributes read empty")
             << QByteArray("<list>\n<title>Т</title>\n<book lname='Лб'/>\n<book/>\n</list>") << "Т"
-            << TBooks{{"", "Лб", "", ""}, {}};
+            << TBooks{{u""_s, u"Лб"_s, u""_s, u""_s}, {}};
         QTest::newRow("unknown elements, comments, instructions skipped")
             << QByteArray("<list><!-- c --><note>x<book title='inner'/></note><book title='A' lname='Ла' fname='Фа' "
                           "pname='Па'/><?pi data?><extra/><book title='B' lname='Лб'><child/></book>"
@@ -167,7 +172,7 @@ private slots:
         QTest::newRow("whitespace in title kept, entities and CDATA")
             << QByteArray("<list><title> &quot;a&quot; &amp; <![CDATA[<b>]]> </title>"
                           "<book title='&lt;&amp;&gt;&apos;&quot;'/></list>")
-            << " \"a\" & <b> " << TBooks{{"<&>'\"", "", "", ""}};
+            << " \"a\" & <b> " << TBooks{{u"<&>'\""_s, u""_s, u""_s, u""_s}};
         QTest::newRow("other root name") << QByteArray("<books><title>Т</title><book title='B' lname='Лб'/></books>")
                                          << "Т" << TBooks{b};
         QTest::newRow("values cut to 255")
@@ -220,23 +225,23 @@ private slots:
         QTest::addColumn<QStringList>("children");
         const QByteArray books = "<book title='1' lname='Л'/><book title='2'/><book title='1' lname='Л'/>";
         QTest::newRow("title first") << "<list><title>Old</title>" + books + "</list>"
-                                     << "Новое" << QStringList{"book", "book", "book", "title"};
+                                     << "Новое" << QStringList{u"book"_s, u"book"_s, u"book"_s, u"title"_s};
         QTest::newRow("title between") << QByteArray(
                                               "<list><book title='1' lname='Л'/><title>Old</title><book title='2'/>"
                                               "<book title='1' lname='Л'/></list>")
-                                       << "Новое" << QStringList{"book", "book", "book", "title"};
+                                       << "Новое" << QStringList{u"book"_s, u"book"_s, u"book"_s, u"title"_s};
         QTest::newRow("no title") << "<list>" + books + "</list>"
-                                  << "Новое" << QStringList{"book", "book", "book", "title"};
+                                  << "Новое" << QStringList{u"book"_s, u"book"_s, u"book"_s, u"title"_s};
         QTest::newRow("two titles") << "<list><title>A</title>" + books + "<title>B</title></list>"
-                                    << "Новое" << QStringList{"book", "book", "book", "title"};
+                                    << "Новое" << QStringList{u"book"_s, u"book"_s, u"book"_s, u"title"_s};
         QTest::newRow("unknown elements kept")
             << "<list><title>Old</title><note a='1'>текст<i/></note>" + books + "</list>"
-            << "Новое" << QStringList{"note", "book", "book", "book", "title"};
+            << "Новое" << QStringList{u"note"_s, u"book"_s, u"book"_s, u"book"_s, u"title"_s};
         QTest::newRow("name with markup and file-name characters")
             << "<list><title>Old</title>" + books + "</list>"
-            << "<a & \"b\"> 'c' \\ ? *" << QStringList{"book", "book", "book", "title"};
+            << "<a & \"b\"> 'c' \\ ? *" << QStringList{u"book"_s, u"book"_s, u"book"_s, u"title"_s};
         QTest::newRow("empty name") << "<list><title>Old</title>" + books + "</list>"
-                                    << "" << QStringList{"book", "book", "book", "title"};
+                                    << "" << QStringList{u"book"_s, u"book"_s, u"book"_s, u"title"_s};
     }
 
     // A renamed list keeps every book once and in order; only its title element moves, to the end.
@@ -263,7 +268,7 @@ private slots:
         QCOMPARE(ReadAll(again), before);
         QCOMPARE(ChildNames(FileBytes::Read(path)), children);
         QVERIFY(FileBytes::Read(path).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
-        QCOMPARE(Entries(dir.path()), QStringList{"list3.xml"});
+        QCOMPARE(Entries(dir.path()), QStringList{u"list3.xml"_s});
     }
 
     // Unknown elements survive a rename with their attributes and content.
@@ -291,17 +296,17 @@ private slots:
         QFETCH(bool, openedFirst);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.xml"));
-        TListDocument::FromBooks(QStringLiteral("Т"), {{"A", "", "", ""}}).Save(path);
+        TListDocument::FromBooks(QStringLiteral("Т"), {{u"A"_s, u""_s, u""_s, u""_s}}).Save(path);
         TXMLList list(path);
         if (openedFirst) {
             list.Open();
             list.Close();
             list.Close();
         }
-        const std::map<QString, std::function<void()>> calls{{"First", [&] { list.First(); }},
-                                                             {"ReadBook", [&] { list.ReadBook(); }},
-                                                             {"Next", [&] { list.Next(); }},
-                                                             {"Eof", [&] { list.Eof(); }}};
+        const std::map<QString, std::function<void()>> calls{{u"First"_s, [&] { list.First(); }},
+                                                             {u"ReadBook"_s, [&] { list.ReadBook(); }},
+                                                             {u"Next"_s, [&] { list.Next(); }},
+                                                             {u"Eof"_s, [&] { list.Eof(); }}};
         try {
             calls.at(operation)();
             QFAIL("no exception");
@@ -315,10 +320,10 @@ private slots:
     void openTwiceKeepsDocument() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.xml"));
-        TListDocument::FromBooks(QStringLiteral("Т"), {{"A", "", "", ""}}).Save(path);
+        TListDocument::FromBooks(QStringLiteral("Т"), {{u"A"_s, u""_s, u""_s, u""_s}}).Save(path);
         TXMLList list(path);
         list.Open();
-        TListDocument::FromBooks(QStringLiteral("Т"), {{"B", "", "", ""}}).Save(path);
+        TListDocument::FromBooks(QStringLiteral("Т"), {{u"B"_s, u""_s, u""_s, u""_s}}).Save(path);
         list.Open();
         list.First();
         QCOMPARE(list.ReadBook().Title, QStringLiteral("A"));
@@ -373,7 +378,7 @@ private slots:
         QFETCH(QString, operation);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.xml"));
-        TListDocument::FromBooks(QStringLiteral("Т"), {{"A", "", "", ""}}).Save(path);
+        TListDocument::FromBooks(QStringLiteral("Т"), {{u"A"_s, u""_s, u""_s, u""_s}}).Save(path);
         TXMLList list(path);
         const QByteArray broken = "<list><title>Т</title><book";
         QVERIFY(FileBytes::Write(path, broken));
@@ -385,7 +390,7 @@ private slots:
         }
         QVERIFY(!list.IsOpen());
         QCOMPARE(FileBytes::Read(path), broken);
-        QCOMPARE(Entries(dir.path()), QStringList{"list.xml"});
+        QCOMPARE(Entries(dir.path()), QStringList{u"list.xml"_s});
     }
 
     void forbiddenCharactersAreReplaced_data() {
@@ -456,7 +461,7 @@ private slots:
         const QString path = QDir(folder).filePath(QStringLiteral("list0.xml"));
         TBooks books;
         for (int i = 0; i < 2000; ++i)
-            books.append({QStringLiteral("Книга %1").arg(i), "Автор", "Имя", ""});
+            books.append({QStringLiteral("Книга %1").arg(i), u"Автор"_s, u"Имя"_s, u""_s});
         TListDocument::FromBooks(QStringLiteral("Старое"), books).Save(path);
         const QByteArray old = FileBytes::Read(path);
         TXMLList list(path);
@@ -484,7 +489,7 @@ private slots:
         QCOMPARE(ReadAll(list), books);
         if (fault != QLatin1String("folder gone")) {
             QCOMPARE(FileBytes::Read(path), old);
-            QCOMPARE(Entries(folder), QStringList{"list0.xml"});
+            QCOMPARE(Entries(folder), QStringList{u"list0.xml"_s});
         } else {
             QVERIFY(!QFileInfo::exists(folder));
         }
@@ -495,14 +500,14 @@ private slots:
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty folder") << QStringList{} << QStringList{} << "list0.xml";
-        QTest::newRow("0 and 2 present") << QStringList{"list0.xml", "list2.xml"} << QStringList{} << "list1.xml";
-        QTest::newRow("0 to 2 present") << QStringList{"list0.xml", "list1.xml", "list2.xml"} << QStringList{}
+        QTest::newRow("0 and 2 present") << QStringList{u"list0.xml"_s, u"list2.xml"_s} << QStringList{} << "list1.xml";
+        QTest::newRow("0 to 2 present") << QStringList{u"list0.xml"_s, u"list1.xml"_s, u"list2.xml"_s} << QStringList{}
                                         << "list3.xml";
-        QTest::newRow("a folder takes the name") << QStringList{} << QStringList{"list0.xml"} << "list1.xml";
+        QTest::newRow("a folder takes the name") << QStringList{} << QStringList{u"list0.xml"_s} << "list1.xml";
         QTest::newRow("leading zeros are other names")
-            << QStringList{"list00.xml", "list01.xml"} << QStringList{} << "list0.xml";
+            << QStringList{u"list00.xml"_s, u"list01.xml"_s} << QStringList{} << "list0.xml";
         QTest::newRow("other files ignored")
-            << QStringList{"list0.txt", "List0.XML.bak", "list1.xml"} << QStringList{} << "list0.xml";
+            << QStringList{u"list0.txt"_s, u"List0.XML.bak"_s, u"list1.xml"_s} << QStringList{} << "list0.xml";
     }
 
     void newFileName() {

@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString Fixture(const QString& name) {
@@ -52,7 +54,7 @@ class TestImportFm : public QObject {
         // Every status the window shows while an import runs, as the bar moves on.
         connect(FFm->ProgressBar, &QProgressBar::valueChanged, this, [this](int value) {
             if (value > 1)
-                FStatuses << QString::number(value) + ':' + FFm->Status->text();
+                FStatuses << QString::number(value) + u':' + FFm->Status->text();
         });
     }
 
@@ -138,8 +140,8 @@ private slots:
         QCOMPARE(Committed(QStringLiteral("SELECT count(*) FROM Books WHERE Title = 'Слово о полку Игореве' AND "
                                           "AuthorID IS NULL")),
                  QVariant(1));
-        QCOMPARE(FStatuses, (QStringList{"2:Составление списка книг для импорта", "3:Редактирование списка книг",
-                                         "4:Импорт авторов", "5:Импорт книг", "6:Импорт успешно завершен"}));
+        QCOMPARE(FStatuses, (QStringList{u"2:Составление списка книг для импорта"_s, u"3:Редактирование списка книг"_s,
+                                         u"4:Импорт авторов"_s, u"5:Импорт книг"_s, u"6:Импорт успешно завершен"_s}));
         QVERIFY(FFm->ImportBtn->isVisible());
         QVERIFY(!FFm->ProgressBar->isVisible());
         QCOMPARE(FFm->Status->text(),
@@ -207,16 +209,16 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("surname");
         QTest::newRow("lower case") << QStringLiteral("%title% %lname%") << QStringLiteral("%TITLE% %LNAME%")
-                                    << QStringList{"Книга", "Фамилия"} << QStringLiteral("Война и мир")
+                                    << QStringList{u"Книга"_s, u"Фамилия"_s} << QStringLiteral("Война и мир")
                                     << QStringLiteral("Толстой");
         QTest::newRow("unknown token takes no column")
             << QStringLiteral("%TITLE% %FOO% %LNAME%") << QStringLiteral("%TITLE% %FOO% %LNAME%")
-            << QStringList{"Книга", "Фамилия"} << QStringLiteral("Война и мир") << QStringLiteral("Толстой");
+            << QStringList{u"Книга"_s, u"Фамилия"_s} << QStringLiteral("Война и мир") << QStringLiteral("Толстой");
         QTest::newRow("repeated token takes no column")
             << QStringLiteral("%TITLE%%TITLE% %LNAME%") << QStringLiteral("%TITLE%%TITLE% %LNAME%")
-            << QStringList{"Книга", "Фамилия"} << QStringLiteral("Война и мир") << QStringLiteral("Толстой");
+            << QStringList{u"Книга"_s, u"Фамилия"_s} << QStringLiteral("Война и мир") << QStringLiteral("Толстой");
         QTest::newRow("surname first") << QStringLiteral("%lname% %title%") << QStringLiteral("%LNAME% %TITLE%")
-                                       << QStringList{"Фамилия", "Книга"} << QStringLiteral("Толстой")
+                                       << QStringList{u"Фамилия"_s, u"Книга"_s} << QStringLiteral("Толстой")
                                        << QStringLiteral("Война и мир");
     }
 
@@ -238,11 +240,11 @@ private slots:
         QString first;
         InPreview(
             [&first](TImportPreviewFm& preview) {
-                first = preview.ListQr->Text(0, 1) + '|' + preview.ListQr->Text(0, 2);
+                first = preview.ListQr->Text(0, 1) + u'|' + preview.ListQr->Text(0, 2);
             },
             false);
         ImportSheet(Fixture(QStringLiteral("books-small.xlsx")));
-        QCOMPARE(first, title + '|' + surname);
+        QCOMPARE(first, title + u'|' + surname);
     }
 
     void startRows_data() {

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr double Jan1 = 2460310.5; // 1 Jan 2024
 constexpr double Jan11 = 2460320.5;
@@ -62,9 +64,9 @@ class TestJournalEditFm : public QObject {
 private slots:
     void init() {
         FFixture = std::make_unique<TWindowFixture>();
-        FHerbert = DBOperations::AddAuthor({"Herbert", "Frank", ""});
-        FDune = DBOperations::AddBook({"Dune", "classic", "5", FHerbert});
-        DBOperations::AddBook({"Dune Messiah", "", "", -1});
+        FHerbert = DBOperations::AddAuthor({u"Herbert"_s, u"Frank"_s, u""_s});
+        FDune = DBOperations::AddBook({u"Dune"_s, u"classic"_s, u"5"_s, FHerbert});
+        DBOperations::AddBook({u"Dune Messiah"_s, u""_s, u""_s, -1});
         FFixture->Db().DB().Commit();
         FFm = std::make_unique<TJournalEditFm>();
     }
@@ -90,7 +92,7 @@ private slots:
 
     void bookLookupShowsAuthorsAndPickFillsEveryField() {
         QVERIFY(Show());
-        QTest::keyClicks(FFm->BookEd, "dun");
+        QTest::keyClicks(FFm->BookEd, u"dun"_s);
         QVERIFY(FFm->BooksLb->isVisible());
         TDataSetModel* model = FFm->BooksLb->Model();
         QCOMPARE(model->rowCount(), 2);
@@ -120,13 +122,13 @@ private slots:
         QCOMPARE(FFm->BookEd->text(), QStringLiteral("Dune Messiah"));
         QVERIFY(FFm->LNameEd->text().isEmpty() && FFm->FNameEd->text().isEmpty());
         QCOMPARE(FFm->RatingCmb->currentIndex(), 0);
-        QTest::keyClicks(FFm->BookEd, "zz");
+        QTest::keyClicks(FFm->BookEd, u"zz"_s);
         QVERIFY(!FFm->BooksLb->isVisible());
     }
 
     void enterInAuthorListDoesNothingHere() {
         QVERIFY(Show());
-        QTest::keyClicks(FFm->LNameEd, "her");
+        QTest::keyClicks(FFm->LNameEd, u"her"_s);
         QVERIFY(FFm->AuthorsLb->isVisible());
         QTest::keyClick(FFm->AuthorsLb, Qt::Key_Return);
         QCOMPARE(FFm->LNameEd->text(), QStringLiteral("her"));
@@ -137,8 +139,8 @@ private slots:
 
     void newEntryWritesAuthorBookAndDates() {
         QVERIFY(Show());
-        QTest::keyClicks(FFm->BookEd, "Solaris");
-        QTest::keyClicks(FFm->LNameEd, "Lem");
+        QTest::keyClicks(FFm->BookEd, u"Solaris"_s);
+        QTest::keyClicks(FFm->LNameEd, u"Lem"_s);
         FFm->SetStartJulian(Jan1);
         FFm->SetEndJulian(Jan11);
         QCOMPARE(FFm->StartDateEd->text(), TTomeDate::JulianToText(Jan1));
@@ -146,43 +148,43 @@ private slots:
         QVERIFY(!FFm->StartDateEd->text().isEmpty());
         Save(FFm->BookEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QCOMPARE(CommittedCount("ReadList"), 1);
+        QCOMPARE(CommittedCount(u"ReadList"_s), 1);
         QCOMPARE(Entry(), QStringLiteral("Solaris|2460310.5|2460320.5"));
         QCOMPARE(FFixture->Db()
-                     .Scalar("SELECT a.LName FROM Books b JOIN Authors a ON a.ROWID = b.AuthorID "
-                             "WHERE b.Title = 'Solaris'")
+                     .Scalar(u"SELECT a.LName FROM Books b JOIN Authors a ON a.ROWID = b.AuthorID "
+                             u"WHERE b.Title = 'Solaris'"_s)
                      .toString(),
                  QStringLiteral("Lem"));
-        QCOMPARE(FFm->LastSavedId(), FFixture->Db().Scalar("SELECT ROWID FROM ReadList").toInt());
+        QCOMPARE(FFm->LastSavedId(), FFixture->Db().Scalar(u"SELECT ROWID FROM ReadList"_s).toInt());
     }
 
     void knownBookIsReusedAndOverwrittenOtherAuthorMakesNewBook() {
         QVERIFY(Show());
-        FFm->BookEd->setText("Dune");
-        FFm->LNameEd->setText("Herbert");
-        FFm->FNameEd->setText("Frank");
+        FFm->BookEd->setText(u"Dune"_s);
+        FFm->LNameEd->setText(u"Herbert"_s);
+        FFm->FNameEd->setText(u"Frank"_s);
         FFm->RatingCmb->setCurrentIndex(2);
-        FFm->CommentMm->setPlainText("again");
+        FFm->CommentMm->setPlainText(u"again"_s);
         Save(FFm->CommentMm, true);
-        QCOMPARE(FFixture->Db().Count("Books"), 2);
+        QCOMPARE(FFixture->Db().Count(u"Books"_s), 2);
         QCOMPARE(FFixture->Db()
                      .Scalar(QStringLiteral("SELECT Rating || Comment FROM Books WHERE ROWID = %1").arg(FDune))
                      .toString(),
                  QStringLiteral("2again"));
-        QCOMPARE(FFixture->Db().Scalar("SELECT BookID FROM ReadList").toInt(), FDune);
+        QCOMPARE(FFixture->Db().Scalar(u"SELECT BookID FROM ReadList"_s).toInt(), FDune);
         // No dates: both stored as NULL.
         QCOMPARE(Entry(), QStringLiteral("Dune|null|null"));
 
-        FFm->BookEd->setText("Dune");
-        FFm->LNameEd->setText("Anderson");
+        FFm->BookEd->setText(u"Dune"_s);
+        FFm->LNameEd->setText(u"Anderson"_s);
         Save(FFm->BookEd);
-        QCOMPARE(CommittedCount("Books"), 3);
-        QCOMPARE(FFixture->Db().Count("ReadList"), 2);
+        QCOMPARE(CommittedCount(u"Books"_s), 3);
+        QCOMPARE(FFixture->Db().Count(u"ReadList"_s), 2);
     }
 
     void clearedDatesAreStoredAsNull() {
         QVERIFY(Show());
-        FFm->BookEd->setText("Dune");
+        FFm->BookEd->setText(u"Dune"_s);
         FFm->SetStartJulian(Jan1);
         FFm->SetEndJulian(Jan11);
         FFm->ClrBtn1->click();
@@ -196,24 +198,24 @@ private slots:
         // Only the end cleared: the start stays.
         FFm = std::make_unique<TJournalEditFm>();
         QVERIFY(Show());
-        FFm->BookEd->setText("Dune Messiah");
+        FFm->BookEd->setText(u"Dune Messiah"_s);
         FFm->SetStartJulian(Jan1);
         FFm->SetEndJulian(Jan11);
         FFm->ClrBtn2->click();
         FFm->ApplyBtn->click();
-        QCOMPARE(Entry("b.Title = 'Dune Messiah'"), QStringLiteral("Dune Messiah|2460310.5|null"));
+        QCOMPARE(Entry(u"b.Title = 'Dune Messiah'"_s), QStringLiteral("Dune Messiah|2460310.5|null"));
     }
 
     void endBeforeStartIsRefusedEqualDatesAccepted() {
         QVERIFY(Show());
-        FFm->BookEd->setText("Dune");
+        FFm->BookEd->setText(u"Dune"_s);
         FFm->SetStartJulian(Jan11);
         FFm->SetEndJulian(Jan1);
         Save(FFm->BookEd);
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
         QCOMPARE(FFixture->Dialogs().ShownDialogs()[0].Text, DateMessage);
         QVERIFY(FFm->isVisible());
-        QCOMPARE(FFixture->Db().Count("ReadList"), 0);
+        QCOMPARE(FFixture->Db().Count(u"ReadList"_s), 0);
 
         // With an empty title as well, the title message comes first.
         FFixture->Dialogs().Reset();
@@ -225,24 +227,24 @@ private slots:
         FFixture->Dialogs().Reset();
 
         // A cleared end date is no end date: nothing to compare.
-        FFm->BookEd->setText("Dune");
+        FFm->BookEd->setText(u"Dune"_s);
         FFm->ClrBtn2->click();
         FFm->AddBtn->click();
-        QCOMPARE(FFixture->Db().Count("ReadList"), 1);
+        QCOMPARE(FFixture->Db().Count(u"ReadList"_s), 1);
 
-        FFm->BookEd->setText("Dune");
+        FFm->BookEd->setText(u"Dune"_s);
         FFm->SetStartJulian(Jan11);
         FFm->SetEndJulian(Jan11);
         Save(FFm->BookEd);
         QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QCOMPARE(CommittedCount("ReadList"), 2);
-        QCOMPARE(FFixture->Db().Scalar("SELECT count(*) FROM ReadList WHERE StartDate = EndDate").toInt(), 1);
+        QCOMPARE(CommittedCount(u"ReadList"_s), 2);
+        QCOMPARE(FFixture->Db().Scalar(u"SELECT count(*) FROM ReadList WHERE StartDate = EndDate"_s).toInt(), 1);
     }
 
     void addAnotherTwiceThenCancelKeepsBothEntries() {
         QVERIFY(Show());
-        FFm->BookEd->setText("First");
+        FFm->BookEd->setText(u"First"_s);
         FFm->SetStartJulian(Jan1);
         Save(FFm->BookEd, true);
         QVERIFY(FFm->isVisible());
@@ -251,21 +253,21 @@ private slots:
         QVERIFY(FFm->BookEd->hasFocus());
         // The panel keeps its value but no month is pressed any more; the next save without a date stores NULL.
         QVERIFY(!FFm->SMonthPanel->HasDate());
-        FFm->BookEd->setText("Second");
+        FFm->BookEd->setText(u"Second"_s);
         FFm->AddBtn->click();
         QCOMPARE(FFm->SavedIds().size(), 2);
         FFm->CancelBtn->click();
         QCOMPARE(FFm->result(), int(QDialog::Rejected));
-        QCOMPARE(CommittedCount("ReadList"), 2);
-        QCOMPARE(Entry("b.Title = 'First'"), QStringLiteral("First|2460310.5|null"));
-        QCOMPARE(Entry("b.Title = 'Second'"), QStringLiteral("Second|null|null"));
-        QCOMPARE(FFm->SavedIds(), QList<int>({FFixture->Db().Scalar("SELECT min(ROWID) FROM ReadList").toInt(),
-                                              FFixture->Db().Scalar("SELECT max(ROWID) FROM ReadList").toInt()}));
+        QCOMPARE(CommittedCount(u"ReadList"_s), 2);
+        QCOMPARE(Entry(u"b.Title = 'First'"_s), QStringLiteral("First|2460310.5|null"));
+        QCOMPARE(Entry(u"b.Title = 'Second'"_s), QStringLiteral("Second|null|null"));
+        QCOMPARE(FFm->SavedIds(), QList<int>({FFixture->Db().Scalar(u"SELECT min(ROWID) FROM ReadList"_s).toInt(),
+                                              FFixture->Db().Scalar(u"SELECT max(ROWID) FROM ReadList"_s).toInt()}));
     }
 
     void editMovesEntryToAnotherBookAndKeepsTheOld() {
-        const int messiah = FFixture->Db().Scalar("SELECT ROWID FROM Books WHERE Title = 'Dune Messiah'").toInt();
-        const int entry = DBOperations::AddJournalEntry(messiah, "2460310.5", "NULL");
+        const int messiah = FFixture->Db().Scalar(u"SELECT ROWID FROM Books WHERE Title = 'Dune Messiah'"_s).toInt();
+        const int entry = DBOperations::AddJournalEntry(messiah, u"2460310.5"_s, u"NULL"_s);
         FFixture->Db().DB().Commit();
         BookRec book;
         AuthorRec author;
@@ -281,16 +283,16 @@ private slots:
         QVERIFY(!FFm->BooksLb->isVisible());
         QVERIFY(FFm->EndDateEd->text().isEmpty());
         QTest::mousePress(FFm->BookEd, Qt::MiddleButton);
-        QTest::keyClicks(FFm->BookEd, "Dune");
-        FFm->LNameEd->setText("Herbert");
-        FFm->FNameEd->setText("Frank");
+        QTest::keyClicks(FFm->BookEd, u"Dune"_s);
+        FFm->LNameEd->setText(u"Herbert"_s);
+        FFm->FNameEd->setText(u"Frank"_s);
         FFm->SetEndJulian(Jan11);
         Save(FFm->BookEd);
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QCOMPARE(CommittedCount("ReadList"), 1);
-        QCOMPARE(FFixture->Db().Scalar("SELECT BookID FROM ReadList").toInt(), FDune);
+        QCOMPARE(CommittedCount(u"ReadList"_s), 1);
+        QCOMPARE(FFixture->Db().Scalar(u"SELECT BookID FROM ReadList"_s).toInt(), FDune);
         QCOMPARE(Entry(), QStringLiteral("Dune|2460310.5|2460320.5"));
-        QCOMPARE(FFixture->Db().Count("Books"), 2);
+        QCOMPARE(FFixture->Db().Count(u"Books"_s), 2);
         QCOMPARE(FFm->SavedIds(), QList<int>({entry}));
     }
 
@@ -300,23 +302,23 @@ private slots:
         QVERIFY(Show());
         FFixture->Db().DB().ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON ReadList "
                                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        FFm->BookEd->setText("Solaris");
-        FFm->LNameEd->setText("Lem");
+        FFm->BookEd->setText(u"Solaris"_s);
+        FFm->LNameEd->setText(u"Lem"_s);
         FFm->SetStartJulian(Jan1);
         Save(FFm->BookEd);
         QVERIFY(FFm->isVisible());
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
         QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("refused")));
-        QCOMPARE(FFixture->Db().Count("Authors"), 1);
-        QCOMPARE(FFixture->Db().Count("Books"), 2);
+        QCOMPARE(FFixture->Db().Count(u"Authors"_s), 1);
+        QCOMPARE(FFixture->Db().Count(u"Books"_s), 2);
         QVERIFY(FFm->SavedIds().isEmpty());
         QCOMPARE(FFm->BookEd->text(), QStringLiteral("Solaris"));
         QCOMPARE(FFm->StartDateEd->text(), TTomeDate::JulianToText(Jan1));
 
         // Overwriting a known book is taken back as well.
-        FFm->BookEd->setText("Dune");
-        FFm->LNameEd->setText("Herbert");
-        FFm->FNameEd->setText("Frank");
+        FFm->BookEd->setText(u"Dune"_s);
+        FFm->LNameEd->setText(u"Herbert"_s);
+        FFm->FNameEd->setText(u"Frank"_s);
         FFm->RatingCmb->setCurrentIndex(1);
         FFm->AddBtn->click();
         QCOMPARE(

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 // The journal filter panel on a small journal, driven with keys and clicks. Each case checks the conditions the
 // query builder receives (against a builder given the expected texts) and the journal rows that pass in SQLite.
 //
@@ -210,7 +212,8 @@ private slots:
     void conditionTexts_data() {
         AddInputColumns();
         QTest::addColumn<QStringList>("conditions");
-        const QString from = "( (EndDate >= " + Jan10 + " AND StartDate IS NULL) OR  (StartDate >=" + Jan10 + "))";
+        const QString from =
+            u"( (EndDate >= "_s + Jan10 + u" AND StartDate IS NULL) OR  (StartDate >="_s + Jan10 + u"))"_s;
         QTest::newRow("nothing") << ""
                                  << ""
                                  << ""
@@ -225,7 +228,7 @@ private slots:
                                  << "01.03.2015"
                                  << ""
                                  << ""
-                                 << "" << true << QStringList{" EndDate <= " + Mar1 + " "};
+                                 << "" << true << QStringList{u" EndDate <= "_s + Mar1 + u" "_s};
         QTest::newRow("date typed short") << "10.1.2015"
                                           << ""
                                           << ""
@@ -240,7 +243,7 @@ private slots:
                                 << ""
                                 << "Толстой"
                                 << ""
-                                << "" << true << QStringList{"Name LIKE \"%Толстой%\""};
+                                << "" << true << QStringList{u"Name LIKE \"%Толстой%\""_s};
         QTest::newRow("all authors") << ""
                                      << ""
                                      << "(все)"
@@ -250,40 +253,41 @@ private slots:
                                              << ""
                                              << "O\"Brien"
                                              << ""
-                                             << "" << true << QStringList{"Name LIKE \"%O\"\"Brien%\""};
+                                             << "" << true << QStringList{u"Name LIKE \"%O\"\"Brien%\""_s};
         QTest::newRow("title with quotes") << ""
                                            << ""
                                            << ""
                                            << "\"Мы\""
-                                           << "" << true << QStringList{"Title LIKE \"%\"\"Мы\"\"%\""};
+                                           << "" << true << QStringList{u"Title LIKE \"%\"\"Мы\"\"%\""_s};
         QTest::newRow("ratings 1 and 3") << ""
                                          << ""
                                          << ""
                                          << ""
-                                         << "13" << true << QStringList{"(rating in (1,3))"};
-        QTest::newRow("ratings 1, 3 and none") << ""
-                                               << ""
-                                               << ""
-                                               << ""
-                                               << "031" << true << QStringList{"(rating in (1,3) OR rating IS NULL)"};
+                                         << "13" << true << QStringList{u"(rating in (1,3))"_s};
+        QTest::newRow("ratings 1, 3 and none")
+            << ""
+            << ""
+            << ""
+            << ""
+            << "031" << true << QStringList{u"(rating in (1,3) OR rating IS NULL)"_s};
         QTest::newRow("no rating only") << ""
                                         << ""
                                         << ""
                                         << ""
-                                        << "0" << true << QStringList{"(rating IS NULL)"};
+                                        << "0" << true << QStringList{u"(rating IS NULL)"_s};
         QTest::newRow("all five") << ""
                                   << ""
                                   << ""
                                   << ""
-                                  << "54321" << true << QStringList{"(rating in (1,2,3,4,5))"};
+                                  << "54321" << true << QStringList{u"(rating in (1,2,3,4,5))"_s};
         QTest::newRow("everything, in order")
             << "10.01.2015"
             << "01.03.2015"
             << "Толстой"
             << "мир"
             << "05" << true
-            << QStringList{from, " EndDate <= " + Mar1 + " ", "Name LIKE \"%Толстой%\"", "Title LIKE \"%мир%\"",
-                           "(rating in (5) OR rating IS NULL)"};
+            << QStringList{from, u" EndDate <= "_s + Mar1 + u" "_s, u"Name LIKE \"%Толстой%\""_s,
+                           u"Title LIKE \"%мир%\""_s, u"(rating in (5) OR rating IS NULL)"_s};
         QTest::newRow("switched off") << "10.01.2015"
                                       << "01.03.2015"
                                       << "Толстой"
@@ -423,7 +427,7 @@ private slots:
     void typingTitleAppliesEveryChange() {
         TypeText(FFilter->TitleEd, QStringLiteral("мир"));
         QCOMPARE(FRequeries, 3);
-        QCOMPARE(FBuilder->GetSQL(), Expected({"Title LIKE \"%мир%\""}));
+        QCOMPARE(FBuilder->GetSQL(), Expected({u"Title LIKE \"%мир%\""_s}));
         QCOMPARE(Rows(), QList<int>({1, 6}));
     }
 
@@ -495,7 +499,7 @@ private slots:
 
         QTest::mouseClick(FFilter->ToggleFilterBtn, Qt::LeftButton);
         QVERIFY(FFilter->ToggleFilterBtn->isChecked());
-        QCOMPARE(FBuilder->GetSQL(), Expected({"Title LIKE \"%мир%\"", "(rating in (1,5))"}));
+        QCOMPARE(FBuilder->GetSQL(), Expected({u"Title LIKE \"%мир%\""_s, u"(rating in (1,5))"_s}));
         QVERIFY(FBuilder->GetSQL() != filtered);
         QCOMPARE(Rows(), QList<int>({1, 6}));
     }
@@ -504,8 +508,9 @@ private slots:
         QTest::addColumn<bool>("upper");
         QTest::addColumn<QString>("condition");
         QTest::newRow("DateMin") << false
-                                 << "( (EndDate >= " + Mar1 + " AND StartDate IS NULL) OR  (StartDate >=" + Mar1 + "))";
-        QTest::newRow("DateMax") << true << " EndDate <= " + Mar1 + " ";
+                                 << u"( (EndDate >= "_s + Mar1 + u" AND StartDate IS NULL) OR  (StartDate >="_s + Mar1 +
+                                        u"))"_s;
+        QTest::newRow("DateMax") << true << u" EndDate <= "_s + Mar1 + u" "_s;
     }
     void dateAcceptedInCalendar() {
         QFETCH(bool, upper);
@@ -536,7 +541,7 @@ private slots:
         QCOMPARE(FRequeries, 0);
         QCOMPARE(FBuilder->GetSQL(), Expected({}));
         QTest::mouseClick(Rating(1), Qt::LeftButton);
-        QCOMPARE(FBuilder->GetSQL(), Expected({" EndDate <= " + Mar1 + " ", "(rating in (1))"}));
+        QCOMPARE(FBuilder->GetSQL(), Expected({u" EndDate <= "_s + Mar1 + u" "_s, u"(rating in (1))"_s}));
         QCOMPARE(Rows(), QList<int>({4}));
     }
 
@@ -544,14 +549,15 @@ private slots:
     void middleButtonClears_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QStringList>("left");
-        const QString from = "( (EndDate >= " + Jan10 + " AND StartDate IS NULL) OR  (StartDate >=" + Jan10 + "))";
-        const QString to = " EndDate <= " + Mar2 + " ";
-        const QString author = "Name LIKE \"%Толстой%\"";
-        const QString title = "Title LIKE \"%мир%\"";
-        QTest::newRow("DateMin") << "DateMin" << QStringList{to, author, title};
-        QTest::newRow("DateMax") << "DateMax" << QStringList{from, author, title};
-        QTest::newRow("AuthorCmb") << "AuthorCmb" << QStringList{from, to, title};
-        QTest::newRow("TitleEd") << "TitleEd" << QStringList{from, to, author};
+        const QString from =
+            u"( (EndDate >= "_s + Jan10 + u" AND StartDate IS NULL) OR  (StartDate >="_s + Jan10 + u"))"_s;
+        const QString to = u" EndDate <= "_s + Mar2 + u" "_s;
+        const QString author = u"Name LIKE \"%Толстой%\""_s;
+        const QString title = u"Title LIKE \"%мир%\""_s;
+        QTest::newRow("DateMin") << u"DateMin"_s << QStringList{to, author, title};
+        QTest::newRow("DateMax") << u"DateMax"_s << QStringList{from, author, title};
+        QTest::newRow("AuthorCmb") << u"AuthorCmb"_s << QStringList{from, to, title};
+        QTest::newRow("TitleEd") << u"TitleEd"_s << QStringList{from, to, author};
     }
     void middleButtonClears() {
         QFETCH(QString, control);

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 // The month panel driven by clicks and keys, offscreen, in the Russian locale of the test main. Expected dates
 // are QDate's own Julian days, so the panel's conversions are checked against an independent count.
 class TestMonthPanel : public QObject {
@@ -87,8 +89,8 @@ private slots:
     }
 
     void monthButtons() {
-        const QStringList captions = {"Янв", "Фев", "Мар", "Апр", "Май", "Июн",
-                                      "Июл", "Авг", "Сен", "Окт", "Ноя", "Дек"};
+        const QStringList captions = {u"Янв"_s, u"Фев"_s, u"Мар"_s, u"Апр"_s, u"Май"_s, u"Июн"_s,
+                                      u"Июл"_s, u"Авг"_s, u"Сен"_s, u"Окт"_s, u"Ноя"_s, u"Дек"_s};
         for (int m = 1; m <= 12; ++m) {
             TMonthSpeedButton* btn = FPanel->MonthButton(m);
             QVERIFY(btn);

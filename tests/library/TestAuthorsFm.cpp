@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString SurnameMessage = QStringLiteral("Поле \"Фамилия\" является обязательным");
 const QString DuplicateMessage = QStringLiteral("Такой автор уже есть в базе");
@@ -74,13 +76,13 @@ private slots:
         QCOMPARE(FFm->windowTitle(), QStringLiteral("Авторы"));
         QCOMPARE(FFm->minimumSize(), QSize(450, 225));
         QCOMPARE(FFm->AuthorsQr->SQL(), AuthorsBaseSQL() + QStringLiteral("  "));
-        QCOMPARE(Names(),
-                 QStringList({"O'Brien (1)", "Д\"Артаньян (1)", "Пушкин Александр (0)", "Толстой Лев Николаевич (2)"}));
+        QCOMPARE(Names(), QStringList({u"O'Brien (1)"_s, u"Д\"Артаньян (1)"_s, u"Пушкин Александр (0)"_s,
+                                       u"Толстой Лев Николаевич (2)"_s}));
         // The panel shows the first row, grey, as a row being shown rather than edited.
         QCOMPARE(FFm->LNameEd->text(), QStringLiteral("O'Brien"));
         QVERIFY(!FFm->NewAuthor());
         QVERIFY(!IsWhite(FFm->LNameEd));
-        GoTo("Толстой Лев Николаевич (2)");
+        GoTo(u"Толстой Лев Николаевич (2)"_s);
         QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Лев"));
         QCOMPARE(FFm->PNameEd->text(), QStringLiteral("Николаевич"));
         QVERIFY(!IsWhite(FFm->FNameEd));
@@ -95,18 +97,19 @@ private slots:
     void filterNarrowsOnEveryChange_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
-        const QStringList all{"O'Brien (1)", "Д\"Артаньян (1)", "Пушкин Александр (0)", "Толстой Лев Николаевич (2)"};
+        const QStringList all{u"O'Brien (1)"_s, u"Д\"Артаньян (1)"_s, u"Пушкин Александр (0)"_s,
+                              u"Толстой Лев Николаевич (2)"_s};
         QTest::newRow("empty") << QString() << all;
-        QTest::newRow("part of a name") << QStringLiteral("Лев") << QStringList{"Толстой Лев Николаевич (2)"};
-        QTest::newRow("count (2)") << QStringLiteral("(2)") << QStringList{"Толстой Лев Николаевич (2)"};
-        QTest::newRow("count (1)") << QStringLiteral("(1)") << QStringList{"O'Brien (1)", "Д\"Артаньян (1)"};
-        QTest::newRow("wildcard") << QStringLiteral("П%(0") << QStringList{"Пушкин Александр (0)"};
-        QTest::newRow("apostrophe") << QStringLiteral("O'B") << QStringList{"O'Brien (1)"};
-        QTest::newRow("double quote") << QStringLiteral("Д\"А") << QStringList{"Д\"Артаньян (1)"};
+        QTest::newRow("part of a name") << QStringLiteral("Лев") << QStringList{u"Толстой Лев Николаевич (2)"_s};
+        QTest::newRow("count (2)") << QStringLiteral("(2)") << QStringList{u"Толстой Лев Николаевич (2)"_s};
+        QTest::newRow("count (1)") << QStringLiteral("(1)") << QStringList{u"O'Brien (1)"_s, u"Д\"Артаньян (1)"_s};
+        QTest::newRow("wildcard") << QStringLiteral("П%(0") << QStringList{u"Пушкин Александр (0)"_s};
+        QTest::newRow("apostrophe") << QStringLiteral("O'B") << QStringList{u"O'Brien (1)"_s};
+        QTest::newRow("double quote") << QStringLiteral("Д\"А") << QStringList{u"Д\"Артаньян (1)"_s};
         QTest::newRow("no match") << QStringLiteral("') OR 1=1 --") << QStringList{};
-        QTest::newRow("lower case") << QStringLiteral("пушкин") << QStringList{"Пушкин Александр (0)"};
-        QTest::newRow("upper case") << QStringLiteral("ТОЛСТОЙ ЛЕВ") << QStringList{"Толстой Лев Николаевич (2)"};
-        QTest::newRow("д for Д, a for A") << QStringLiteral("д\"а") << QStringList{"Д\"Артаньян (1)"};
+        QTest::newRow("lower case") << QStringLiteral("пушкин") << QStringList{u"Пушкин Александр (0)"_s};
+        QTest::newRow("upper case") << QStringLiteral("ТОЛСТОЙ ЛЕВ") << QStringList{u"Толстой Лев Николаевич (2)"_s};
+        QTest::newRow("д for Д, a for A") << QStringLiteral("д\"а") << QStringList{u"Д\"Артаньян (1)"_s};
     }
 
     void filterNarrowsOnEveryChange() {
@@ -125,7 +128,7 @@ private slots:
         FFm->FilterEd->setFocus();
         TypeText(FFm->FilterEd, QStringLiteral("толстой"));
         QCOMPARE(FFm->FilterEd->text(), QStringLiteral("толстой"));
-        QCOMPARE(Names(), QStringList{"Толстой Лев Николаевич (2)"});
+        QCOMPARE(Names(), QStringList{u"Толстой Лев Николаевич (2)"_s});
         QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Толстой"));
     }
 
@@ -166,7 +169,7 @@ private slots:
         FFm->LNameEd->setText(QStringLiteral("Гоголь"));
         QTest::keyClick(FFm->LNameEd, Qt::Key_Return);
         QVERIFY(Messages().isEmpty());
-        QCOMPARE(Committed("SELECT count(*) FROM Authors WHERE LName = 'Гоголь' AND FName IS NULL AND PName IS NULL")
+        QCOMPARE(Committed(u"SELECT count(*) FROM Authors WHERE LName = 'Гоголь' AND FName IS NULL AND PName IS NULL"_s)
                      .toInt(),
                  1);
         QCOMPARE(Current("Name"), QStringLiteral("Гоголь (0)"));
@@ -183,7 +186,7 @@ private slots:
         QCOMPARE(Messages(), QStringList({DuplicateMessage, SurnameMessage}));
         QVERIFY(FFm->NewAuthor());
         QCOMPARE(FFm->FNameEd->text(), QStringLiteral("Николай"));
-        QCOMPARE(Committed("SELECT count(*) FROM Authors").toInt(), 5);
+        QCOMPARE(Committed(u"SELECT count(*) FROM Authors"_s).toInt(), 5);
     }
 
     void newAuthorHiddenByFilterLeavesGridOnFirstRow() {
@@ -192,15 +195,15 @@ private slots:
         FFm->AddBtn->click();
         FFm->LNameEd->setText(QStringLiteral("Чехов"));
         FFm->ApplyBtn->click();
-        QCOMPARE(Names(), QStringList{"Толстой Лев Николаевич (2)"});
+        QCOMPARE(Names(), QStringList{u"Толстой Лев Николаевич (2)"_s});
         QCOMPARE(FFm->AuthorsQr->RecNo(), 1);
         QCOMPARE(FFm->LNameEd->text(), QStringLiteral("Толстой"));
-        QCOMPARE(Committed("SELECT count(*) FROM Authors WHERE LName = 'Чехов'").toInt(), 1);
+        QCOMPARE(Committed(u"SELECT count(*) FROM Authors WHERE LName = 'Чехов'"_s).toInt(), 1);
     }
 
     void editingAnAuthorKeepsTheRow() {
         Start();
-        GoTo("Пушкин Александр (0)");
+        GoTo(u"Пушкин Александр (0)"_s);
         FFm->PNameEd->setText(QStringLiteral("Сергеевич"));
         FFm->ApplyBtn->click();
         QCOMPARE(Current("Name"), QStringLiteral("Пушкин Александр Сергеевич (0)"));
@@ -208,7 +211,7 @@ private slots:
                  QStringLiteral("Сергеевич"));
 
         // Renaming into another author's full name is refused by the database; nothing changes.
-        GoTo("Пушкин Александр Сергеевич (0)");
+        GoTo(u"Пушкин Александр Сергеевич (0)"_s);
         FFm->LNameEd->setText(QStringLiteral("Толстой"));
         FFm->FNameEd->setText(QStringLiteral("Лев"));
         FFm->PNameEd->setText(QStringLiteral("Николаевич"));
@@ -243,21 +246,21 @@ private slots:
     void deletingAnAuthorWithBooks() {
         QFETCH(int, answer);
         Start();
-        GoTo("Толстой Лев Николаевич (2)");
+        GoTo(u"Толстой Лев Николаевич (2)"_s);
         FFixture->Dialogs().AnswerQuestion(answer);
         FFm->DelBtn->click();
         const auto& question = FFixture->Dialogs().ShownDialogs().first();
         QCOMPARE(question.Caption, QStringLiteral("Удаление автора"));
         QCOMPARE(question.Text,
                  QStringLiteral("Удалить также все книги автора из библиотеки и из планов, списков прочитанного?"));
-        QCOMPARE(question.Buttons, QStringList({"Да, удалить все", "Нет, очистить поля автора", "Отмена"}));
+        QCOMPARE(question.Buttons, QStringList({u"Да, удалить все"_s, u"Нет, очистить поля автора"_s, u"Отмена"_s}));
         QCOMPARE(question.DefaultButton, 0);
-        QTEST(Committed("SELECT count(*) FROM Authors").toInt(), "authors");
-        QTEST(FFixture->Db().CommittedCount("Books"), "books");
-        QTEST(Committed("SELECT count(*) FROM Books WHERE AuthorID IS NULL").toInt(), "orphans");
-        QTEST(FFixture->Db().CommittedCount("ReadList"), "journal");
-        QTEST(FFixture->Db().CommittedCount("WishList"), "plans");
-        QCOMPARE(Names().size(), FFixture->Db().Count("Authors"));
+        QTEST(Committed(u"SELECT count(*) FROM Authors"_s).toInt(), "authors");
+        QTEST(FFixture->Db().CommittedCount(u"Books"_s), "books");
+        QTEST(Committed(u"SELECT count(*) FROM Books WHERE AuthorID IS NULL"_s).toInt(), "orphans");
+        QTEST(FFixture->Db().CommittedCount(u"ReadList"_s), "journal");
+        QTEST(FFixture->Db().CommittedCount(u"WishList"_s), "plans");
+        QCOMPARE(Names().size(), FFixture->Db().Count(u"Authors"_s));
     }
 
     // The library as it was is copied first, whatever the author's books become; a refusal copies nothing.
@@ -322,16 +325,16 @@ private slots:
 
     void authorWithoutBooksGoesWithoutQuestion() {
         Start();
-        GoTo("Пушкин Александр (0)");
+        GoTo(u"Пушкин Александр (0)"_s);
         FFm->DelBtn->click();
         QVERIFY(FFixture->Dialogs().ShownDialogs().isEmpty());
-        QVERIFY(!Names().contains("Пушкин Александр (0)"));
-        QCOMPARE(Committed("SELECT count(*) FROM Authors").toInt(), 3);
+        QVERIFY(!Names().contains(u"Пушкин Александр (0)"_s));
+        QCOMPARE(Committed(u"SELECT count(*) FROM Authors"_s).toInt(), 3);
     }
 
     void failedUnlinkLeavesAuthorAndBooks() {
         Start(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Authors BEGIN SELECT RAISE(ABORT, 'kept'); END;"));
-        GoTo("Толстой Лев Николаевич (2)");
+        GoTo(u"Толстой Лев Николаевич (2)"_s);
         FFixture->Dialogs().AnswerQuestion(1);
         FFm->DelBtn->click();
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 2);

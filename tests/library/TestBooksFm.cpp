@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 // The hub's part here: the authors window answers the library's "Найти автора...".
 class TAuthorsNavigator : public TNavigator {
 public:
@@ -142,7 +144,8 @@ private slots:
         QCOMPARE(FFm->windowTitle(), QStringLiteral("Библиотека"));
         QCOMPARE(FFm->minimumSize(), QSize(500, 135));
         QCOMPARE(FFm->LibraryQr->SQL(), SQLWith({}));
-        QCOMPARE(Titles(), QStringList({"Война и мир", "Анна Каренина", "It's \"Irish\"", "Мушкетёры", "Сирота"}));
+        QCOMPARE(Titles(),
+                 QStringList({u"Война и мир"_s, u"Анна Каренина"_s, u"It's \"Irish\""_s, u"Мушкетёры"_s, u"Сирота"_s}));
         TDataSetModel* model = FFm->LibraryGd->Model();
         QCOMPARE(model->DisplayText(0, 1), QStringLiteral("Толстой Лев Николаевич"));
         QCOMPARE(model->DisplayText(4, 1), QString());
@@ -151,15 +154,16 @@ private slots:
         QStringList titles;
         for (int i = 0; i < FFm->LibraryGd->ColumnCount(); ++i)
             titles << FFm->LibraryGd->Column(i).Title;
-        QCOMPARE(titles, QStringList({"Заголовок", "Автор", "Рейтинг", "Комментарий", "ISBN", "Серия", "Номер",
-                                      "Страниц", "Год", "Издательство", "Формат", "Полка"}));
+        QCOMPARE(titles, QStringList({u"Заголовок"_s, u"Автор"_s, u"Рейтинг"_s, u"Комментарий"_s, u"ISBN"_s, u"Серия"_s,
+                                      u"Номер"_s, u"Страниц"_s, u"Год"_s, u"Издательство"_s, u"Формат"_s, u"Полка"_s}));
         // The details are there for whoever wants them: hidden until the column menu shows them.
         for (int i = 0; i < FFm->LibraryGd->ColumnCount(); ++i)
             QCOMPARE(FFm->LibraryGd->IsColumnVisible(i), i < 4);
         QStringList items;
         for (QAction* item : FFm->LibraryPopup->actions())
             items << (item->isSeparator() ? QStringLiteral("-") : item->text());
-        QCOMPARE(items, QStringList({"Столбцы", "Удалить", "Найти", "Выделить все", "-", "Экспорт...", "Печать..."}));
+        QCOMPARE(items, QStringList({u"Столбцы"_s, u"Удалить"_s, u"Найти"_s, u"Выделить все"_s, u"-"_s, u"Экспорт..."_s,
+                                     u"Печать..."_s}));
         QVERIFY(FFm->ExportItm->isEnabled() && FFm->PrintItm->isEnabled());
         // The author box lists "(все)" and then every author as the database gives them.
         QCOMPARE(FFm->FilterPl->AuthorCmb->count(), 5);
@@ -168,7 +172,7 @@ private slots:
         QStringList ratings;
         for (int i = 0; i < FFm->FilterPl->RatingCmb->count(); ++i)
             ratings << FFm->FilterPl->RatingCmb->itemText(i);
-        QCOMPARE(ratings, QStringList({"(все)", "", "1", "2", "3", "4", "5"}));
+        QCOMPARE(ratings, QStringList({u"(все)"_s, u""_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
     }
 
     void filterBuildsItsConditions_data() {
@@ -178,33 +182,34 @@ private slots:
         QTest::addColumn<QStringList>("conditions");
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("nothing") << QString() << QString() << 0 << QStringList()
-                                 << QStringList{"Война и мир", "Анна Каренина", "It's \"Irish\"", "Мушкетёры",
-                                                "Сирота"};
-        QTest::newRow("author part") << QStringLiteral("Лев") << QString() << 0 << QStringList{"Name LIKE '%Лев%'"}
-                                     << QStringList{"Война и мир", "Анна Каренина"};
+                                 << QStringList{u"Война и мир"_s, u"Анна Каренина"_s, u"It's \"Irish\""_s,
+                                                u"Мушкетёры"_s, u"Сирота"_s};
+        QTest::newRow("author part") << QStringLiteral("Лев") << QString() << 0 << QStringList{u"Name LIKE '%Лев%'"_s}
+                                     << QStringList{u"Война и мир"_s, u"Анна Каренина"_s};
         // Д"Артаньян has a "т" and a later "н" as well.
-        QTest::newRow("author wildcard") << QStringLiteral("Т%Н") << QString() << 0 << QStringList{"Name LIKE '%Т%Н%'"}
-                                         << QStringList{"Война и мир", "Анна Каренина", "Мушкетёры"};
+        QTest::newRow("author wildcard") << QStringLiteral("Т%Н") << QString() << 0
+                                         << QStringList{u"Name LIKE '%Т%Н%'"_s}
+                                         << QStringList{u"Война и мир"_s, u"Анна Каренина"_s, u"Мушкетёры"_s};
         QTest::newRow("author apostrophe") << QStringLiteral("O'B") << QString() << 0
-                                           << QStringList{"Name LIKE '%O''B%'"} << QStringList{"It's \"Irish\""};
+                                           << QStringList{u"Name LIKE '%O''B%'"_s} << QStringList{u"It's \"Irish\""_s};
         QTest::newRow("author double quote") << QStringLiteral("Д\"А") << QString() << 0
-                                             << QStringList{"Name LIKE '%Д\"А%'"} << QStringList{"Мушкетёры"};
+                                             << QStringList{u"Name LIKE '%Д\"А%'"_s} << QStringList{u"Мушкетёры"_s};
         QTest::newRow("title quotes") << QString() << QStringLiteral("s \"Ir") << 0
-                                      << QStringList{"Title LIKE '%s \"Ir%'"} << QStringList{"It's \"Irish\""};
+                                      << QStringList{u"Title LIKE '%s \"Ir%'"_s} << QStringList{u"It's \"Irish\""_s};
         QTest::newRow("title apostrophe") << QStringLiteral("(все)") << QStringLiteral("It'") << 0
-                                          << QStringList{"Title LIKE '%It''%'"} << QStringList{"It's \"Irish\""};
+                                          << QStringList{u"Title LIKE '%It''%'"_s} << QStringList{u"It's \"Irish\""_s};
         QTest::newRow("author in lower case")
-            << QStringLiteral("толстой") << QString() << 0 << QStringList{"Name LIKE '%толстой%'"}
-            << QStringList{"Война и мир", "Анна Каренина"};
+            << QStringLiteral("толстой") << QString() << 0 << QStringList{u"Name LIKE '%толстой%'"_s}
+            << QStringList{u"Война и мир"_s, u"Анна Каренина"_s};
         QTest::newRow("title with е for ё") << QString() << QStringLiteral("МУШКЕТЕР") << 0
-                                            << QStringList{"Title LIKE '%МУШКЕТЕР%'"} << QStringList{"Мушкетёры"};
-        QTest::newRow("no rating") << QString() << QString() << 1 << QStringList{"Rating IS NULL"}
-                                   << QStringList{"Анна Каренина", "Сирота"};
-        QTest::newRow("rating 3") << QString() << QString() << 4 << QStringList{"Rating = 3"}
-                                  << QStringList{"It's \"Irish\"", "Мушкетёры"};
+                                            << QStringList{u"Title LIKE '%МУШКЕТЕР%'"_s} << QStringList{u"Мушкетёры"_s};
+        QTest::newRow("no rating") << QString() << QString() << 1 << QStringList{u"Rating IS NULL"_s}
+                                   << QStringList{u"Анна Каренина"_s, u"Сирота"_s};
+        QTest::newRow("rating 3") << QString() << QString() << 4 << QStringList{u"Rating = 3"_s}
+                                  << QStringList{u"It's \"Irish\""_s, u"Мушкетёры"_s};
         QTest::newRow("all three") << QStringLiteral("Толст") << QStringLiteral("мир") << 6
-                                   << QStringList{"Name LIKE '%Толст%'", "Title LIKE '%мир%'", "Rating = 5"}
-                                   << QStringList{"Война и мир"};
+                                   << QStringList{u"Name LIKE '%Толст%'"_s, u"Title LIKE '%мир%'"_s, u"Rating = 5"_s}
+                                   << QStringList{u"Война и мир"_s};
     }
 
     void filterBuildsItsConditions() {
@@ -230,7 +235,7 @@ private slots:
         QCOMPARE(FFm->FilterPl->RatingCmb->currentIndex(), 0);
         QTest::mouseClick(FFm->FilterPl->AuthorCmb->lineEdit(), Qt::MiddleButton);
         QCOMPARE(FFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("(все)"));
-        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith({"Title LIKE '%мир%'"}));
+        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith({u"Title LIKE '%мир%'"_s}));
         QTest::mouseClick(FFm->FilterPl->BookEd, Qt::MiddleButton);
         QVERIFY(FFm->FilterPl->BookEd->text().isEmpty());
         QVERIFY(FFm->FilterPl->BookEd->hasFocus());
@@ -246,9 +251,9 @@ private slots:
         QHeaderView* titles = FFm->LibraryGd->horizontalHeader();
         const QPoint onTitle(titles->sectionViewportPosition(0) + 5, 8);
         const QStringList expected[] = {
-            {"Анна Каренина", "Сирота"}, {"Сирота", "Анна Каренина"}, {"Анна Каренина", "Сирота"}};
+            {u"Анна Каренина"_s, u"Сирота"_s}, {u"Сирота"_s, u"Анна Каренина"_s}, {u"Анна Каренина"_s, u"Сирота"_s}};
         const int images[] = {0, 1, -1};
-        const QString orders[] = {"ASC", "DESC", ""};
+        const QString orders[] = {u"ASC"_s, u"DESC"_s, u""_s};
         for (int click = 0; click < 3; ++click) {
             QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
             QCOMPARE(Titles(), expected[click]);
@@ -265,13 +270,13 @@ private slots:
         QCOMPARE(FFixture->Dialogs().ShownDialogs().last().Text,
                  QStringLiteral("Удалить выбранную книгу (Война и мир) из библиотеки?"));
         QCOMPARE(FFixture->Dialogs().ShownDialogs().last().Caption, QStringLiteral("Удаление"));
-        QCOMPARE(FFixture->Dialogs().ShownDialogs().last().Buttons, QStringList({"Да", "Нет"}));
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 5);
+        QCOMPARE(FFixture->Dialogs().ShownDialogs().last().Buttons, QStringList({u"Да"_s, u"Нет"_s}));
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 5);
 
         FFixture->Dialogs().AnswerQuestion(0);
         FFm->DelBtn->click();
         QCOMPARE(Titles().size(), 4);
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 4);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 4);
         QCOMPARE(FFixture->Db()
                      .Committed(QStringLiteral("SELECT count(*) FROM ReadList WHERE BookID = %1").arg(FIds.War))
                      .toInt(),
@@ -280,7 +285,7 @@ private slots:
                      .Committed(QStringLiteral("SELECT count(*) FROM WishList WHERE BookID = %1").arg(FIds.War))
                      .toInt(),
                  0);
-        QCOMPARE(FFixture->Db().CommittedCount("Authors"), 4);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Authors"_s), 4);
     }
 
     void deletingSelectedBooksAsksWithTheirCount() {
@@ -292,9 +297,9 @@ private slots:
         FFm->DelItm->trigger();
         QCOMPARE(FFixture->Dialogs().ShownDialogs().last().Text,
                  QStringLiteral("Удалить выбранные книги (3) из библиотеки?"));
-        QCOMPARE(Titles(), QStringList({"Война и мир", "It's \"Irish\""}));
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 2);
-        QCOMPARE(FFixture->Db().CommittedCount("Authors"), 4);
+        QCOMPARE(Titles(), QStringList({u"Война и мир"_s, u"It's \"Irish\""_s}));
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 2);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Authors"_s), 4);
     }
 
     // Several books at once are copied first; one book is not a bulk change.
@@ -331,8 +336,8 @@ private slots:
         QVERIFY(FFixture->Dialogs().ShownDialogs().last().Text.contains(QStringLiteral("kept")));
         // A later commit must not carry the books deleted before the refused one.
         FFixture->Db().DB().Commit();
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 5);
-        QCOMPARE(FFixture->Db().CommittedCount("ReadList"), 2);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 5);
+        QCOMPARE(FFixture->Db().CommittedCount(u"ReadList"_s), 2);
     }
 
     void addedBookBecomesTheCurrentRowCancelStaysPut() {
@@ -341,13 +346,13 @@ private slots:
         AnswerEditor(QString(), false);
         QTest::keyClick(FFm.get(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(FFm->LibraryQr->RecNo(), 3);
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 5);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 5);
 
         AnswerEditor(QStringLiteral("Новая книга"), true);
         FFm->AddBtn->click();
         QCOMPARE(Titles().size(), 6);
         QCOMPARE(Current("Title"), QStringLiteral("Новая книга"));
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 6);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 6);
     }
 
     void doubleClickEditsTheBook() {
@@ -369,7 +374,7 @@ private slots:
                      .Committed(QStringLiteral("SELECT Title FROM Books WHERE ROWID = %1").arg(FIds.Musketeers))
                      .toString(),
                  QStringLiteral("Три мушкетёра"));
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 5);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 5);
     }
 
     void exportFromTheRowMenuOrCtrlS_data() {
@@ -419,7 +424,7 @@ private slots:
         FFm->FindAuthorBooksItm->trigger();
         QVERIFY(FFm->FilterPl->BookEd->text().isEmpty());
         QCOMPARE(FFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("Толстой Лев Николаевич"));
-        QCOMPARE(Titles(), QStringList({"Война и мир", "Анна Каренина"}));
+        QCOMPARE(Titles(), QStringList({u"Война и мир"_s, u"Анна Каренина"_s}));
 
         // A book without author has no author to find.
         FFm->FilterPl->AuthorCmb->setEditText(QString());

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The filter panels' author box tells its panel of a changed text once per key, inline completion included.
 class TestAuthorBox : public QObject {
     Q_OBJECT
@@ -14,12 +16,14 @@ private slots:
     void oneChangePerKey_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("completed from the list") << "Тол" << QStringList({"Толкин Джон", "Толкин Джон", "Толкин Джон"});
-        QTest::newRow("no name matches") << "Ыы" << QStringList({"Ы", "Ыы"});
+        QTest::newRow("completed from the list")
+            << "Тол" << QStringList({u"Толкин Джон"_s, u"Толкин Джон"_s, u"Толкин Джон"_s});
+        QTest::newRow("no name matches") << "Ыы" << QStringList({u"Ы"_s, u"Ыы"_s});
         QTest::newRow("lower case completes a capital")
-            << "тол" << QStringList({"Толкин Джон", "Толкин Джон", "Толкин Джон"});
-        QTest::newRow("е completes ё") << "ФЕД" << QStringList({"Фёдоров Иван", "Фёдоров Иван", "Фёдоров Иван"});
-        QTest::newRow("other letters do not complete") << "Фи" << QStringList({"Фёдоров Иван", "Фи"});
+            << "тол" << QStringList({u"Толкин Джон"_s, u"Толкин Джон"_s, u"Толкин Джон"_s});
+        QTest::newRow("е completes ё") << "ФЕД"
+                                       << QStringList({u"Фёдоров Иван"_s, u"Фёдоров Иван"_s, u"Фёдоров Иван"_s});
+        QTest::newRow("other letters do not complete") << "Фи" << QStringList({u"Фёдоров Иван"_s, u"Фи"_s});
     }
     void oneChangePerKey() {
         QFETCH(QString, typed);

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The shared list grid over a data set: cursor, selection, columns, sorting and cell colours.
 class TestDBGrid : public QObject {
     Q_OBJECT
@@ -30,7 +32,7 @@ class TestDBGrid : public QObject {
         rating.FieldName = QStringLiteral("Rating");
         rating.Title = QStringLiteral("Рейтинг");
         rating.Alignment = Qt::AlignHCenter;
-        rating.GetText = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString() + "*"; };
+        rating.GetText = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString() + u"*"_s; };
         return {title, rating};
     }
 
@@ -50,7 +52,7 @@ class TestDBGrid : public QObject {
 private slots:
     void init() {
         FDb = std::make_unique<TTempDatabase>();
-        const QStringList titles = {"Дюна", "азбука", "Бесы", "Идиот", "Яма"};
+        const QStringList titles = {u"Дюна"_s, u"азбука"_s, u"Бесы"_s, u"Идиот"_s, u"Яма"_s};
         for (int i = 0; i < titles.size(); ++i)
             FDb->DB().ExecuteDirect(QStringLiteral("INSERT INTO Books (Title, Rating) VALUES ('%1', %2)")
                                         .arg(titles[i], i % 2 ? QStringLiteral("NULL") : QString::number(i + 1)));
@@ -144,9 +146,9 @@ private slots:
         TGridQuery gridQuery(*FGrid, *FQuery, builder);
         QObject::connect(FGrid.get(), &TDBGrid::TitleClick, [&](int column) { gridQuery.TitleClick(column); });
         // lower() folds Cyrillic capitals too, so a small first letter takes its place in the alphabet.
-        const QStringList expected[] = {{"азбука", "Бесы", "Дюна", "Идиот", "Яма"},
-                                        {"Яма", "Идиот", "Дюна", "Бесы", "азбука"},
-                                        {"Дюна", "азбука", "Бесы", "Идиот", "Яма"}};
+        const QStringList expected[] = {{u"азбука"_s, u"Бесы"_s, u"Дюна"_s, u"Идиот"_s, u"Яма"_s},
+                                        {u"Яма"_s, u"Идиот"_s, u"Дюна"_s, u"Бесы"_s, u"азбука"_s},
+                                        {u"Дюна"_s, u"азбука"_s, u"Бесы"_s, u"Идиот"_s, u"Яма"_s}};
         const int images[] = {0, 1, -1};
         QHeaderView* titles = FGrid->horizontalHeader();
         for (int click = 0; click < 3; ++click) {

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString Filter =
@@ -68,10 +70,10 @@ QList<QStringList> SheetTexts(const QString& path) {
 }
 
 const QList<QStringList> JournalCells = {
-    {"Книга", "Автор", "Начато", "Закончено", "Комментарий", "Рейтинг"},
-    {"Война и мир", "Толстой Лев", "d:2024-01-01", "d:2024-02-15", "длинная", "n:5"},
-    {"Палата № 6", "Чехов Антон", "d:2024-03-10", "", "", "n:4"},
-    {"<Шинель> & \"Нос\"", "Гоголь", "", "", "короткая", "нет"}};
+    {u"Книга"_s, u"Автор"_s, u"Начато"_s, u"Закончено"_s, u"Комментарий"_s, u"Рейтинг"_s},
+    {u"Война и мир"_s, u"Толстой Лев"_s, u"d:2024-01-01"_s, u"d:2024-02-15"_s, u"длинная"_s, u"n:5"_s},
+    {u"Палата № 6"_s, u"Чехов Антон"_s, u"d:2024-03-10"_s, u""_s, u""_s, u"n:4"_s},
+    {u"<Шинель> & \"Нос\""_s, u"Гоголь"_s, u""_s, u""_s, u"короткая"_s, u"нет"_s}};
 
 void CopyTemplates() {
     QDir().mkpath(QStringLiteral("Reports"));
@@ -194,10 +196,10 @@ private slots:
         window.Grid->MoveColumnTo(5, 0);
         FFixture->Dialogs().AnswerSave(PathFor(file), filterIndex);
         ExportGrid(*window.Grid, QString());
-        const QList<QStringList> expected = {{"Рейтинг", "Книга", "Автор", "Закончено"},
-                                             {"n:5", "Война и мир", "Толстой Лев", "d:2024-02-15"},
-                                             {"n:4", "Палата № 6", "Чехов Антон"},
-                                             {"нет", "<Шинель> & \"Нос\"", "Гоголь"}};
+        const QList<QStringList> expected = {{u"Рейтинг"_s, u"Книга"_s, u"Автор"_s, u"Закончено"_s},
+                                             {u"n:5"_s, u"Война и мир"_s, u"Толстой Лев"_s, u"d:2024-02-15"_s},
+                                             {u"n:4"_s, u"Палата № 6"_s, u"Чехов Антон"_s},
+                                             {u"нет"_s, u"<Шинель> & \"Нос\""_s, u"Гоголь"_s}};
         QCOMPARE(SheetTexts(PathFor(file)), AsRead(file, expected));
     }
 
@@ -231,15 +233,18 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("contained");
         QTest::newRow("journal page") << "MainFm" << 4 << "Журнал.html"
-                                      << QStringList{"<h1>Журнал чтения Мои книги</h1>", "<th>Начато</th>",
-                                                     "<td>&lt;Шинель&gt; &amp; &quot;Нос&quot;</td>", "01.01.2024"};
+                                      << QStringList{u"<h1>Журнал чтения Мои книги</h1>"_s, u"<th>Начато</th>"_s,
+                                                     u"<td>&lt;Шинель&gt; &amp; &quot;Нос&quot;</td>"_s,
+                                                     u"01.01.2024"_s};
         QTest::newRow("journal text") << "MainFm" << 5 << "Журнал.txt"
-                                      << QStringList{"Журнал чтения Мои книги", "<Шинель> & \"Нос\"", "15.02.2024"};
+                                      << QStringList{u"Журнал чтения Мои книги"_s, u"<Шинель> & \"Нос\""_s,
+                                                     u"15.02.2024"_s};
         // A window without a template shows its grid's columns and titles.
         QTest::newRow("no template, page")
-            << "OtherFm" << 4 << "Журнал.html" << QStringList{"<h1>Мои книги</h1>", "<th>Рейтинг</th>", "10.03.2024"};
+            << "OtherFm" << 4 << "Журнал.html"
+            << QStringList{u"<h1>Мои книги</h1>"_s, u"<th>Рейтинг</th>"_s, u"10.03.2024"_s};
         QTest::newRow("no template, text")
-            << "OtherFm" << 5 << "Журнал.txt" << QStringList{"Мои книги", "Комментарий", "Палата № 6"};
+            << "OtherFm" << 5 << "Журнал.txt" << QStringList{u"Мои книги"_s, u"Комментарий"_s, u"Палата № 6"_s};
     }
 
     // The title argument becomes the templates' Title variable, kept by the data module.

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Builds a popup from a description: "caption" a plain item, "Sub>a,b" a submenu named Sub with items a and b.
@@ -83,21 +85,21 @@ void TestGridHelpers::findColumnMenuItem_data() {
     QTest::addColumn<QStringList>("menu");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("place");
-    QTest::newRow("in the submenu") << QStringList{"Удалить", "Столбцы>Книга,Автор,Оценка"} << "Автор"
+    QTest::newRow("in the submenu") << QStringList{u"Удалить"_s, u"Столбцы>Книга,Автор,Оценка"_s} << "Автор"
                                     << "Столбцы/1";
-    QTest::newRow("first of equal captions") << QStringList{"Столбцы>Книга,Автор,Книга"} << "Книга"
+    QTest::newRow("first of equal captions") << QStringList{u"Столбцы>Книга,Автор,Книга"_s} << "Книга"
                                              << "Столбцы/0";
-    QTest::newRow("not among the columns") << QStringList{"Столбцы>Книга,Автор"} << "Оценка"
+    QTest::newRow("not among the columns") << QStringList{u"Столбцы>Книга,Автор"_s} << "Оценка"
                                            << "none";
-    QTest::newRow("captions match exactly") << QStringList{"Столбцы>Книга,Автор"} << "книга"
+    QTest::newRow("captions match exactly") << QStringList{u"Столбцы>Книга,Автор"_s} << "книга"
                                             << "none";
-    QTest::newRow("a plain item of the same caption") << QStringList{"Книга", "Столбцы>Автор"} << "Книга"
+    QTest::newRow("a plain item of the same caption") << QStringList{u"Книга"_s, u"Столбцы>Автор"_s} << "Книга"
                                                       << "none";
-    QTest::newRow("another submenu") << QStringList{"Найти>Книга", "Столбцы>Автор,Книга"} << "Книга"
+    QTest::newRow("another submenu") << QStringList{u"Найти>Книга"_s, u"Столбцы>Автор,Книга"_s} << "Книга"
                                      << "Столбцы/1";
-    QTest::newRow("no column submenu") << QStringList{"Найти>Книга,Автор", "Экспорт"} << "Книга"
+    QTest::newRow("no column submenu") << QStringList{u"Найти>Книга,Автор"_s, u"Экспорт"_s} << "Книга"
                                        << "none";
-    QTest::newRow("a plain item captioned Столбцы") << QStringList{"Столбцы", "Книга"} << "Книга"
+    QTest::newRow("a plain item captioned Столбцы") << QStringList{u"Столбцы"_s, u"Книга"_s} << "Книга"
                                                     << "none";
 }
 
@@ -123,12 +125,13 @@ void TestGridHelpers::fitDropDownWidth_data() {
     // The item whose width counts, empty when the box's own width stays.
     QTest::addColumn<QString>("longest");
     QTest::newRow("no items") << 60 << QStringList() << QString();
-    QTest::newRow("items fit the box") << 400 << QStringList{"Чехов", "Гоголь"} << QString();
-    QTest::newRow("longer item widens") << 40 << QStringList{"Чехов", "Салтыков-Щедрин", "Гоголь"} << "Салтыков-Щедрин";
+    QTest::newRow("items fit the box") << 400 << QStringList{u"Чехов"_s, u"Гоголь"_s} << QString();
+    QTest::newRow("longer item widens") << 40 << QStringList{u"Чехов"_s, u"Салтыков-Щедрин"_s, u"Гоголь"_s}
+                                        << "Салтыков-Щедрин";
     // Cyrillic letters take two bytes, so six of them outweigh eleven Latin ones.
-    QTest::newRow("longest by bytes, not letters") << 20 << QStringList{"WWWWWWWWWWW", "Иванов"} << "Иванов";
-    QTest::newRow("first of equal lengths") << 20 << QStringList{"iiii", "WWWW"} << "iiii";
-    QTest::newRow("first of equal lengths, reversed") << 20 << QStringList{"WWWW", "iiii"} << "WWWW";
+    QTest::newRow("longest by bytes, not letters") << 20 << QStringList{u"WWWWWWWWWWW"_s, u"Иванов"_s} << "Иванов";
+    QTest::newRow("first of equal lengths") << 20 << QStringList{u"iiii"_s, u"WWWW"_s} << "iiii";
+    QTest::newRow("first of equal lengths, reversed") << 20 << QStringList{u"WWWW"_s, u"iiii"_s} << "WWWW";
 }
 
 void TestGridHelpers::fitDropDownWidth() {

@@ -5,13 +5,15 @@
 #include <QPixmap>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The icons the windows ask for by name.
 const QStringList Needed = {
-    "authors", "wishlist", "library",   "lists", "filter", "print",  "settings", "about",
-    "add",     "delete",   "selectall", "quit",  "find",   "export", "columns",  "import",
-    "help",    "stats",    "edit",      "apply", "cancel", "up",     "app",
+    u"authors"_s, u"wishlist"_s, u"library"_s,   u"lists"_s, u"filter"_s, u"print"_s,  u"settings"_s, u"about"_s,
+    u"add"_s,     u"delete"_s,   u"selectall"_s, u"quit"_s,  u"find"_s,   u"export"_s, u"columns"_s,  u"import"_s,
+    u"help"_s,    u"stats"_s,    u"edit"_s,      u"apply"_s, u"cancel"_s, u"up"_s,     u"app"_s,
 };
 
 // Pixels that are actually painted: an SVG that failed to draw leaves the pixmap transparent.
@@ -57,8 +59,8 @@ void TestIcons::everyNeededIconDraws() {
         QCOMPARE(pixmap.size(), QSize(side, side));
         // Something is drawn, but the drawing does not flood the square either.
         const int inked = InkedPixels(pixmap);
-        QVERIFY2(inked >= side, qPrintable(QString("%1 px: %2 inked pixels").arg(side).arg(inked)));
-        QVERIFY2(inked < side * side * 9 / 10, qPrintable(QString("%1 px: %2 inked pixels").arg(side).arg(inked)));
+        QVERIFY2(inked >= side, qPrintable(u"%1 px: %2 inked pixels"_s.arg(side).arg(inked)));
+        QVERIFY2(inked < side * side * 9 / 10, qPrintable(u"%1 px: %2 inked pixels"_s.arg(side).arg(inked)));
     }
 }
 
@@ -78,13 +80,13 @@ void TestIcons::iconsDifferFromEachOther() {
     for (const QString& name : Icons::Names()) {
         const QImage image = Icons::Get(name).pixmap(QSize(24, 24), 1.0).toImage();
         const QByteArray bits(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes()));
-        QVERIFY2(!seen.contains(bits), qPrintable(name + " looks like " + seen.value(bits)));
+        QVERIFY2(!seen.contains(bits), qPrintable(name + u" looks like "_s + seen.value(bits)));
         seen.insert(bits, name);
     }
 }
 
 void TestIcons::disabledLookDiffers() {
-    const QIcon icon = Icons::Get("add");
+    const QIcon icon = Icons::Get(u"add"_s);
     const QImage normal = icon.pixmap(QSize(24, 24), 1.0, QIcon::Normal).toImage();
     const QImage disabled = icon.pixmap(QSize(24, 24), 1.0, QIcon::Disabled).toImage();
     QCOMPARE(disabled.size(), normal.size());

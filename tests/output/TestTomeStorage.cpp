@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A grid class derived from the shared one, as a look-up list would be; it is never the window's list grid.
@@ -145,20 +147,20 @@ void TestTomeStorage::allFlagsOffSizesColumnsAndStillSavesEverything() {
     QVERIFY(window.Grid->AutoSizeColumns());
     QVERIFY(FillsGrid(window));
     for (const QString& title : TGridWindow::Titles)
-        QCOMPARE(Stored(title + "_width"), QStringLiteral("-1"));
+        QCOMPARE(Stored(title + u"_width"_s), QStringLiteral("-1"));
     // Applying leaves the stored order and visibility alone.
-    QCOMPARE(Stored("Книга_index"), QStringLiteral("3"));
-    QCOMPARE(Stored("Книга_visible"), QStringLiteral("0"));
+    QCOMPARE(Stored(u"Книга_index"_s), QStringLiteral("3"));
+    QCOMPARE(Stored(u"Книга_visible"_s), QStringLiteral("0"));
 
     window.Grid->MoveColumnTo(Rating, 0);
     ColumnItem(window, Author)->trigger();
     storage.SaveLayout();
-    const QStringList order = {"Оценка", "Книга", "Автор", "Комментарий"};
+    const QStringList order = {u"Оценка"_s, u"Книга"_s, u"Автор"_s, u"Комментарий"_s};
     for (int column = 0; column < TGridWindow::Titles.size(); ++column) {
         const QString& title = TGridWindow::Titles[column];
-        QCOMPARE(Stored(title + "_index").toInt(), order.indexOf(title));
-        QCOMPARE(Stored(title + "_visible"), column == Author ? QStringLiteral("0") : QStringLiteral("1"));
-        QCOMPARE(Stored(title + "_width").toInt(), window.Grid->ColumnWidthOf(column));
+        QCOMPARE(Stored(title + u"_index"_s).toInt(), order.indexOf(title));
+        QCOMPARE(Stored(title + u"_visible"_s), column == Author ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(Stored(title + u"_width"_s).toInt(), window.Grid->ColumnWidthOf(column));
         QVERIFY(window.Grid->ColumnWidthOf(column) > 0);
     }
 }
@@ -192,7 +194,7 @@ void TestTomeStorage::rememberedAspectsSurviveANewWindow() {
     TGridWindow window(FDatabase->DB());
     const TTomeStorage storage(&window.Form, FIni);
 
-    const QStringList moved = {"Комментарий", "Книга", "Автор", "Оценка"};
+    const QStringList moved = {u"Комментарий"_s, u"Книга"_s, u"Автор"_s, u"Оценка"_s};
     QCOMPARE(window.ShownOrder(), remember & TSettings::RememberPos ? moved : TGridWindow::Titles);
 
     const bool hidden = remember & TSettings::RememberVisibility;
@@ -213,8 +215,8 @@ void TestTomeStorage::rememberedAspectsSurviveANewWindow() {
     } else {
         QVERIFY(window.Grid->AutoSizeColumns());
         QVERIFY(FillsGrid(window));
-        QCOMPARE(Stored("Книга_width"), QStringLiteral("-1"));
-        QCOMPARE(Stored("Оценка_width"), QStringLiteral("-1"));
+        QCOMPARE(Stored(u"Книга_width"_s), QStringLiteral("-1"));
+        QCOMPARE(Stored(u"Оценка_width"_s), QStringLiteral("-1"));
     }
 }
 
@@ -227,7 +229,7 @@ void TestTomeStorage::turningRememberWidthOffOverwritesStoredWidths() {
     for (int column = 0; column < 4; ++column)
         window.Grid->SetColumnWidthOf(column, widths[column]);
     storage.SaveLayout();
-    QCOMPARE(Stored("Оценка_width"), QStringLiteral("103"));
+    QCOMPARE(Stored(u"Оценка_width"_s), QStringLiteral("103"));
     storage.ApplyLayout();
     QCOMPARE(window.Grid->ColumnWidthOf(Comment), 104);
 
@@ -236,7 +238,7 @@ void TestTomeStorage::turningRememberWidthOffOverwritesStoredWidths() {
     QVERIFY(window.Grid->AutoSizeColumns());
     QVERIFY(FillsGrid(window));
     for (const QString& title : TGridWindow::Titles)
-        QCOMPARE(Stored(title + "_width"), QStringLiteral("-1"));
+        QCOMPARE(Stored(title + u"_width"_s), QStringLiteral("-1"));
 }
 
 void TestTomeStorage::storedOrder_data() {
@@ -245,12 +247,13 @@ void TestTomeStorage::storedOrder_data() {
     const QStringList design = TGridWindow::Titles;
     QTest::newRow("every place stored") << QByteArray("Книга_index=2\nАвтор_index=0\nОценка_index=3\n"
                                                       "Комментарий_index=1\n")
-                                        << QStringList{"Автор", "Комментарий", "Книга", "Оценка"};
+                                        << QStringList{u"Автор"_s, u"Комментарий"_s, u"Книга"_s, u"Оценка"_s};
     QTest::newRow("missing keys keep design places")
-        << QByteArray("Книга_index=1\nАвтор_index=0\n") << QStringList{"Автор", "Книга", "Оценка", "Комментарий"};
+        << QByteArray("Книга_index=1\nАвтор_index=0\n")
+        << QStringList{u"Автор"_s, u"Книга"_s, u"Оценка"_s, u"Комментарий"_s};
     QTest::newRow("not a number keeps its design place")
         << QByteArray("Книга_index=первая\nАвтор_index=2\nОценка_index=1\nКомментарий_index=3\n")
-        << QStringList{"Книга", "Оценка", "Автор", "Комментарий"};
+        << QStringList{u"Книга"_s, u"Оценка"_s, u"Автор"_s, u"Комментарий"_s};
     QTest::newRow("place out of range") << QByteArray(
                                                "Книга_index=4\nАвтор_index=0\nОценка_index=1\nКомментарий_index=2\n")
                                         << design;
@@ -310,7 +313,7 @@ void TestTomeStorage::saveWritesThreeKeysPerColumnInDesignOrder() {
     ColumnItem(window, Title)->trigger();
     storage.SaveLayout();
 
-    const QStringList order = {"Книга", "Комментарий", "Автор", "Оценка"};
+    const QStringList order = {u"Книга"_s, u"Комментарий"_s, u"Автор"_s, u"Оценка"_s};
     QByteArray expected = "[MainFm]\n";
     for (int column = 0; column < TGridWindow::Titles.size(); ++column) {
         const QString& title = TGridWindow::Titles[column];

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace PlansFixture;
 
 // Saves without the editor's own check, so the database's refusal of a second plan is what stops it.
@@ -104,7 +106,8 @@ private slots:
         OpenEdit(FIds.BuyWar, FIds.War, FIds.Tolstoy, Buy);
         QCOMPARE(FFm->windowTitle(), QStringLiteral("Редактирование книги"));
         QVERIFY(!FFm->AddBtn->isVisible());
-        QCOMPARE(Fields(), QStringList({"Война и мир", "Толстой", "Лев", "Николаевич", "эпопея", "5"}));
+        QCOMPARE(Fields(),
+                 QStringList({u"Война и мир"_s, u"Толстой"_s, u"Лев"_s, u"Николаевич"_s, u"эпопея"_s, u"5"_s}));
         // Filling the editor starts no look-up.
         QVERIFY(!FFm->BooksLb->isVisible());
         QVERIFY(!FFm->AuthorsLb->isVisible());
@@ -113,9 +116,9 @@ private slots:
     void lookUpKeys_data() {
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QStringList>("fields");
-        const QStringList war{"Война и мир", "Толстой", "Лев", "Николаевич", "эпопея", "5"};
-        const QStringList anna{"Анна Каренина", "Толстой", "Лев", "Николаевич", "", "(нет)"};
-        const QStringList orphan{"Сирота", "", "", "", "без автора", "(нет)"};
+        const QStringList war{u"Война и мир"_s, u"Толстой"_s, u"Лев"_s, u"Николаевич"_s, u"эпопея"_s, u"5"_s};
+        const QStringList anna{u"Анна Каренина"_s, u"Толстой"_s, u"Лев"_s, u"Николаевич"_s, u""_s, u"(нет)"_s};
+        const QStringList orphan{u"Сирота"_s, u""_s, u""_s, u""_s, u"без автора"_s, u"(нет)"_s};
         QTest::newRow("Enter") << QList<int>{Qt::Key_Return} << war;
         QTest::newRow("Down, Enter") << QList<int>{Qt::Key_Down, Qt::Key_Return} << anna;
         QTest::newRow("Down twice, Up, Enter")
@@ -130,8 +133,8 @@ private slots:
         OpenAdd(Buy);
         TypeText(FFm->BookEd, QStringLiteral("и"));
         QVERIFY(FFm->BooksLb->isVisible());
-        QCOMPARE(LookupRows(), QStringList({"Война и мир (Толстой Лев Николаевич)",
-                                            "Анна Каренина (Толстой Лев Николаевич)", "Сирота (без автора) "}));
+        QCOMPARE(LookupRows(), QStringList({u"Война и мир (Толстой Лев Николаевич)"_s,
+                                            u"Анна Каренина (Толстой Лев Николаевич)"_s, u"Сирота (без автора) "_s}));
         for (int key : keys)
             QTest::keyClick(FFm->BookEd, Qt::Key(key));
         QTEST(Fields(), "fields");
@@ -146,10 +149,10 @@ private slots:
     void clickingARowPicksIt() {
         OpenAdd(Buy);
         TypeText(FFm->BookEd, QStringLiteral("Iri"));
-        QCOMPARE(LookupRows(), QStringList{"It's \"Irish\" (O'Brien Flann)"});
+        QCOMPARE(LookupRows(), QStringList{u"It's \"Irish\" (O'Brien Flann)"_s});
         QTest::mouseClick(FFm->BooksLb->viewport(), Qt::LeftButton, {},
                           FFm->BooksLb->visualRect(FFm->BooksLb->Model()->index(0, 0)).center());
-        QCOMPARE(Fields(), QStringList({"It's \"Irish\"", "O'Brien", "Flann", "", "", "3"}));
+        QCOMPARE(Fields(), QStringList({u"It's \"Irish\""_s, u"O'Brien"_s, u"Flann"_s, u""_s, u""_s, u"3"_s}));
         QVERIFY(!FFm->BooksLb->isVisible());
     }
 
@@ -227,8 +230,8 @@ private slots:
         FFm->CommentMm->setPlainText(comment);
         Save();
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QTEST(Db().CommittedCount("Books"), "books");
-        QTEST(Db().CommittedCount("Authors"), "authors");
+        QTEST(Db().CommittedCount(u"Books"_s), "books");
+        QTEST(Db().CommittedCount(u"Authors"_s), "authors");
         const QString bookTitle = pick ? QStringLiteral("Война и мир") : title;
         const QString book =
             QStringLiteral("(SELECT ROWID FROM Books WHERE Title = %1)").arg(SQLText::TextLiteral(bookTitle));
@@ -255,7 +258,7 @@ private slots:
         QCOMPARE(FFm->SavedIds().size(), 2);
         FFm->CancelBtn->click();
         QCOMPARE(FFm->result(), int(QDialog::Rejected));
-        QCOMPARE(CommittedPlans(Reread), QStringList({"Война и мир", "Вторая", "Первая", "Сирота"}));
+        QCOMPARE(CommittedPlans(Reread), QStringList({u"Война и мир"_s, u"Вторая"_s, u"Первая"_s, u"Сирота"_s}));
     }
 
     void editingAPlan_data() {
@@ -272,7 +275,7 @@ private slots:
         FFm->CommentMm->setPlainText(QStringLiteral("отредактировано"));
         Save();
         QCOMPARE(FFm->result(), int(QDialog::Accepted));
-        QTEST(Db().CommittedCount("Books"), "books");
+        QTEST(Db().CommittedCount(u"Books"_s), "books");
         const int book =
             Db().Committed(QStringLiteral("SELECT BookID FROM WishList WHERE ROWID = %1").arg(FIds.BuyIrish)).toInt();
         QCOMPARE(CommittedText(QStringLiteral("SELECT Title FROM Books WHERE ROWID = %1").arg(book)), title);
@@ -325,9 +328,9 @@ private slots:
             QCOMPARE(CommittedText(QStringLiteral("SELECT BookID FROM WishList WHERE ROWID = %1").arg(FIds.BuyIrish))
                          .toInt(),
                      FIds.Irish);
-            QCOMPARE(Db().CommittedCount("WishList"), 6);
+            QCOMPARE(Db().CommittedCount(u"WishList"_s), 6);
         } else {
-            QCOMPARE(CommittedPlans(list), QStringList({"Анна Каренина", "Сирота"}));
+            QCOMPARE(CommittedPlans(list), QStringList({u"Анна Каренина"_s, u"Сирота"_s}));
         }
     }
 
@@ -346,7 +349,7 @@ private slots:
         Db().DB().Commit();
         QCOMPARE(CommittedText(QStringLiteral("SELECT Comment FROM Books WHERE ROWID = %1").arg(FIds.War)),
                  QStringLiteral("эпопея"));
-        QCOMPARE(Db().CommittedCount("WishList"), 6);
+        QCOMPARE(Db().CommittedCount(u"WishList"_s), 6);
     }
 };
 

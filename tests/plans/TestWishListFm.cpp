@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace PlansFixture;
 
 // What the find items asked the hub for.
@@ -166,7 +168,7 @@ private slots:
         QCOMPARE(FFm->objectName(), QStringLiteral("WishListFm"));
         QCOMPARE(FFm->windowTitle(), QStringLiteral("Планы"));
         QCOMPARE(FFm->minimumSize(), QSize(380, 170));
-        QCOMPARE(BoxNames(), QStringList{"default"});
+        QCOMPARE(BoxNames(), QStringList{u"default"_s});
         QCOMPARE(BoxText(), QStringLiteral("default"));
         QCOMPARE(FFm->ListQr->SQL(), SQLFor(QStringLiteral("default")));
         QVERIFY(FFm->ListQr->Active());
@@ -175,13 +177,13 @@ private slots:
         QStringList titles;
         for (int i = 0; i < FFm->ListGd->ColumnCount(); ++i)
             titles << FFm->ListGd->Column(i).Title;
-        QCOMPARE(titles, QStringList({"Книга", "Автор", "Комментарий", "Добавлено"}));
+        QCOMPARE(titles, QStringList({u"Книга"_s, u"Автор"_s, u"Комментарий"_s, u"Добавлено"_s}));
         QStringList items;
         for (QAction* item : FFm->WLPopup->actions())
             items << (item->isSeparator() ? QStringLiteral("-") : item->text());
-        QCOMPARE(items,
-                 QStringList({"Столбцы", "Удалить", "Переместить в прочитанное...", "Переместить в другой список...",
-                              "Найти", "Выделить все", "-", "Экспорт...", "Печать..."}));
+        QCOMPARE(items, QStringList({u"Столбцы"_s, u"Удалить"_s, u"Переместить в прочитанное..."_s,
+                                     u"Переместить в другой список..."_s, u"Найти"_s, u"Выделить все"_s, u"-"_s,
+                                     u"Экспорт..."_s, u"Печать..."_s}));
         // Nothing to act on: no question is asked.
         FFm->DelBtn->click();
         FFm->ReadBtn->click();
@@ -195,7 +197,7 @@ private slots:
         QCOMPARE(BoxNames().size(), 4);
         QCOMPARE(FFm->WLNameCmb->currentIndex(), 0);
         Choose(Buy);
-        QCOMPARE(Titles(), QStringList({"Война и мир", "It's \"Irish\""}));
+        QCOMPARE(Titles(), QStringList({u"Война и мир"_s, u"It's \"Irish\""_s}));
         TDataSetModel* model = FFm->ListGd->Model();
         QCOMPARE(model->DisplayText(0, 1), QStringLiteral("Толстой Лев Николаевич"));
         QCOMPARE(model->DisplayText(1, 1), QStringLiteral("O'Brien Flann"));
@@ -209,9 +211,9 @@ private slots:
     void defaultAndDefaultAreTwoListsButOneName() {
         Start();
         Choose(QStringLiteral("default"));
-        QCOMPARE(Titles(), QStringList{"Анна Каренина"});
+        QCOMPARE(Titles(), QStringList{u"Анна Каренина"_s});
         Choose(QStringLiteral("Default"));
-        QCOMPARE(Titles(), QStringList{"Сирота"});
+        QCOMPARE(Titles(), QStringList{u"Сирота"_s});
         Dialogs().AnswerText(QStringLiteral("DEFAULT"));
         FFm->AddList->click();
         QCOMPARE(Dialogs().ShownDialogs().last().Text,
@@ -232,7 +234,7 @@ private slots:
         QCOMPARE(FFm->ListQr->SQL(), SQLFor(QStringLiteral("Новый")));
         QCOMPARE(FFm->ListQr->RecordCount(), 0);
         QCOMPARE(FFm->MessagePanel->text(), QStringLiteral("Список \"Новый\" успешно создан"));
-        QCOMPARE(CommittedInt("SELECT count(*) FROM WishList WHERE WLName = 'Новый'"), 0);
+        QCOMPARE(CommittedInt(u"SELECT count(*) FROM WishList WHERE WLName = 'Новый'"_s), 0);
         Reactivate();
         QCOMPARE(BoxNames(), DBOperations::GetWishListNames());
         QVERIFY(!BoxNames().contains(QStringLiteral("Новый")));
@@ -265,8 +267,8 @@ private slots:
             editor->ApplyBtn->click();
         });
         FFm->AddBtn->click();
-        QCOMPARE(Titles(), QStringList{"Анна Каренина"});
-        QCOMPARE(CommittedPlans(QStringLiteral("Новый")), QStringList{"Анна Каренина"});
+        QCOMPARE(Titles(), QStringList{u"Анна Каренина"_s});
+        QCOMPARE(CommittedPlans(QStringLiteral("Новый")), QStringList{u"Анна Каренина"_s});
         Reactivate();
         QCOMPARE(BoxNames(), DBOperations::GetWishListNames());
         QVERIFY(BoxNames().contains(QStringLiteral("Новый")));
@@ -297,15 +299,15 @@ private slots:
     void deletingEmptyListsAsksNothing() {
         Start(false);
         FFm->DelList->click();
-        QCOMPARE(BoxNames(), QStringList{"Default"});
+        QCOMPARE(BoxNames(), QStringList{u"Default"_s});
         QCOMPARE(FFm->ListQr->SQL(), SQLFor(QStringLiteral("Default")));
         Dialogs().AnswerText(QStringLiteral("Летом"));
         FFm->AddList->click();
         FFm->DelList->click();
-        QCOMPARE(BoxNames(), QStringList{"Default"});
+        QCOMPARE(BoxNames(), QStringList{u"Default"_s});
         QCOMPARE(BoxText(), QStringLiteral("Default"));
         QCOMPARE(Dialogs().ShownDialogs().size(), 1);
-        QCOMPARE(Db().CommittedCount("WishList"), 0);
+        QCOMPARE(Db().CommittedCount(u"WishList"_s), 0);
     }
 
     void deletingAListWithEachAnswer_data() {
@@ -315,17 +317,18 @@ private slots:
         QTest::addColumn<QStringList>("buyAfter");
         QTest::addColumn<QStringList>("defaultAfter");
         QTest::addColumn<bool>("gone");
-        const QStringList buy{"It's \"Irish\"", "Война и мир"};
+        const QStringList buy{u"It's \"Irish\""_s, u"Война и мир"_s};
         QTest::newRow("delete the plans")
-            << 0 << QString() << false << QStringList() << QStringList{"Анна Каренина"} << true;
+            << 0 << QString() << false << QStringList() << QStringList{u"Анна Каренина"_s} << true;
         QTest::newRow("move the plans") << 1 << QStringLiteral("default") << false << QStringList()
-                                        << QStringList{"It's \"Irish\"", "Анна Каренина", "Война и мир"} << true;
+                                        << QStringList{u"It's \"Irish\""_s, u"Анна Каренина"_s, u"Война и мир"_s}
+                                        << true;
         QTest::newRow("move, chooser cancelled")
-            << 1 << QString() << true << buy << QStringList{"Анна Каренина"} << false;
+            << 1 << QString() << true << buy << QStringList{u"Анна Каренина"_s} << false;
         QTest::newRow("move, list made up, chooser cancelled")
-            << 1 << QStringLiteral("Осенью") << true << buy << QStringList{"Анна Каренина"} << false;
-        QTest::newRow("move refused") << 1 << Reread << false << buy << QStringList{"Анна Каренина"} << false;
-        QTest::newRow("cancel") << 2 << QString() << false << buy << QStringList{"Анна Каренина"} << false;
+            << 1 << QStringLiteral("Осенью") << true << buy << QStringList{u"Анна Каренина"_s} << false;
+        QTest::newRow("move refused") << 1 << Reread << false << buy << QStringList{u"Анна Каренина"_s} << false;
+        QTest::newRow("cancel") << 2 << QString() << false << buy << QStringList{u"Анна Каренина"_s} << false;
     }
 
     void deletingAListWithEachAnswer() {
@@ -346,7 +349,7 @@ private slots:
         QCOMPARE(question.Caption, QStringLiteral("Удаление списка"));
         QCOMPARE(question.Text, QStringLiteral("Вы собираетесь удалить список Купить\n\rЧто будем делать с "
                                                "находящимися в нем записями?"));
-        QCOMPARE(question.Buttons, QStringList({"Удалить записи", "Переместить в другой список", "Отмена"}));
+        QCOMPARE(question.Buttons, QStringList({u"Удалить записи"_s, u"Переместить в другой список"_s, u"Отмена"_s}));
         QCOMPARE(question.DefaultButton, 2);
         if (answer == 1) {
             QStringList offered = before;
@@ -355,8 +358,8 @@ private slots:
         }
         QTEST(CommittedPlans(Buy), "buyAfter");
         QTEST(CommittedPlans(QStringLiteral("default")), "defaultAfter");
-        QCOMPARE(CommittedPlans(Reread), QStringList({"Война и мир", "Сирота"}));
-        QCOMPARE(Db().CommittedCount("Books"), 4);
+        QCOMPARE(CommittedPlans(Reread), QStringList({u"Война и мир"_s, u"Сирота"_s}));
+        QCOMPARE(Db().CommittedCount(u"Books"_s), 4);
         if (gone) {
             QVERIFY(!BoxNames().contains(Buy));
             QCOMPARE(FFm->WLNameCmb->currentIndex(), 0);
@@ -366,7 +369,7 @@ private slots:
             // A list made up in the chooser stays offered beside the list that keeps its plans.
             QCOMPARE(BoxNames(), cancelChooser && !chosen.isEmpty() ? before + QStringList{chosen} : before);
             QCOMPARE(BoxText(), Buy);
-            QCOMPARE(Titles(), QStringList({"Война и мир", "It's \"Irish\""}));
+            QCOMPARE(Titles(), QStringList({u"Война и мир"_s, u"It's \"Irish\""_s}));
             QVERIFY(FFm->MessagePanel->text().isEmpty());
         }
         if (answer == 1 && gone)
@@ -404,15 +407,16 @@ private slots:
         QCOMPARE(question.Caption, QStringLiteral("Перемещение записи"));
         QCOMPARE(question.Text, QStringLiteral("Вы собираетесь переместить выбранную книгу (It's \"Irish\") в список "
                                                "прочитанного\n\rМожно добавить сегодняшнюю дату как..."));
-        QCOMPARE(question.Buttons, QStringList({"Дату начала", "Дату окончания", "Не добавлять", "Отмена"}));
+        QCOMPARE(question.Buttons,
+                 QStringList({u"Дату начала"_s, u"Дату окончания"_s, u"Не добавлять"_s, u"Отмена"_s}));
         QCOMPARE(question.DefaultButton, 0);
         if (answer == 3) {
-            QCOMPARE(Db().CommittedCount("ReadList"), 0);
+            QCOMPARE(Db().CommittedCount(u"ReadList"_s), 0);
             QCOMPARE(CommittedPlans(Buy).size(), 2);
             QVERIFY(FFm->MessagePanel->text().isEmpty());
             return;
         }
-        QCOMPARE(Db().CommittedCount("ReadList"), 1);
+        QCOMPARE(Db().CommittedCount(u"ReadList"_s), 1);
         QCOMPARE(CommittedInt(QStringLiteral("SELECT BookID FROM ReadList")), FIds.Irish);
         const QVariant startDate = Db().Committed(QStringLiteral("SELECT StartDate FROM ReadList"));
         const QVariant endDate = Db().Committed(QStringLiteral("SELECT EndDate FROM ReadList"));
@@ -422,8 +426,8 @@ private slots:
             QCOMPARE(startDate.toDouble(), TodayJulian());
         if (end)
             QCOMPARE(endDate.toDouble(), TodayJulian());
-        QCOMPARE(CommittedPlans(Buy), QStringList{"Война и мир"});
-        QCOMPARE(Titles(), QStringList{"Война и мир"});
+        QCOMPARE(CommittedPlans(Buy), QStringList{u"Война и мир"_s});
+        QCOMPARE(Titles(), QStringList{u"Война и мир"_s});
         QCOMPARE(FFm->MessagePanel->text(),
                  QStringLiteral("Выбранные записи успешно перенесены в список прочитанного"));
     }
@@ -453,7 +457,7 @@ private slots:
         if (moved == 0)
             QVERIFY(Dialogs().ShownDialogs().last().Text.contains(QStringLiteral("kept")));
         Db().DB().Commit();
-        QCOMPARE(Db().CommittedCount("ReadList"), moved);
+        QCOMPARE(Db().CommittedCount(u"ReadList"_s), moved);
         QCOMPARE(CommittedPlans(Reread).size(), 2 - moved);
     }
 
@@ -465,21 +469,22 @@ private slots:
         QTest::addColumn<QString>("refusal");
         // Rows clicked in this order (Ctrl held after the first); none: Ctrl+A.
         QTest::addColumn<QList<int>>("clicks");
-        const QStringList reread{"Война и мир", "Сирота"};
+        const QStringList reread{u"Война и мир"_s, u"Сирота"_s};
         QTest::newRow("to default") << Reread << TChooserAnswer{QStringLiteral("default")}
-                                    << QStringList{"Анна Каренина", "Война и мир", "Сирота"} << QStringList()
+                                    << QStringList{u"Анна Каренина"_s, u"Война и мир"_s, u"Сирота"_s} << QStringList()
                                     << QString() << QList<int>();
-        QTest::newRow("cancelled") << Reread << TChooserAnswer{QString(), false, true} << QStringList{"Анна Каренина"}
-                                   << reread << QString() << QList<int>();
+        QTest::newRow("cancelled") << Reread << TChooserAnswer{QString(), false, true}
+                                   << QStringList{u"Анна Каренина"_s} << reread << QString() << QList<int>();
         // The book the target holds comes second: the first plan's move must not stay.
         QTest::newRow("refused as a whole")
-            << Reread << TChooserAnswer{Buy} << QStringList{"It's \"Irish\"", "Война и мир"} << reread
+            << Reread << TChooserAnswer{Buy} << QStringList{u"It's \"Irish\""_s, u"Война и мир"_s} << reread
             << QStringLiteral("Война и мир") << QList<int>{1, 0};
         QTest::newRow("one row") << Reread << TChooserAnswer{QStringLiteral("default")}
-                                 << QStringList{"Анна Каренина", "Война и мир"} << QStringList{"Сирота"} << QString()
-                                 << QList<int>{0};
-        QTest::newRow("one row refused") << Reread << TChooserAnswer{QStringLiteral("Default")} << QStringList{"Сирота"}
-                                         << reread << QStringLiteral("Сирота") << QList<int>{1};
+                                 << QStringList{u"Анна Каренина"_s, u"Война и мир"_s} << QStringList{u"Сирота"_s}
+                                 << QString() << QList<int>{0};
+        QTest::newRow("one row refused") << Reread << TChooserAnswer{QStringLiteral("Default")}
+                                         << QStringList{u"Сирота"_s} << reread << QStringLiteral("Сирота")
+                                         << QList<int>{1};
         QTest::newRow("to a list made up") << Reread << TChooserAnswer{QStringLiteral("Д'Арт \"к\""), true}
                                            << QStringList{} << QStringList() << QString() << QList<int>();
     }
@@ -503,7 +508,7 @@ private slots:
         QCOMPARE(FOffered, offered);
         QCOMPARE(CommittedPlans(Reread), rereadAfter);
         if (answer.MakeUp) {
-            QCOMPARE(CommittedPlans(answer.Choose), QStringList({"Война и мир", "Сирота"}));
+            QCOMPARE(CommittedPlans(answer.Choose), QStringList({u"Война и мир"_s, u"Сирота"_s}));
             QVERIFY(BoxNames().contains(answer.Choose));
         } else if (!answer.Cancel) {
             QTEST(CommittedPlans(answer.Choose), "target");
@@ -524,11 +529,11 @@ private slots:
         DBOperations::AddPlan(book, QStringLiteral("Единственный"));
         Db().DB().Commit();
         Reactivate();
-        QCOMPARE(BoxNames(), QStringList{"Единственный"});
+        QCOMPARE(BoxNames(), QStringList{u"Единственный"_s});
         AnswerChooser({QStringLiteral("Default")});
         FFm->MoveItm->trigger();
-        QCOMPARE(FOffered, QStringList{"Default"});
-        QCOMPARE(CommittedPlans(QStringLiteral("Default")), QStringList{"Одна"});
+        QCOMPARE(FOffered, QStringList{u"Default"_s});
+        QCOMPARE(CommittedPlans(QStringLiteral("Default")), QStringList{u"Одна"_s});
     }
 
     // Names with quotes, a percent marker and the SQL comment mark go into SQL only as literals.
@@ -548,21 +553,21 @@ private slots:
         QCOMPARE(Dialogs().ShownDialogs().last().Caption, QStringLiteral("Переименование списка"));
         QCOMPARE(Dialogs().ShownDialogs().last().Text, QStringLiteral("Введите новое название списка:"));
         QCOMPARE(FFm->MessagePanel->text(), QStringLiteral("Список переименован"));
-        QCOMPARE(CommittedPlans(name), QStringList({"It's \"Irish\"", "Война и мир"}));
+        QCOMPARE(CommittedPlans(name), QStringList({u"It's \"Irish\""_s, u"Война и мир"_s}));
         QCOMPARE(CommittedPlans(Buy), QStringList());
         QCOMPARE(BoxText(), name);
         QCOMPARE(Titles().size(), 2);
         Reactivate();
         Choose(QStringLiteral("default"));
         Choose(name);
-        QCOMPARE(Titles(), QStringList({"Война и мир", "It's \"Irish\""}));
+        QCOMPARE(Titles(), QStringList({u"Война и мир"_s, u"It's \"Irish\""_s}));
         Dialogs().AnswerQuestion(0);
         FFm->DelList->click();
         QVERIFY(
             Dialogs().ShownDialogs().last().Text.startsWith(QStringLiteral("Вы собираетесь удалить список ") + name));
         QCOMPARE(CommittedPlans(name), QStringList());
         QVERIFY(!BoxNames().contains(name));
-        QCOMPARE(Db().CommittedCount("WishList"), 4);
+        QCOMPARE(Db().CommittedCount(u"WishList"_s), 4);
     }
 
     void renamingRefusals_data() {
@@ -583,7 +588,7 @@ private slots:
         FFm->EditList->click();
         QTEST(Dialogs().ShownDialogs().last().Text, "message");
         QCOMPARE(BoxText(), Reread);
-        QCOMPARE(CommittedPlans(Reread), QStringList({"Война и мир", "Сирота"}));
+        QCOMPARE(CommittedPlans(Reread), QStringList({u"Война и мир"_s, u"Сирота"_s}));
     }
 
     // A list name the box does not hold yet, but the database does: the book already on it refuses the rename.
@@ -599,8 +604,8 @@ private slots:
                  QStringLiteral("Книга \"It's \"Irish\"\" уже есть в списке \"Скрытый\". Ничего не изменено."));
         QCOMPARE(BoxText(), Buy);
         Db().DB().Commit();
-        QCOMPARE(CommittedPlans(Buy), QStringList({"It's \"Irish\"", "Война и мир"}));
-        QCOMPARE(CommittedPlans(QStringLiteral("Скрытый")), QStringList({"It's \"Irish\"", "Анна Каренина"}));
+        QCOMPARE(CommittedPlans(Buy), QStringList({u"It's \"Irish\""_s, u"Война и мир"_s}));
+        QCOMPARE(CommittedPlans(QStringLiteral("Скрытый")), QStringList({u"It's \"Irish\""_s, u"Анна Каренина"_s}));
     }
 
     void deletingPlans_data() {
@@ -609,9 +614,9 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QStringList>("after");
         QTest::newRow("one, yes") << false << 0 << QStringLiteral("Удалить выбранную запись (Сирота) из планов?")
-                                  << QStringList{"Война и мир"};
+                                  << QStringList{u"Война и мир"_s};
         QTest::newRow("one, no") << false << 1 << QStringLiteral("Удалить выбранную запись (Сирота) из планов?")
-                                 << QStringList{"Война и мир", "Сирота"};
+                                 << QStringList{u"Война и мир"_s, u"Сирота"_s};
         QTest::newRow("all, yes") << true << 0 << QStringLiteral("Удалить выбранные записи (2) из планов?")
                                   << QStringList();
     }
@@ -634,7 +639,7 @@ private slots:
         QCOMPARE(FFm->ListQr->RecordCount(), after.size());
         QCOMPARE(FFm->MessagePanel->text(), answer == 0 ? QStringLiteral("Удаление прошло успешно") : QString());
         // The books stay in the library.
-        QCOMPARE(Db().CommittedCount("Books"), 4);
+        QCOMPARE(Db().CommittedCount(u"Books"_s), 4);
     }
 
     // Deleting a whole list, or several plans, copies the database first; moving the plans deletes nothing.
@@ -685,7 +690,7 @@ private slots:
             editor->ApplyBtn->click();
         });
         QTest::keyClick(FFm.get(), Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(CommittedPlans(QStringLiteral("Default")), QStringList({"Новая", "Сирота"}));
+        QCOMPARE(CommittedPlans(QStringLiteral("Default")), QStringList({u"Новая"_s, u"Сирота"_s}));
         QCOMPARE(FFm->ListQr->FieldByName(QStringLiteral("Title")).AsString(), QStringLiteral("Новая"));
 
         ClickRow(Titles().indexOf(QStringLiteral("Сирота")));
@@ -750,7 +755,7 @@ private slots:
         FFm->FindAuthorBooksItm->trigger();
         FFm->FindBookItm->trigger();
         QCOMPARE(FNavigator->Calls,
-                 QStringList({"author:O'Brien Flann", "books:O'Brien Flann", "book:It's \"Irish\""}));
+                 QStringList({u"author:O'Brien Flann"_s, u"books:O'Brien Flann"_s, u"book:It's \"Irish\""_s}));
     }
 
     void titleClicksSortWithoutArrows() {
@@ -759,8 +764,8 @@ private slots:
         QHeaderView* titles = FFm->ListGd->horizontalHeader();
         const QPoint onTitle(titles->sectionViewportPosition(0) + 5, 8);
         const QStringList expected[] = {
-            {"Война и мир", "Сирота"}, {"Сирота", "Война и мир"}, {"Война и мир", "Сирота"}};
-        const QString orders[] = {"ASC", "DESC", ""};
+            {u"Война и мир"_s, u"Сирота"_s}, {u"Сирота"_s, u"Война и мир"_s}, {u"Война и мир"_s, u"Сирота"_s}};
+        const QString orders[] = {u"ASC"_s, u"DESC"_s, u""_s};
         for (int click = 0; click < 3; ++click) {
             QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
             QCOMPARE(Titles(), expected[click]);
@@ -778,7 +783,7 @@ private slots:
         Choose(Reread);
         QHeaderView* titles = FFm->ListGd->horizontalHeader();
         const QPoint onTitle(titles->sectionViewportPosition(0) + 5, 8);
-        const QStringList ascending{"азбука", "Война и мир", "ёж", "Жук", "Сирота"};
+        const QStringList ascending{u"азбука"_s, u"Война и мир"_s, u"ёж"_s, u"Жук"_s, u"Сирота"_s};
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);
         QCOMPARE(Titles(), ascending);
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, onTitle);

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestAppFont : public QObject {
     Q_OBJECT
 
@@ -22,13 +24,14 @@ private slots:
 void TestAppFont::preferenceOrder_data() {
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("family");
-    QTest::newRow("all three") << QStringList{"DejaVu Sans", "URW Gothic", "Century Gothic"} << "Century Gothic";
-    QTest::newRow("no Century Gothic") << QStringList{"DejaVu Sans", "URW Gothic", "Arial"} << "URW Gothic";
-    QTest::newRow("foundry in the name") << QStringList{"URW Gothic [UKWN]", "URW Gothic [urw]"} << "URW Gothic";
-    QTest::newRow("other letter case") << QStringList{"century gothic"} << "Century Gothic";
-    QTest::newRow("only DejaVu") << QStringList{"DejaVu Sans", "DejaVu Serif"} << "DejaVu Sans";
-    QTest::newRow("nothing known") << QStringList{"Liberation Sans"} << "DejaVu Sans";
-    QTest::newRow("similar name is not the font") << QStringList{"URW Gothic L Book", "Century"} << "DejaVu Sans";
+    QTest::newRow("all three") << QStringList{u"DejaVu Sans"_s, u"URW Gothic"_s, u"Century Gothic"_s}
+                               << "Century Gothic";
+    QTest::newRow("no Century Gothic") << QStringList{u"DejaVu Sans"_s, u"URW Gothic"_s, u"Arial"_s} << "URW Gothic";
+    QTest::newRow("foundry in the name") << QStringList{u"URW Gothic [UKWN]"_s, u"URW Gothic [urw]"_s} << "URW Gothic";
+    QTest::newRow("other letter case") << QStringList{u"century gothic"_s} << "Century Gothic";
+    QTest::newRow("only DejaVu") << QStringList{u"DejaVu Sans"_s, u"DejaVu Serif"_s} << "DejaVu Sans";
+    QTest::newRow("nothing known") << QStringList{u"Liberation Sans"_s} << "DejaVu Sans";
+    QTest::newRow("similar name is not the font") << QStringList{u"URW Gothic L Book"_s, u"Century"_s} << "DejaVu Sans";
 }
 
 void TestAppFont::preferenceOrder() {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestDataFolder : public QObject {
     Q_OBJECT
 
@@ -79,7 +81,7 @@ QString TestDataFolder::MakeInstallation() {
     MakeFile(QStringLiteral("usr/share/tomelog/help.html"), "<html/>");
     const QString exe = MakeFolder(QStringLiteral("usr/bin"));
     DataFolder::SetExecutableFolderForTests(exe);
-    DataFolder::SetUserFoldersForTests(FRoot + "/home/.local/share", FRoot + "/home/.config");
+    DataFolder::SetUserFoldersForTests(FRoot + u"/home/.local/share"_s, FRoot + u"/home/.config"_s);
     return exe;
 }
 
@@ -96,12 +98,12 @@ void TestDataFolder::moveToDataFolder() {
     QFETCH(QString, data);
     QFETCH(bool, moves);
     const QString start = MakeFolder(QStringLiteral("start"));
-    if (data == "folder") {
+    if (data == u"folder"_s) {
         MakeFolder(QStringLiteral("start/Data"));
-    } else if (data == "file") {
+    } else if (data == u"file"_s) {
         QFile file(start + QStringLiteral("/Data"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-    } else if (data == "lower") {
+    } else if (data == u"lower"_s) {
         MakeFolder(QStringLiteral("start/data"));
         if (QFileInfo::exists(start + QStringLiteral("/Data"))) {
             QSKIP("the file system does not tell letter cases apart");
@@ -125,12 +127,12 @@ void TestDataFolder::pathsInsideData() {
     QVERIFY(QDir::setCurrent(start));
     DataFolder::MoveToDataFolder();
 
-    QCOMPARE(DataFolder::DatabasePath(), start + "/Data/DB.sqlite");
-    QCOMPARE(DataFolder::ListsFolder(), start + "/Data/Lists/");
-    QCOMPARE(DataFolder::HelpPath("help.chm"), start + "/help.chm");
-    QCOMPARE(DataFolder::LogPath(), start + "/log.txt");
-    QCOMPARE(DataFolder::ConfigPath(), exe + "/Data/config.ini");
-    QCOMPARE(DataFolder::NewListsFolder(), exe + "/Data/Lists/");
+    QCOMPARE(DataFolder::DatabasePath(), start + u"/Data/DB.sqlite"_s);
+    QCOMPARE(DataFolder::ListsFolder(), start + u"/Data/Lists/"_s);
+    QCOMPARE(DataFolder::HelpPath(u"help.chm"_s), start + u"/help.chm"_s);
+    QCOMPARE(DataFolder::LogPath(), start + u"/log.txt"_s);
+    QCOMPARE(DataFolder::ConfigPath(), exe + u"/Data/config.ini"_s);
+    QCOMPARE(DataFolder::NewListsFolder(), exe + u"/Data/Lists/"_s);
 }
 
 // Without Data everything that follows the working folder stays in the start folder or above it.
@@ -140,20 +142,20 @@ void TestDataFolder::pathsWithoutData() {
     QVERIFY(QDir::setCurrent(start));
     DataFolder::MoveToDataFolder();
 
-    QCOMPARE(DataFolder::DatabasePath(), start + "/DB.sqlite");
-    QCOMPARE(DataFolder::ListsFolder(), start + "/Lists/");
-    QCOMPARE(DataFolder::LogPath(), FRoot + "/log.txt");
-    QCOMPARE(DataFolder::HelpPath("help.html"), FRoot + "/help.html");
-    QCOMPARE(DataFolder::ConfigPath(), start + "/Data/config.ini");
+    QCOMPARE(DataFolder::DatabasePath(), start + u"/DB.sqlite"_s);
+    QCOMPARE(DataFolder::ListsFolder(), start + u"/Lists/"_s);
+    QCOMPARE(DataFolder::LogPath(), FRoot + u"/log.txt"_s);
+    QCOMPARE(DataFolder::HelpPath(u"help.html"_s), FRoot + u"/help.html"_s);
+    QCOMPARE(DataFolder::ConfigPath(), start + u"/Data/config.ini"_s);
 }
 
 void TestDataFolder::executableFolderOverride() {
     const QString real = QCoreApplication::applicationDirPath();
-    DataFolder::SetExecutableFolderForTests(FRoot + "/");
-    QCOMPARE(DataFolder::ConfigPath(), FRoot + "/Data/config.ini");
+    DataFolder::SetExecutableFolderForTests(FRoot + u"/"_s);
+    QCOMPARE(DataFolder::ConfigPath(), FRoot + u"/Data/config.ini"_s);
     DataFolder::SetExecutableFolderForTests(QString());
     QCOMPARE(DataFolder::ExecutableFolder(), real);
-    QCOMPARE(DataFolder::ConfigPath(), real + "/Data/config.ini");
+    QCOMPARE(DataFolder::ConfigPath(), real + u"/Data/config.ini"_s);
 }
 
 void TestDataFolder::decide_data() {
@@ -221,41 +223,41 @@ void TestDataFolder::installedKeepsDataInUserFolders() {
 
     DataFolder::MoveToDataFolder();
 
-    const QString data = FRoot + "/home/.local/share/Tomelog";
+    const QString data = FRoot + u"/home/.local/share/Tomelog"_s;
     QVERIFY2(DataFolder::Problem().isEmpty(), qPrintable(DataFolder::Problem()));
     QVERIFY(DataFolder::Kind() == DataFolder::Install::Installed);
     QCOMPARE(QDir::currentPath(), data);
     QCOMPARE(DataFolder::WorkingFolder(), data);
-    QCOMPARE(DataFolder::DatabasePath(), data + "/DB.sqlite");
-    QCOMPARE(DataFolder::ListsFolder(), data + "/Lists/");
-    QCOMPARE(DataFolder::NewListsFolder(), data + "/Lists/");
-    QCOMPARE(DataFolder::LogPath(), data + "/log.txt");
-    QCOMPARE(DataFolder::ConfigPath(), FRoot + "/home/.config/Tomelog/config.ini");
-    QCOMPARE(DataFolder::HelpPath("help.html"), FRoot + "/usr/share/tomelog/help.html");
-    QVERIFY(QFileInfo(FRoot + "/home/.config/Tomelog").isDir());
-    QVERIFY(QFileInfo(data + "/Lists/list1.xml").isFile());
-    QVERIFY(QFileInfo(data + "/Reports/RL_page.lrf").isFile());
-    QVERIFY(QFileInfo(data + "/Reports/RL_page.lrf").isWritable());
-    QCOMPARE(QDir(start).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"Data"});
-    QVERIFY(QDir(start + "/Data").isEmpty());
+    QCOMPARE(DataFolder::DatabasePath(), data + u"/DB.sqlite"_s);
+    QCOMPARE(DataFolder::ListsFolder(), data + u"/Lists/"_s);
+    QCOMPARE(DataFolder::NewListsFolder(), data + u"/Lists/"_s);
+    QCOMPARE(DataFolder::LogPath(), data + u"/log.txt"_s);
+    QCOMPARE(DataFolder::ConfigPath(), FRoot + u"/home/.config/Tomelog/config.ini"_s);
+    QCOMPARE(DataFolder::HelpPath(u"help.html"_s), FRoot + u"/usr/share/tomelog/help.html"_s);
+    QVERIFY(QFileInfo(FRoot + u"/home/.config/Tomelog"_s).isDir());
+    QVERIFY(QFileInfo(data + u"/Lists/list1.xml"_s).isFile());
+    QVERIFY(QFileInfo(data + u"/Reports/RL_page.lrf"_s).isFile());
+    QVERIFY(QFileInfo(data + u"/Reports/RL_page.lrf"_s).isWritable());
+    QCOMPARE(QDir(start).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{u"Data"_s});
+    QVERIFY(QDir(start + u"/Data"_s).isEmpty());
 }
 
 // A list the user deleted stays deleted; a missing report template comes back; the user's own changes stay.
 void TestDataFolder::installedSeedsOnlyOnce() {
     MakeInstallation();
     DataFolder::MoveToDataFolder();
-    const QString data = FRoot + "/home/.local/share/Tomelog";
-    QVERIFY(QFile::remove(data + "/Lists/list1.xml"));
-    QVERIFY(QFile::remove(data + "/Reports/RL_page.lrf"));
+    const QString data = FRoot + u"/home/.local/share/Tomelog"_s;
+    QVERIFY(QFile::remove(data + u"/Lists/list1.xml"_s));
+    QVERIFY(QFile::remove(data + u"/Reports/RL_page.lrf"_s));
     MakeFile(QStringLiteral("home/.local/share/Tomelog/Reports/WL_page.lrf"), "mine");
     MakeFile(QStringLiteral("usr/share/tomelog/Reports/WL_page.lrf"), "shipped");
 
     DataFolder::MoveToDataFolder();
 
     QVERIFY2(DataFolder::Problem().isEmpty(), qPrintable(DataFolder::Problem()));
-    QVERIFY(!QFileInfo::exists(data + "/Lists/list1.xml"));
-    QVERIFY(QFileInfo(data + "/Reports/RL_page.lrf").isFile());
-    QFile mine(data + "/Reports/WL_page.lrf");
+    QVERIFY(!QFileInfo::exists(data + u"/Lists/list1.xml"_s));
+    QVERIFY(QFileInfo(data + u"/Reports/RL_page.lrf"_s).isFile());
+    QFile mine(data + u"/Reports/WL_page.lrf"_s);
     QVERIFY(mine.open(QIODevice::ReadOnly));
     QCOMPARE(mine.readAll(), QByteArray("mine"));
 }
@@ -330,8 +332,8 @@ void TestDataFolder::portableDatabaseFolderProblem() {
     DataFolder::MoveToDataFolder();
 
     QVERIFY(DataFolder::Kind() == DataFolder::Install::Portable);
-    QCOMPARE(QDir::currentPath(), start + "/Data");
-    QVERIFY2(DataFolder::Problem().contains(start + "/Data"), qPrintable(DataFolder::Problem()));
+    QCOMPARE(QDir::currentPath(), start + u"/Data"_s);
+    QVERIFY2(DataFolder::Problem().contains(start + u"/Data"_s), qPrintable(DataFolder::Problem()));
 }
 
 TOMELOG_REGISTER_TEST(TestDataFolder)

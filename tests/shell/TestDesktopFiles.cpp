@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The menu entries and the AppStream metainfo pass the desktop's own validators, and the portable folder's entry
 // starts the program in that folder. The validators are optional tools: without them those rows are skipped.
 class TestDesktopFiles : public QObject {
@@ -32,12 +34,12 @@ private slots:
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QStringList>("args");
         QTest::newRow("menu entry") << "desktop-file-validate"
-                                    << QStringList{TOMELOG_SOURCE_DIR "/data/desktop/org.tomelog.Tomelog.desktop"};
+                                    << QStringList{TOMELOG_SOURCE_DIR u"/data/desktop/org.tomelog.Tomelog.desktop"_s};
         QTest::newRow("portable folder's menu entry")
-            << "desktop-file-validate" << QStringList{TOMELOG_DIST_DIR "/tomelog.desktop"};
+            << "desktop-file-validate" << QStringList{TOMELOG_DIST_DIR u"/tomelog.desktop"_s};
         QTest::newRow("metainfo") << "appstreamcli"
-                                  << QStringList{"validate", "--no-net", "--explain",
-                                                 TOMELOG_BINARY_DIR "/data/org.tomelog.Tomelog.metainfo.xml"};
+                                  << QStringList{u"validate"_s, u"--no-net"_s, u"--explain"_s,
+                                                 TOMELOG_BINARY_DIR u"/data/org.tomelog.Tomelog.metainfo.xml"_s};
     }
 
     void validates() {
@@ -49,22 +51,22 @@ private slots:
         const QString output = Run(tool, args, &exitCode);
         QVERIFY2(exitCode == 0, qPrintable(output));
         // Both tools pass files with warnings; a warning is a fault to mend here.
-        QVERIFY2(!output.contains(QStringLiteral("warning"), Qt::CaseInsensitive) && !output.contains("W: "),
+        QVERIFY2(!output.contains(QStringLiteral("warning"), Qt::CaseInsensitive) && !output.contains(u"W: "_s),
                  qPrintable(output));
     }
 
     // Started from the menu, the program must find this folder's Data, whatever folder the menu starts it in.
     void portableEntryNamesItsFolder() {
-        const QByteArray entry = ReadAll(TOMELOG_DIST_DIR "/tomelog.desktop");
+        const QByteArray entry = ReadAll(TOMELOG_DIST_DIR u"/tomelog.desktop"_s);
         QVERIFY2(!entry.isEmpty(), "the portable install made no menu entry");
         QVERIFY2(entry.contains("\nPath=" TOMELOG_DIST_DIR "\n"), entry.constData());
         QVERIFY2(entry.contains("\nExec=\"" TOMELOG_DIST_DIR "/tomelog\"\n"), entry.constData());
         QVERIFY2(entry.contains("\nIcon=" TOMELOG_DIST_DIR "/tomelog.svg\n"), entry.constData());
-        QVERIFY(QFile::exists(TOMELOG_DIST_DIR "/tomelog.svg"));
+        QVERIFY(QFile::exists(TOMELOG_DIST_DIR u"/tomelog.svg"_s));
     }
 
     void metainfoCarriesTheVersion() {
-        const QByteArray info = ReadAll(TOMELOG_BINARY_DIR "/data/org.tomelog.Tomelog.metainfo.xml");
+        const QByteArray info = ReadAll(TOMELOG_BINARY_DIR u"/data/org.tomelog.Tomelog.metainfo.xml"_s);
         QVERIFY2(info.contains("<release version=\"" TOMELOG_VERSION "\""), info.constData());
         QVERIFY(!info.contains('@'));
     }

@@ -12,6 +12,8 @@
 #include <new>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 // The application-wide handler: the log line beside the data folder and the message shown.
 class TestErrorHandler : public QObject {
     Q_OBJECT
@@ -41,8 +43,8 @@ private slots:
         const QStringList lines = LogLines();
         QCOMPARE(lines.size(), 1);
         const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-        QVERIFY2(lines[0].startsWith("[" + date + ' '), qPrintable(lines[0]));
-        QVERIFY2(lines[0].endsWith(": Database] EDatabaseError - no such table: Books"), qPrintable(lines[0]));
+        QVERIFY2(lines[0].startsWith(u'[' + date + u' '), qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith(u": Database] EDatabaseError - no such table: Books"_s), qPrintable(lines[0]));
         QCOMPARE(dialogs.ShownDialogs().size(), 1);
         QCOMPARE(dialogs.ShownDialogs()[0].Text,
                  QStringLiteral("Ошибка!\nEDatabaseError: no such table: Books\nСделана запись в log-файле"));

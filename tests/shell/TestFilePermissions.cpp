@@ -12,6 +12,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 // Files the program makes get what the user's umask allows, like any other program's files: shared with the group
 // and others under the usual 022, private under 077.
 class TestFilePermissions : public QObject {
@@ -48,15 +50,15 @@ private slots:
         const mode_t old = ::umask(mode_t(mask));
 
         QString path;
-        if (kind == "config.ini") {
+        if (kind == u"config.ini"_s) {
             path = DataFolder::ConfigPath();
             TIniFile ini(path);
             ini.WriteString(QStringLiteral("Main"), QStringLiteral("DateStyle"), QStringLiteral("Full"));
             ini.Save();
-        } else if (kind == "list file") {
+        } else if (kind == u"list file"_s) {
             path = DataFolder::NewListsFolder() + QStringLiteral("list1.xml");
             TSafeFile::Write(path, "<list/>");
-        } else if (kind == "log") {
+        } else if (kind == u"log"_s) {
             path = DataFolder::LogPath();
             ErrorHandler::Log(EFileError(QStringLiteral("x")));
         } else {

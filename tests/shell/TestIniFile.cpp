@@ -11,6 +11,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {} // namespace
 
 class TestIniFile : public QObject {
@@ -53,9 +55,9 @@ void TestIniFile::init() {
 
 void TestIniFile::missingFileReadsDefaults() {
     const TIniFile ini(FPath);
-    QCOMPARE(ini.ReadString("Main", "DateStyle", "Full"), QString("Full"));
-    QCOMPARE(ini.ReadInteger("Main", "X", -7), -7);
-    QCOMPARE(ini.ReadBool("Main", "Y", true), true);
+    QCOMPARE(ini.ReadString(u"Main"_s, u"DateStyle"_s, u"Full"_s), u"Full"_s);
+    QCOMPARE(ini.ReadInteger(u"Main"_s, u"X"_s, -7), -7);
+    QCOMPARE(ini.ReadBool(u"Main"_s, u"Y"_s, true), true);
     QVERIFY(ini.Sections().isEmpty());
     QVERIFY(!QFile::exists(FPath));
 }
@@ -77,7 +79,7 @@ void TestIniFile::readString() {
     QFETCH(QByteArray, file);
     QFETCH(QString, value);
     QVERIFY(FileBytes::Write(FPath, file));
-    QCOMPARE(TIniFile(FPath).ReadString("S", "k", "def"), value);
+    QCOMPARE(TIniFile(FPath).ReadString(u"S"_s, u"k"_s, u"def"_s), value);
 }
 
 void TestIniFile::readBool_data() {
@@ -99,7 +101,7 @@ void TestIniFile::readBool() {
     QFETCH(bool, def);
     QFETCH(bool, value);
     QVERIFY(FileBytes::Write(FPath, "[S]\n" + line + "\n"));
-    QCOMPARE(TIniFile(FPath).ReadBool("S", "k", def), value);
+    QCOMPARE(TIniFile(FPath).ReadBool(u"S"_s, u"k"_s, def), value);
 }
 
 void TestIniFile::readInteger_data() {
@@ -120,16 +122,16 @@ void TestIniFile::readInteger() {
     QFETCH(QByteArray, line);
     QFETCH(int, value);
     QVERIFY(FileBytes::Write(FPath, "[S]\n" + line + "\n"));
-    QCOMPARE(TIniFile(FPath).ReadInteger("S", "k", 99), value);
+    QCOMPARE(TIniFile(FPath).ReadInteger(u"S"_s, u"k"_s, 99), value);
 }
 
 void TestIniFile::namesMatchWithoutLatinCase() {
     QVERIFY(FileBytes::Write(FPath, "[MainFm]\nBook_Width=120\n"));
     TIniFile ini(FPath);
-    QCOMPARE(ini.ReadInteger("mainfm", "book_width", -1), 120);
-    ini.WriteInteger("MAINFM", "BOOK_WIDTH", 80);
-    QCOMPARE(ini.Keys("MainFm"), QStringList{"Book_Width"});
-    QCOMPARE(ini.ReadInteger("MainFm", "Book_Width", -1), 80);
+    QCOMPARE(ini.ReadInteger(u"mainfm"_s, u"book_width"_s, -1), 120);
+    ini.WriteInteger(u"MAINFM"_s, u"BOOK_WIDTH"_s, 80);
+    QCOMPARE(ini.Keys(u"MainFm"_s), QStringList{u"Book_Width"_s});
+    QCOMPARE(ini.ReadInteger(u"MainFm"_s, u"Book_Width"_s, -1), 80);
 }
 
 // An existing key is changed where it stands; a new key is added at the end of its section, a new section
@@ -137,9 +139,9 @@ void TestIniFile::namesMatchWithoutLatinCase() {
 void TestIniFile::writesInPlaceAndAppends() {
     QVERIFY(FileBytes::Write(FPath, "[A]\na=1\nb=2\n\n[B]\nx=9\n"));
     TIniFile ini(FPath);
-    ini.WriteString("A", "a", "5");
-    ini.WriteString("A", "c", "3");
-    ini.WriteString("C", "z", "0");
+    ini.WriteString(u"A"_s, u"a"_s, u"5"_s);
+    ini.WriteString(u"A"_s, u"c"_s, u"3"_s);
+    ini.WriteString(u"C"_s, u"z"_s, u"0"_s);
     ini.Save();
     QCOMPARE(FileBytes::Read(FPath), QByteArray("[A]\na=5\nb=2\nc=3\n\n\n[B]\nx=9\n\n\n[C]\nz=0\n"));
 }
@@ -147,7 +149,7 @@ void TestIniFile::writesInPlaceAndAppends() {
 void TestIniFile::savesCyrillicKeysAsUtf8() {
     QVERIFY(FileBytes::Write(FPath, "[MainFm]\nКнига_index=2\nКнига_width=150\n"));
     TIniFile ini(FPath);
-    ini.WriteBool("MainFm", "Автор_visible", false);
+    ini.WriteBool(u"MainFm"_s, u"Автор_visible"_s, false);
     ini.Save();
     const QByteArray bytes = FileBytes::Read(FPath);
     QVERIFY2(bytes.contains("Книга_index=2\n"), bytes.constData());
@@ -155,25 +157,25 @@ void TestIniFile::savesCyrillicKeysAsUtf8() {
     QVERIFY2(bytes.contains("Автор_visible=0\n"), bytes.constData());
     QVERIFY2(!bytes.contains('%'), bytes.constData());
     const TIniFile reread(FPath);
-    QCOMPARE(reread.Keys("MainFm"), (QStringList{"Книга_index", "Книга_width", "Автор_visible"}));
+    QCOMPARE(reread.Keys(u"MainFm"_s), (QStringList{u"Книга_index"_s, u"Книга_width"_s, u"Автор_visible"_s}));
 }
 
 void TestIniFile::writeTypes() {
     TIniFile ini(FPath);
-    ini.WriteInteger("S", "i", -1);
-    ini.WriteBool("S", "t", true);
-    ini.WriteBool("S", "f", false);
-    ini.WriteString("S", "s", "");
+    ini.WriteInteger(u"S"_s, u"i"_s, -1);
+    ini.WriteBool(u"S"_s, u"t"_s, true);
+    ini.WriteBool(u"S"_s, u"f"_s, false);
+    ini.WriteString(u"S"_s, u"s"_s, u""_s);
     ini.Save();
     QCOMPARE(FileBytes::Read(FPath), QByteArray("[S]\ni=-1\nt=1\nf=0\ns=\n"));
-    QVERIFY(TIniFile(FPath).ValueExists("S", "s"));
-    QVERIFY(!TIniFile(FPath).ValueExists("S", "none"));
+    QVERIFY(TIniFile(FPath).ValueExists(u"S"_s, u"s"_s));
+    QVERIFY(!TIniFile(FPath).ValueExists(u"S"_s, u"none"_s));
 }
 
 void TestIniFile::saveIntoMissingFolderThrows() {
     const QString path = FDir->filePath(QStringLiteral("Data/config.ini"));
     TIniFile ini(path);
-    ini.WriteString("Main", "DateStyle", "Month");
+    ini.WriteString(u"Main"_s, u"DateStyle"_s, u"Month"_s);
     try {
         ini.Save();
         QFAIL("Save into a missing folder did not throw");
@@ -252,13 +254,13 @@ void TestIniFile::savedFileModeFollowsUmask_data() {
 void TestIniFile::savedFileModeFollowsUmask() {
     QFETCH(uint, mask);
     TIniFile ini(FPath);
-    ini.WriteString("Main", "DateStyle", "Month");
+    ini.WriteString(u"Main"_s, u"DateStyle"_s, u"Month"_s);
     const mode_t old = ::umask(mask);
     ini.Save();
     ::umask(old);
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(FPath).constData(), &status), 0);
-    QCOMPARE(uint(status.st_mode & 0777), 0666u & ~mask);
+    QCOMPARE(status.st_mode & 0777, 0666u & ~mask);
 }
 
 TOMELOG_REGISTER_TEST(TestIniFile)

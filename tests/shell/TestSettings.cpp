@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Far from every default, so that a load that keeps old values or ignores a key shows.
@@ -102,7 +104,7 @@ void TestSettings::defaultsWithoutFile() {
     QCOMPARE(s.MainFontColor, QColor(0, 0, 0));
     QCOMPARE(s.AltColor, QColor(243, 243, 254));
     QCOMPARE(TTomeDate::DisplayStyle(), int(TTomeDate::StyleFull));
-    QVERIFY(!QFile::exists(exe + "/Data/config.ini"));
+    QVERIFY(!QFile::exists(exe + u"/Data/config.ini"_s));
 }
 
 void TestSettings::dateStyle_data() {
@@ -198,17 +200,17 @@ void TestSettings::colors() {
 // that Data, but config.ini is still the one beside the executable.
 void TestSettings::loadMovesIntoDataAndReadsConfigBesideExecutable() {
     const QString root = QFileInfo(FDir->path()).canonicalFilePath();
-    QVERIFY(QDir().mkpath(root + "/start/Data"));
-    QVERIFY(QDir().mkpath(root + "/exe/Data"));
-    QVERIFY(FileBytes::Write(root + "/start/Data/config.ini", "[Main]\nDateStyle=Full\nRememberPos=0\n"));
-    QVERIFY(FileBytes::Write(root + "/exe/Data/config.ini", "[Main]\nDateStyle=Month\nRememberPos=1\n"));
-    DataFolder::SetExecutableFolderForTests(root + "/exe");
-    QVERIFY(QDir::setCurrent(root + "/start"));
+    QVERIFY(QDir().mkpath(root + u"/start/Data"_s));
+    QVERIFY(QDir().mkpath(root + u"/exe/Data"_s));
+    QVERIFY(FileBytes::Write(root + u"/start/Data/config.ini"_s, "[Main]\nDateStyle=Full\nRememberPos=0\n"));
+    QVERIFY(FileBytes::Write(root + u"/exe/Data/config.ini"_s, "[Main]\nDateStyle=Month\nRememberPos=1\n"));
+    DataFolder::SetExecutableFolderForTests(root + u"/exe"_s);
+    QVERIFY(QDir::setCurrent(root + u"/start"_s));
     Settings() = TSettings();
 
     LoadSettings();
 
-    QCOMPARE(QDir::currentPath(), root + "/start/Data");
+    QCOMPARE(QDir::currentPath(), root + u"/start/Data"_s);
     QCOMPARE(Settings().DateStyle, 1);
     QCOMPARE(Settings().Remember, 1);
 }
@@ -257,9 +259,9 @@ void TestSettings::saveKeepsOtherSections() {
     QVERIFY2(bytes.contains("AltColor=clYellow\n"), bytes.constData());
     QVERIFY2(!bytes.contains("AltColor=clRed"), bytes.constData());
     const TIniFile ini(FPath);
-    QCOMPARE(ini.Sections(), (QStringList{"MainFm", "Main", "BooksFm"}));
-    QCOMPARE(ini.Keys("Main").size(), 13);
-    QCOMPARE(ini.ReadInteger("MainFm", "Книга_width", 0), 150);
+    QCOMPARE(ini.Sections(), (QStringList{u"MainFm"_s, u"Main"_s, u"BooksFm"_s}));
+    QCOMPARE(ini.Keys(u"Main"_s).size(), 13);
+    QCOMPARE(ini.ReadInteger(u"MainFm"_s, u"Книга_width"_s, 0), 150);
 }
 
 void TestSettings::saveWithoutDataFolderThrows() {

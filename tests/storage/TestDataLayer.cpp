@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 // The connection, data sets and savepoints, on a scratch file with one small table.
 class TestDataLayer : public QObject {
     Q_OBJECT
@@ -51,10 +53,10 @@ private slots:
         QTest::addColumn<QString>("script");
         const QString insert = QStringLiteral("INSERT INTO T (Name) VALUES ('d');");
         const QChar nul(u'\0');
-        QTest::newRow("between statements") << QString(insert + nul + insert);
-        QTest::newRow("inside a literal") << QString(QStringLiteral("INSERT INTO T (Name) VALUES ('a") + nul + "b')");
-        QTest::newRow("at the end") << QString(insert + nul);
-        QTest::newRow("at the start") << QString(nul + insert);
+        QTest::newRow("between statements") << insert + nul + insert;
+        QTest::newRow("inside a literal") << QStringLiteral("INSERT INTO T (Name) VALUES ('a") + nul + u"b')"_s;
+        QTest::newRow("at the end") << insert + nul;
+        QTest::newRow("at the start") << nul + insert;
     }
     void scriptWithNulIsRefused() {
         QFETCH(QString, script);
@@ -140,7 +142,7 @@ private slots:
         QStringList names;
         for (q.First(); !q.Eof(); q.Next())
             names << q.FieldByName(QStringLiteral("Name")).AsString();
-        QCOMPARE(names, QStringList({"a", "b", "c"}));
+        QCOMPARE(names, QStringList({u"a"_s, u"b"_s, u"c"_s}));
         QCOMPARE(q.RecNo(), 3);
         q.Last();
         QVERIFY(q.Eof());

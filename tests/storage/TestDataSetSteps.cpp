@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // Data sets over the compact row store: every kind of value read back, and results read in steps, where the
 // first rows come at once and the rest from the event loop or from whatever needs every row.
 class TestDataSetSteps : public QObject {
@@ -65,15 +67,15 @@ private slots:
         const QString longText(100000, QChar(u'ж'));
         QTest::newRow("integer") << "42" << QVariant(qint64(42)) << "42" << qint64(42);
         QTest::newRow("large negative integer")
-            << "-1099511627776" << QVariant(qint64(-1099511627776LL)) << "-1099511627776" << qint64(-1099511627776LL);
+            << "-1099511627776" << QVariant(-1099511627776LL) << "-1099511627776" << -1099511627776LL;
         QTest::newRow("real") << "2460310.5" << QVariant(2460310.5) << "2460310.5" << qint64(2460310);
         // A cell keeps four bytes; what needs more must come back whole.
         QTest::newRow("largest four-byte integer")
             << "2147483647" << QVariant(qint64(2147483647)) << "2147483647" << qint64(2147483647);
         QTest::newRow("smallest four-byte integer")
-            << "-2147483648" << QVariant(qint64(-2147483648LL)) << "-2147483648" << qint64(-2147483648LL);
+            << "-2147483648" << QVariant(-2147483648LL) << "-2147483648" << -2147483648LL;
         QTest::newRow("integer just past four bytes")
-            << "2147483648" << QVariant(qint64(2147483648LL)) << "2147483648" << qint64(2147483648LL);
+            << "2147483648" << QVariant(2147483648LL) << "2147483648" << 2147483648LL;
         QTest::newRow("real a float cannot hold") << "0.1" << QVariant(0.1) << "0.1" << qint64(0);
         QTest::newRow("real below a float's range") << "1e-300" << QVariant(1e-300) << "1e-300" << qint64(0);
         QTest::newRow("negative real") << "-0.25" << QVariant(-0.25) << "-0.25" << qint64(0);
@@ -86,11 +88,11 @@ private slots:
         QTest::newRow("text outside the basic plane")
             << "'книга 📚'" << QVariant(QStringLiteral("книга 📚")) << "книга 📚" << qint64(0);
         QTest::newRow("digits as text") << "'17'" << QVariant(QStringLiteral("17")) << "17" << qint64(17);
-        QTest::newRow("empty text is not NULL") << "''" << QVariant(QString(u""_qs)) << "" << qint64(0);
+        QTest::newRow("empty text is not NULL") << "''" << QVariant(u""_qs) << "" << qint64(0);
         QTest::newRow("NULL") << "NULL" << QVariant() << "" << qint64(0);
         QTest::newRow("text with a NUL inside")
-            << "'a' || char(0) || 'b'" << QVariant(QString(QStringLiteral("a") + QChar(u'\0') + "b"))
-            << QString(QStringLiteral("a") + QChar(u'\0') + "b") << qint64(0);
+            << "'a' || char(0) || 'b'" << QVariant(QStringLiteral("a") + QChar(u'\0') + u"b"_s)
+            << QStringLiteral("a") + QChar(u'\0') + u"b"_s << qint64(0);
         QTest::newRow("100 KB text") << "replace(hex(zeroblob(50000)), '0', 'ж')" << QVariant(longText) << longText
                                      << qint64(0);
         QTest::newRow("blob") << "x'd0b6ff00'" << QVariant(QByteArray("\xd0\xb6\xff\x00", 4))

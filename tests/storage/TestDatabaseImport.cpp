@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace DBOperations;
 
 // Importing another database of the program: what is added, what is matched, and what the result counts.
@@ -32,13 +34,13 @@ class TestDatabaseImport : public QObject {
     // entries, one of them without end date.
     void MakeSource(const QString& path) {
         TSourceFile source(path);
-        const qint64 tolstoy = source.Author("Толстой", "Лев", "Николаевич");
-        const qint64 homer = source.Author("Гомер");
-        const qint64 war = source.Book("Война и мир", tolstoy, "5", "Перечитать");
-        const qint64 iliad = source.Book("Илиада", homer, "4");
-        const qint64 anon = source.Book("Слово о полку Игореве");
-        QVERIFY(source.Plan(war, "Лето", 2460310.75) > 0);
-        QVERIFY(source.Plan(anon, "") > 0);
+        const qint64 tolstoy = source.Author(u"Толстой"_s, u"Лев"_s, u"Николаевич"_s);
+        const qint64 homer = source.Author(u"Гомер"_s);
+        const qint64 war = source.Book(u"Война и мир"_s, tolstoy, u"5"_s, u"Перечитать"_s);
+        const qint64 iliad = source.Book(u"Илиада"_s, homer, u"4"_s);
+        const qint64 anon = source.Book(u"Слово о полку Игореве"_s);
+        QVERIFY(source.Plan(war, u"Лето"_s, 2460310.75) > 0);
+        QVERIFY(source.Plan(anon, u""_s) > 0);
         QVERIFY(source.Entry(war, 2451544.5, 2451574.5) > 0);
         QVERIFY(source.Entry(iliad, 2460000.5, QVariant()) > 0);
         QVERIFY(source.Entry(anon, QVariant(), QVariant()) > 0);
@@ -73,16 +75,17 @@ private slots:
         QCOMPARE(FDb->CommittedCount(QStringLiteral("WishList")), 2);
         QCOMPARE(FDb->CommittedCount(QStringLiteral("ReadList")), 3);
 
-        QCOMPARE(Scalar("SELECT LName||'|'||FName||'|'||PName||'|'||Rating||'|'||Comment FROM Books JOIN Authors "
-                        "ON AuthorID = Authors.ROWID WHERE Title = 'Война и мир'")
+        QCOMPARE(Scalar(u"SELECT LName||'|'||FName||'|'||PName||'|'||Rating||'|'||Comment FROM Books JOIN Authors "
+                        u"ON AuthorID = Authors.ROWID WHERE Title = 'Война и мир'"_s)
                      .toString(),
                  QStringLiteral("Толстой|Лев|Николаевич|5|Перечитать"));
-        QCOMPARE(Scalar("SELECT count(*) FROM Authors WHERE LName = 'Гомер' AND FName IS NULL AND PName IS NULL"),
+        QCOMPARE(Scalar(u"SELECT count(*) FROM Authors WHERE LName = 'Гомер' AND FName IS NULL AND PName IS NULL"_s),
                  QVariant(1));
-        QVERIFY(Scalar("SELECT Comment FROM Books WHERE Title = 'Илиада'").isNull());
-        QVERIFY(Scalar("SELECT AuthorID FROM Books WHERE Title = 'Слово о полку Игореве'").isNull());
+        QVERIFY(Scalar(u"SELECT Comment FROM Books WHERE Title = 'Илиада'"_s).isNull());
+        QVERIFY(Scalar(u"SELECT AuthorID FROM Books WHERE Title = 'Слово о полку Игореве'"_s).isNull());
         // Plans and entries follow their books; dates are carried as the same numbers, absent ones stay absent.
-        const int war = BookId("Война и мир"), iliad = BookId("Илиада"), anon = BookId("Слово о полку Игореве");
+        const int war = BookId(u"Война и мир"_s), iliad = BookId(u"Илиада"_s),
+                  anon = BookId(u"Слово о полку Игореве"_s);
         QCOMPARE(Scalar(QStringLiteral("SELECT AddDate FROM WishList WHERE BookID = %1 AND WLName = 'Лето'").arg(war))
                      .toDouble(),
                  2460310.75);
@@ -100,21 +103,21 @@ private slots:
                             .arg(anon)),
                  QVariant(1));
         // The staging table keeps the source's book ids until the next transfer.
-        QCOMPARE(Scalar("SELECT group_concat(LROWID) FROM (SELECT LROWID FROM Lists_move ORDER BY LROWID)"),
+        QCOMPARE(Scalar(u"SELECT group_concat(LROWID) FROM (SELECT LROWID FROM Lists_move ORDER BY LROWID)"_s),
                  QVariant(QStringLiteral("1,2,3")));
     }
 
     // A database imported into itself adds nothing: every book, plan and journal entry is already here.
     void intoItself() {
-        const int author = AddAuthor({"Чехов", "Антон", "Павлович"});
-        const int surname = AddAuthor({"Гомер", "", ""});
-        const int book = AddBook({"Дама с собачкой", "", "5", author});
-        const int iliad = AddBook({"Илиада", "Эпос", "", surname});
-        const int orphan = AddBook({"Аноним", "", "", -1});
-        AddPlan(book, "Лето");
-        AddPlan(orphan, "Лето");
-        AddJournalEntry(book, "2451544.5", "2451545.5");
-        AddJournalEntry(iliad, "2451546.5", "NULL");
+        const int author = AddAuthor({u"Чехов"_s, u"Антон"_s, u"Павлович"_s});
+        const int surname = AddAuthor({u"Гомер"_s, u""_s, u""_s});
+        const int book = AddBook({u"Дама с собачкой"_s, u""_s, u"5"_s, author});
+        const int iliad = AddBook({u"Илиада"_s, u"Эпос"_s, u""_s, surname});
+        const int orphan = AddBook({u"Аноним"_s, u""_s, u""_s, -1});
+        AddPlan(book, u"Лето"_s);
+        AddPlan(orphan, u"Лето"_s);
+        AddJournalEntry(book, u"2451544.5"_s, u"2451545.5"_s);
+        AddJournalEntry(iliad, u"2451546.5"_s, u"NULL"_s);
         FDb->DB().Commit();
 
         const TDatabaseImportResult result = Import(FDb->Path());
@@ -169,14 +172,14 @@ private slots:
         QFETCH(int, inSource);
         QFETCH(int, inLibrary);
         QFETCH(int, added);
-        const int author = AddAuthor({"Гомер", "", ""});
-        const int iliad = AddBook({"Илиада", "", "", author});
+        const int author = AddAuthor({u"Гомер"_s, u""_s, u""_s});
+        const int iliad = AddBook({u"Илиада"_s, u""_s, u""_s, author});
         for (int i = 0; i < inLibrary; ++i)
-            AddJournalEntry(iliad, "NULL", "NULL");
+            AddJournalEntry(iliad, u"NULL"_s, u"NULL"_s);
         FDb->DB().Commit();
         {
             TSourceFile source(SourcePath());
-            const qint64 book = source.Book("Илиада", source.Author("Гомер"));
+            const qint64 book = source.Book(u"Илиада"_s, source.Author(u"Гомер"_s));
             for (int i = 0; i < inSource; ++i)
                 QVERIFY(source.Entry(book, QVariant(), QVariant()) > 0);
             QVERIFY(source.Entry(book, 2451544.5, QVariant()) > 0);
@@ -196,23 +199,26 @@ private slots:
         QTest::addColumn<QStringList>("source");
         QTest::addColumn<bool>("matched");
         QTest::addColumn<int>("authorsAdded");
-        const QStringList noAuthor = {"Книга", "-", "-", "-"};
-        const QStringList surnameOnly = {"Книга", "Гомер", "-", "-"};
+        const QStringList noAuthor = {u"Книга"_s, u"-"_s, u"-"_s, u"-"_s};
+        const QStringList surnameOnly = {u"Книга"_s, u"Гомер"_s, u"-"_s, u"-"_s};
         QTest::newRow("without author, same title") << noAuthor << noAuthor << true << 0;
-        QTest::newRow("without author, other title") << noAuthor << QStringList{"книга", "-", "-", "-"} << false << 0;
+        QTest::newRow("without author, other title")
+            << noAuthor << QStringList{u"книга"_s, u"-"_s, u"-"_s, u"-"_s} << false << 0;
         QTest::newRow("without author vs surname alone") << noAuthor << surnameOnly << false << 1;
         QTest::newRow("surname alone vs without author") << surnameOnly << noAuthor << false << 0;
         QTest::newRow("surname alone, same") << surnameOnly << surnameOnly << true << 0;
         QTest::newRow("surname alone vs surname and given name")
-            << QStringList{"Книга", "Гомер", "Ион", "-"} << surnameOnly << false << 1;
+            << QStringList{u"Книга"_s, u"Гомер"_s, u"Ион"_s, u"-"_s} << surnameOnly << false << 1;
         QTest::newRow("surname and given name vs surname alone")
-            << surnameOnly << QStringList{"Книга", "Гомер", "Ион", "-"} << false << 1;
-        QTest::newRow("surname case differs") << surnameOnly << QStringList{"Книга", "гомер", "-", "-"} << false << 1;
-        QTest::newRow("full name, same") << QStringList{"Книга", "А", "Б", "В"} << QStringList{"Книга", "А", "Б", "В"}
-                                         << true << 0;
-        QTest::newRow("patronymic differs")
-            << QStringList{"Книга", "А", "Б", "В"} << QStringList{"Книга", "А", "Б", "Г"} << false << 1;
-        QTest::newRow("trailing blank in title") << noAuthor << QStringList{"Книга ", "-", "-", "-"} << false << 0;
+            << surnameOnly << QStringList{u"Книга"_s, u"Гомер"_s, u"Ион"_s, u"-"_s} << false << 1;
+        QTest::newRow("surname case differs")
+            << surnameOnly << QStringList{u"Книга"_s, u"гомер"_s, u"-"_s, u"-"_s} << false << 1;
+        QTest::newRow("full name, same") << QStringList{u"Книга"_s, u"А"_s, u"Б"_s, u"В"_s}
+                                         << QStringList{u"Книга"_s, u"А"_s, u"Б"_s, u"В"_s} << true << 0;
+        QTest::newRow("patronymic differs") << QStringList{u"Книга"_s, u"А"_s, u"Б"_s, u"В"_s}
+                                            << QStringList{u"Книга"_s, u"А"_s, u"Б"_s, u"Г"_s} << false << 1;
+        QTest::newRow("trailing blank in title")
+            << noAuthor << QStringList{u"Книга "_s, u"-"_s, u"-"_s, u"-"_s} << false << 0;
     }
 
     void matching() {
@@ -220,18 +226,18 @@ private slots:
         QFETCH(QStringList, source);
         QFETCH(bool, matched);
         QFETCH(int, authorsAdded);
-        const auto part = [](const QString& p) { return p == "-" ? QString() : p; };
+        const auto part = [](const QString& p) { return p == u"-"_s ? QString() : p; };
         int author = -1;
-        if (library.at(1) != "-")
+        if (library.at(1) != u"-"_s)
             author = AddAuthor({library.at(1), part(library.at(2)), part(library.at(3))});
-        const int libraryBook = AddBook({library.at(0), "", "", author});
+        const int libraryBook = AddBook({library.at(0), u""_s, u""_s, author});
         FDb->DB().Commit();
         {
             TSourceFile file(SourcePath());
             QVariant sourceAuthor;
-            if (source.at(1) != "-")
-                sourceAuthor = file.Author(source.at(1), source.at(2) == "-" ? QVariant() : QVariant(source.at(2)),
-                                           source.at(3) == "-" ? QVariant() : QVariant(source.at(3)));
+            if (source.at(1) != u"-"_s)
+                sourceAuthor = file.Author(source.at(1), source.at(2) == u"-"_s ? QVariant() : QVariant(source.at(2)),
+                                           source.at(3) == u"-"_s ? QVariant() : QVariant(source.at(3)));
             const qint64 book = file.Book(source.at(0), sourceAuthor);
             QVERIFY(file.Entry(book, 2451544.5, 2451545.5) > 0);
         }
@@ -240,7 +246,7 @@ private slots:
         QCOMPARE(result.BooksAdded, matched ? 0 : 1);
         QCOMPARE(result.BooksPresent, matched ? 1 : 0);
         QCOMPARE(result.JournalAdded, 1);
-        const int entryBook = Scalar("SELECT BookID FROM ReadList").toInt();
+        const int entryBook = Scalar(u"SELECT BookID FROM ReadList"_s).toInt();
         QCOMPARE(entryBook == libraryBook, matched);
         QCOMPARE(Count(QStringLiteral("Books")), matched ? 1 : 2);
     }
@@ -273,10 +279,10 @@ private slots:
     void orphanRowsAreSkippedAndCounted() {
         {
             TSourceFile source(SourcePath());
-            const qint64 book = source.Book("Есть");
-            QVERIFY(source.Plan(book, "Лето") > 0);
-            QVERIFY(source.Plan(999, "Лето") > 0);
-            QVERIFY(source.Plan(QVariant(), "Зима") > 0);
+            const qint64 book = source.Book(u"Есть"_s);
+            QVERIFY(source.Plan(book, u"Лето"_s) > 0);
+            QVERIFY(source.Plan(999, u"Лето"_s) > 0);
+            QVERIFY(source.Plan(QVariant(), u"Зима"_s) > 0);
             QVERIFY(source.Entry(book, 2451544.5, 2451545.5) > 0);
             QVERIFY(source.Entry(998, 2451544.5, 2451545.5) > 0);
             QVERIFY(source.Entry(QStringLiteral("первая"), 2451544.5, QVariant()) > 0);
@@ -308,9 +314,9 @@ private slots:
     void progress() {
         {
             TSourceFile source(SourcePath());
-            QVERIFY(source.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-                                "INSERT INTO Books (Title) SELECT 'Книга ' || i FROM n"));
-            QVERIFY(source.Exec("INSERT INTO ReadList (BookID, StartDate) SELECT ROWID, 2451544.5 FROM Books"));
+            QVERIFY(source.Exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                                u"INSERT INTO Books (Title) SELECT 'Книга ' || i FROM n"_s));
+            QVERIFY(source.Exec(u"INSERT INTO ReadList (BookID, StartDate) SELECT ROWID, 2451544.5 FROM Books"_s));
         }
         QList<QPair<int, QString>> calls;
         TDatabaseImport importer(SourcePath());
@@ -325,9 +331,9 @@ private slots:
                 statuses << call.second;
             ++perStep[call.first];
         }
-        QCOMPARE(statuses, QStringList({"Создание списка книг для импорта", "Импорт авторов", "Импорт книг",
-                                        "Составление таблицы соответствий", "Импорт планов",
-                                        "Импорт списка прочитанного", "Импорт успешно завершен"}));
+        QCOMPARE(statuses, QStringList({u"Создание списка книг для импорта"_s, u"Импорт авторов"_s, u"Импорт книг"_s,
+                                        u"Составление таблицы соответствий"_s, u"Импорт планов"_s,
+                                        u"Импорт списка прочитанного"_s, u"Импорт успешно завершен"_s}));
         // 10,000 books staged and 10,000 entries read in step 1, 10,000 books moved in step 3, 10,000 map rows in
         // step 4 and 10,000 entries written in step 6 each call again every few thousand rows.
         QVERIFY2(perStep[1] >= 4, qPrintable(QString::number(perStep[1])));
@@ -344,10 +350,10 @@ private slots:
     void awkwardTexts() {
         {
             TSourceFile source(SourcePath());
-            const qint64 author = source.Author("O'Hara", "x'); DROP TABLE Books; --");
-            const qint64 lined = source.Book("Две\nстроки", author, QVariant(), "Комментарий\tс табуляцией");
-            const qint64 quoted = source.Book("\"Кавычки\" и 'апострофы'", author);
-            const qint64 empty = source.Book("");
+            const qint64 author = source.Author(u"O'Hara"_s, u"x'); DROP TABLE Books; --"_s);
+            const qint64 lined = source.Book(u"Две\nстроки"_s, author, QVariant(), u"Комментарий\tс табуляцией"_s);
+            const qint64 quoted = source.Book(u"\"Кавычки\" и 'апострофы'"_s, author);
+            const qint64 empty = source.Book(u""_s);
             QVERIFY(source.Entry(lined, 2451544.5, QVariant()) > 0);
             QVERIFY(source.Entry(quoted, 2451544.5, QVariant()) > 0);
             QVERIFY(source.Entry(empty, 2451544.5, QVariant()) > 0);
@@ -356,13 +362,13 @@ private slots:
         QCOMPARE(result.BooksAdded, 3);
         QCOMPARE(result.JournalAdded, 3);
         QCOMPARE(result.RowsSkipped(), 0);
-        QVERIFY(BookId("Две строки") > 0);
-        QCOMPARE(Scalar("SELECT Comment FROM Books WHERE Title = 'Две строки'"),
+        QVERIFY(BookId(u"Две строки"_s) > 0);
+        QCOMPARE(Scalar(u"SELECT Comment FROM Books WHERE Title = 'Две строки'"_s),
                  QVariant(QStringLiteral("Комментарий с табуляцией")));
-        QVERIFY(BookId("\"Кавычки\" и ''апострофы''") > 0);
-        QCOMPARE(Scalar("SELECT count(*) FROM Books WHERE Title = ''"), QVariant(1));
-        QCOMPARE(Scalar("SELECT FName FROM Authors"), QVariant(QStringLiteral("x'); DROP TABLE Books; --")));
-        QCOMPARE(Scalar("SELECT count(DISTINCT BookID) FROM ReadList"), QVariant(3));
+        QVERIFY(BookId(u"\"Кавычки\" и ''апострофы''"_s) > 0);
+        QCOMPARE(Scalar(u"SELECT count(*) FROM Books WHERE Title = ''"_s), QVariant(1));
+        QCOMPARE(Scalar(u"SELECT FName FROM Authors"_s), QVariant(QStringLiteral("x'); DROP TABLE Books; --")));
+        QCOMPARE(Scalar(u"SELECT count(DISTINCT BookID) FROM ReadList"_s), QVariant(3));
     }
 
     // Source books that differ only in parts both lack (two authors of one surname alone, or no author at all) are
@@ -377,10 +383,10 @@ private slots:
         QFETCH(bool, withAuthor);
         {
             TSourceFile source(SourcePath());
-            const QVariant first = withAuthor ? QVariant(source.Author("Гомер")) : QVariant();
-            const QVariant second = withAuthor ? QVariant(source.Author("Гомер")) : QVariant();
-            const qint64 a = source.Book("Илиада", first, "5");
-            const qint64 b = source.Book("Илиада", second, "3");
+            const QVariant first = withAuthor ? QVariant(source.Author(u"Гомер"_s)) : QVariant();
+            const QVariant second = withAuthor ? QVariant(source.Author(u"Гомер"_s)) : QVariant();
+            const qint64 a = source.Book(u"Илиада"_s, first, u"5"_s);
+            const qint64 b = source.Book(u"Илиада"_s, second, u"3"_s);
             QVERIFY(a > 0 && b > 0 && a != b && (!withAuthor || first != second));
             QVERIFY(source.Entry(a, 2451544.5, QVariant()) > 0);
             QVERIFY(source.Entry(b, 2451545.5, QVariant()) > 0);
@@ -390,8 +396,8 @@ private slots:
         QCOMPARE(result.BooksAdded, 1);
         QCOMPARE(result.BooksPresent, 1);
         QCOMPARE(result.JournalAdded, 2);
-        QCOMPARE(Scalar("SELECT Rating FROM Books"), QVariant(QStringLiteral("5")));
-        QCOMPARE(Scalar("SELECT count(DISTINCT BookID) FROM ReadList"), QVariant(1));
+        QCOMPARE(Scalar(u"SELECT Rating FROM Books"_s), QVariant(QStringLiteral("5")));
+        QCOMPARE(Scalar(u"SELECT count(DISTINCT BookID) FROM ReadList"_s), QVariant(1));
     }
 
     // A path with letters and characters that a URI must encode.

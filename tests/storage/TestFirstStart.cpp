@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The file calls SQLite makes while it creates a database; the one numbered gCutAt kills the process before it
@@ -139,7 +141,9 @@ private slots:
             try {
                 DBOperations::OpenDatabase();
             } catch (const std::exception& e) {
-                QFAIL(qPrintable(QStringLiteral("cut at file call %1, the next start: %2").arg(call).arg(e.what())));
+                QFAIL(qPrintable(QStringLiteral("cut at file call %1, the next start: %2")
+                                     .arg(call)
+                                     .arg(QString::fromUtf8(e.what()))));
             }
             dm.DB.Close();
             QCOMPARE(OwnTables(path), 4);

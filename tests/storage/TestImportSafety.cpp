@@ -15,6 +15,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace DBOperations;
 
 using FileMaker = std::function<void(const QString& path)>;
@@ -25,10 +27,10 @@ namespace {
 // A source of the program with one book of each kind, a plan and two journal entries.
 void GoodSource(const QString& path) {
     TSourceFile source(path);
-    const qint64 author = source.Author("Толстой", "Лев");
-    const qint64 book = source.Book("Война и мир", author, "5");
-    source.Book("Аноним");
-    source.Plan(book, "Лето");
+    const qint64 author = source.Author(u"Толстой"_s, u"Лев"_s);
+    const qint64 book = source.Book(u"Война и мир"_s, author, u"5"_s);
+    source.Book(u"Аноним"_s);
+    source.Plan(book, u"Лето"_s);
     source.Entry(book, 2451544.5, 2451545.5);
     source.Entry(book, 2451546.5, QVariant());
 }
@@ -38,7 +40,7 @@ void DamagedJournal(const QString& path) {
     int page = 0, root = 0;
     {
         TSourceFile source(path);
-        const qint64 book = source.Book("Книга");
+        const qint64 book = source.Book(u"Книга"_s);
         for (int i = 0; i < 2000; ++i)
             source.Entry(book, 2451544.5 + i, QVariant());
         source.Close();
@@ -77,24 +79,24 @@ class TestImportSafety : public QObject {
     // The open database before an import: a committed author and book, and a committed row staged by an earlier
     // transfer.
     void FillOpenDatabase() {
-        const int author = AddAuthor({"Чехов", "Антон", ""});
-        AddBook({"Чайка", "", "4", author});
+        const int author = AddAuthor({u"Чехов"_s, u"Антон"_s, u""_s});
+        AddBook({u"Чайка"_s, u""_s, u"4"_s, author});
         FDb->DB().ExecuteDirect(QStringLiteral("INSERT INTO Lists_move (Title, LName) VALUES ('Ранее', 'Прежний')"));
         FDb->DB().Commit();
     }
 
     QString Snapshot() {
         return FDb
-            ->Scalar("SELECT (SELECT count(*) FROM Authors)||'/'||(SELECT count(*) FROM Books)||'/'||"
-                     "(SELECT count(*) FROM WishList)||'/'||(SELECT count(*) FROM ReadList)||'/'||"
-                     "(SELECT group_concat(Title||LName) FROM Lists_move)")
+            ->Scalar(u"SELECT (SELECT count(*) FROM Authors)||'/'||(SELECT count(*) FROM Books)||'/'||"
+                     u"(SELECT count(*) FROM WishList)||'/'||(SELECT count(*) FROM ReadList)||'/'||"
+                     u"(SELECT group_concat(Title||LName) FROM Lists_move)"_s)
             .toString();
     }
 
     QString CommittedSnapshot() const {
         return FDb
-            ->Committed("SELECT (SELECT count(*) FROM Authors)||'/'||(SELECT count(*) FROM Books)||'/'||"
-                        "(SELECT count(*) FROM WishList)||'/'||(SELECT count(*) FROM ReadList)")
+            ->Committed(u"SELECT (SELECT count(*) FROM Authors)||'/'||(SELECT count(*) FROM Books)||'/'||"
+                        u"(SELECT count(*) FROM WishList)||'/'||(SELECT count(*) FROM ReadList)"_s)
             .toString();
     }
 
@@ -134,12 +136,12 @@ private slots:
         GoodSource(SourcePath());
         {
             TSourceFile source(SourcePath(), false);
-            QVERIFY(source.Exec("CREATE TABLE Log (Line CHAR);"
-                                "CREATE TRIGGER OnBook AFTER INSERT ON Books BEGIN INSERT INTO Log VALUES "
-                                "(load_extension('evil')); DELETE FROM Books; END;"
-                                "CREATE TRIGGER OnRead BEFORE UPDATE ON ReadList BEGIN DELETE FROM Authors; END;"
-                                "CREATE VIEW Everything AS SELECT load_extension('evil'), randomblob(1000000) FROM "
-                                "Books;"));
+            QVERIFY(source.Exec(u"CREATE TABLE Log (Line CHAR);"
+                                u"CREATE TRIGGER OnBook AFTER INSERT ON Books BEGIN INSERT INTO Log VALUES "
+                                u"(load_extension('evil')); DELETE FROM Books; END;"
+                                u"CREATE TRIGGER OnRead BEFORE UPDATE ON ReadList BEGIN DELETE FROM Authors; END;"
+                                u"CREATE VIEW Everything AS SELECT load_extension('evil'), randomblob(1000000) FROM "
+                                u"Books;"_s));
         }
         const QByteArray bytes = FileBytes::Read(SourcePath());
         TDatabaseImport importer(SourcePath());
@@ -149,7 +151,7 @@ private slots:
         QCOMPARE(result.JournalAdded, 2);
         QCOMPARE(FDb->CommittedCount(QStringLiteral("Books")), 3);
         QCOMPARE(FileBytes::Read(SourcePath()), bytes);
-        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files), QStringList({"source.sqlite"}));
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files), QStringList({u"source.sqlite"_s}));
     }
 
     // Sources refused with a message naming the file; the open database, its transaction and the file itself stay
@@ -163,36 +165,36 @@ private slots:
                 QVERIFY2(source.Exec(sql), qPrintable(source.Error()));
             });
         };
-        const QString authors = "CREATE TABLE Authors (ROWID INTEGER PRIMARY KEY, LName, FName, PName);";
+        const QString authors = u"CREATE TABLE Authors (ROWID INTEGER PRIMARY KEY, LName, FName, PName);"_s;
         const QString lists = "CREATE TABLE ReadList (BookID, StartDate, EndDate);"
-                              "CREATE TABLE WishList (BookID, WLName, AddDate);";
+                              u"CREATE TABLE WishList (BookID, WLName, AddDate);"_s;
         QTest::newRow("empty file") << FileMaker([](const QString& path) { FileBytes::Write(path, {}); })
                                     << "нет таблицы Authors";
         QTest::newRow("text file") << FileMaker([](const QString& path) {
             FileBytes::Write(path, QByteArray("Это не база данных.\n").repeated(400));
         }) << "file is not a database";
         QTest::newRow("another program's database")
-            << foreign("CREATE TABLE Customers (Name, Phone);") << "нет таблицы Authors";
+            << foreign(u"CREATE TABLE Customers (Name, Phone);"_s) << "нет таблицы Authors";
         QTest::newRow("without WishList")
             << foreign(authors + "CREATE TABLE Books (ROWID INTEGER PRIMARY KEY, Title, AuthorID, Rating, Comment);"
-                                 "CREATE TABLE ReadList (BookID, StartDate, EndDate);")
+                                 u"CREATE TABLE ReadList (BookID, StartDate, EndDate);"_s)
             << "нет таблицы WishList";
         QTest::newRow("Books without Comment")
-            << foreign(authors + lists + "CREATE TABLE Books (ROWID INTEGER PRIMARY KEY, Title, AuthorID, Rating);")
+            << foreign(authors + lists + u"CREATE TABLE Books (ROWID INTEGER PRIMARY KEY, Title, AuthorID, Rating);"_s)
             << "no such column: Comment";
         QTest::newRow("Books a view calling a function")
             << foreign(authors + lists +
                        "CREATE TABLE Stock (ROWID INTEGER PRIMARY KEY, Title, AuthorID, Rating, Comment);"
                        "CREATE VIEW Books AS SELECT ROWID, load_extension('evil') AS Title, AuthorID, Rating, "
-                       "Comment FROM Stock;")
+                       u"Comment FROM Stock;"_s)
             << "нет таблицы Books";
         QTest::newRow("Books a virtual table")
-            << foreign(authors + lists + "CREATE VIRTUAL TABLE Books USING fts5(Title, AuthorID, Rating, Comment);")
+            << foreign(authors + lists + u"CREATE VIRTUAL TABLE Books USING fts5(Title, AuthorID, Rating, Comment);"_s)
             << "нет таблицы Books";
         QTest::newRow("generated column")
             << foreign(authors + lists +
                        "CREATE TABLE Books (ROWID INTEGER PRIMARY KEY, Title, AuthorID, Rating, Comment AS "
-                       "(upper(Title)));")
+                       u"(upper(Title)));"_s)
             << "столбец Comment таблицы Books вычисляется выражением";
         QTest::newRow("truncated") << FileMaker([](const QString& path) {
             DamagedJournal(path);
@@ -287,12 +289,13 @@ private slots:
     void sourceThatBreaksTheStaging() {
         {
             TSourceFile source(SourcePath(), false);
-            QVERIFY(source.Exec("CREATE TABLE Authors (ROWID INTEGER PRIMARY KEY, LName, FName, PName);"
-                                "CREATE TABLE Books (ROWID INTEGER PRIMARY KEY, Title, AuthorID, Rating, Comment);"
-                                "CREATE TABLE ReadList (BookID, StartDate, EndDate);"
-                                "CREATE TABLE WishList (BookID, WLName, AddDate);"
-                                "INSERT INTO Authors VALUES (1, 'А', 'Б', 'В');"
-                                "INSERT INTO Books VALUES (1, 'Книга', 1, NULL, NULL), (2, 'Книга', 1, '5', NULL);"));
+            QVERIFY(
+                source.Exec(u"CREATE TABLE Authors (ROWID INTEGER PRIMARY KEY, LName, FName, PName);"
+                            u"CREATE TABLE Books (ROWID INTEGER PRIMARY KEY, Title, AuthorID, Rating, Comment);"
+                            u"CREATE TABLE ReadList (BookID, StartDate, EndDate);"
+                            u"CREATE TABLE WishList (BookID, WLName, AddDate);"
+                            u"INSERT INTO Authors VALUES (1, 'А', 'Б', 'В');"
+                            u"INSERT INTO Books VALUES (1, 'Книга', 1, NULL, NULL), (2, 'Книга', 1, '5', NULL);"_s));
         }
         const QString message = FailingImport();
         QVERIFY2(message.contains(QStringLiteral("(шаг «Создание списка книг для импорта»): UNIQUE constraint failed")),
@@ -326,7 +329,7 @@ private slots:
     void lockedSource() {
         GoodSource(SourcePath());
         TSourceFile holder(SourcePath(), false);
-        QVERIFY(holder.Exec("BEGIN EXCLUSIVE"));
+        QVERIFY(holder.Exec(u"BEGIN EXCLUSIVE"_s));
         const QString message = FailingImport();
         QVERIFY2(message.startsWith(QStringLiteral("Файл «source.sqlite» сейчас недоступен: База данных занята "
                                                    "другой программой")),

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using MonthCounts = TReadingFigures::MonthCounts;
 Q_DECLARE_METATYPE(MonthCounts)
 using DayCounts = QMap<int, int>;
@@ -33,44 +35,44 @@ class TestReadingStats : public QObject {
 
     void Entry(int book, const QString& start, const QString& end) { DBOperations::AddJournalEntry(book, start, end); }
 
-    int Book(const QString& title, int author) { return DBOperations::AddBook({title, "", "", author}); }
+    int Book(const QString& title, int author) { return DBOperations::AddBook({title, u""_s, u""_s, author}); }
 
     // 17 entries: 10 finished, 4 in progress, 3 without a usable date.
     void FillJournal() {
         using DBOperations::AddAuthor;
-        const int tolstoy = AddAuthor({"Толстой", "Лев", ""});
-        const int chekhov = AddAuthor({"Чехов", "Антон", "Павлович"});
-        const int gogol = AddAuthor({"Гоголь", "Николай", ""});
-        const int pushkin = AddAuthor({"Пушкин", "Александр", ""});
-        const int turgenev = AddAuthor({"Тургенев", "Иван", ""});
-        const int dostoevsky = AddAuthor({"Достоевский", "Фёдор", ""});
-        const int shchedrin = AddAuthor({"Щедрин", "", ""});
+        const int tolstoy = AddAuthor({u"Толстой"_s, u"Лев"_s, u""_s});
+        const int chekhov = AddAuthor({u"Чехов"_s, u"Антон"_s, u"Павлович"_s});
+        const int gogol = AddAuthor({u"Гоголь"_s, u"Николай"_s, u""_s});
+        const int pushkin = AddAuthor({u"Пушкин"_s, u"Александр"_s, u""_s});
+        const int turgenev = AddAuthor({u"Тургенев"_s, u"Иван"_s, u""_s});
+        const int dostoevsky = AddAuthor({u"Достоевский"_s, u"Фёдор"_s, u""_s});
+        const int shchedrin = AddAuthor({u"Щедрин"_s, u""_s, u""_s});
 
-        const int war = Book("Война и мир", tolstoy);
-        Entry(war, Day(2023, 12, 20), Day(2024, 1, 10));                          // across New Year: 21 days
-        Entry(war, Day(2024, 2, 1), Day(2024, 2, 29));                            // read again, to the leap day: 28
-        Entry(Book("Анна Каренина", tolstoy), Day(2024, 2, 29), Day(2024, 3, 1)); // 1
-        const int seagull = Book("Чайка", chekhov);
-        Entry(seagull, Day(2021, 5, 5), Day(2021, 5, 5));                 // the same day: 0
-        Entry(seagull, None, Day(2024, 12, 31));                          // read again, no start: no pace
-        Entry(Book("Шинель", gogol), Day(2024, 12, 31), Day(2025, 1, 1)); // 1
-        FNose = Book("Нос", gogol);
-        Entry(FNose, Day(2026, 11, 1), None);                             // in progress
-        Entry(Book("Евгений Онегин", pushkin), Day(2025, 6, 1), None);    // in progress
-        Entry(Book("Капитанская дочка", pushkin), Day(2024, 5, 5), None); // in progress
-        Entry(Book("Пиковая дама", pushkin), None, None);                 // no date
-        const int lay = Book("Слово о полку Игореве", -1);
+        const int war = Book(u"Война и мир"_s, tolstoy);
+        Entry(war, Day(2023, 12, 20), Day(2024, 1, 10));                             // across New Year: 21 days
+        Entry(war, Day(2024, 2, 1), Day(2024, 2, 29));                               // read again, to the leap day: 28
+        Entry(Book(u"Анна Каренина"_s, tolstoy), Day(2024, 2, 29), Day(2024, 3, 1)); // 1
+        const int seagull = Book(u"Чайка"_s, chekhov);
+        Entry(seagull, Day(2021, 5, 5), Day(2021, 5, 5));                    // the same day: 0
+        Entry(seagull, None, Day(2024, 12, 31));                             // read again, no start: no pace
+        Entry(Book(u"Шинель"_s, gogol), Day(2024, 12, 31), Day(2025, 1, 1)); // 1
+        FNose = Book(u"Нос"_s, gogol);
+        Entry(FNose, Day(2026, 11, 1), None);                                // in progress
+        Entry(Book(u"Евгений Онегин"_s, pushkin), Day(2025, 6, 1), None);    // in progress
+        Entry(Book(u"Капитанская дочка"_s, pushkin), Day(2024, 5, 5), None); // in progress
+        Entry(Book(u"Пиковая дама"_s, pushkin), None, None);                 // no date
+        const int lay = Book(u"Слово о полку Игореве"_s, -1);
         Entry(lay, None, None);                        // no date
         Entry(lay, Day(2019, 1, 15), Day(2019, 3, 1)); // read again, no author: 45
-        const int fathers = Book("Отцы и дети", turgenev);
-        Entry(fathers, Day(2019, 7, 1), Day(2019, 6, 30));                // start after end: finished, no pace
-        Entry(Book("Записки охотника", turgenev), Day(2020, 1, 1), None); // in progress
+        const int fathers = Book(u"Отцы и дети"_s, turgenev);
+        Entry(fathers, Day(2019, 7, 1), Day(2019, 6, 30));                   // start after end: finished, no pace
+        Entry(Book(u"Записки охотника"_s, turgenev), Day(2020, 1, 1), None); // in progress
         // A text where a date belongs, as the SQL console can leave it: no date.
         FDb->DB().ExecuteDirect(
-            QStringLiteral("INSERT INTO ReadList VALUES (%1, 'вчера', NULL)").arg(Book("Муму", turgenev)));
+            QStringLiteral("INSERT INTO ReadList VALUES (%1, 'вчера', NULL)").arg(Book(u"Муму"_s, turgenev)));
         // Written by another program with times of day: 31 Dec 2023 16:48 to 1 Jan 2024 09:36, one calendar day.
-        Entry(Book("Идиот", dostoevsky), "2460310.2", "2460310.9");
-        Entry(Book("Господа Головлёвы", shchedrin), Day(2025, 3, 10), Day(2025, 3, 20)); // 10
+        Entry(Book(u"Идиот"_s, dostoevsky), u"2460310.2"_s, u"2460310.9"_s);
+        Entry(Book(u"Господа Головлёвы"_s, shchedrin), Day(2025, 3, 10), Day(2025, 3, 20)); // 10
         // Pages where known: a re-read counts its pages again, a book in progress not yet.
         const auto pages = [this](int book, int count) {
             BookDetailsRec details;
@@ -97,7 +99,7 @@ private slots:
         QCOMPARE(FFigures.FinishedTotal(), 10);
         QCOMPARE(FFigures.InProgress, 4);
         QCOMPARE(FFigures.Undated, 3);
-        QCOMPARE(FFigures.FinishedTotal() + FFigures.InProgress + FFigures.Undated, FDb->Count("ReadList"));
+        QCOMPARE(FFigures.FinishedTotal() + FFigures.InProgress + FFigures.Undated, FDb->Count(u"ReadList"_s));
     }
 
     void perYear_data() {
@@ -178,9 +180,10 @@ private slots:
 
     // The latest begun of the four in progress; the oldest, from 2020, is left out.
     void readingNow() {
-        const QList<TOpenEntry> expected = {{"Нос", "Гоголь Николай", Day(2026, 11, 1).toDouble()},
-                                            {"Евгений Онегин", "Пушкин Александр", Day(2025, 6, 1).toDouble()},
-                                            {"Капитанская дочка", "Пушкин Александр", Day(2024, 5, 5).toDouble()}};
+        const QList<TOpenEntry> expected = {
+            {u"Нос"_s, u"Гоголь Николай"_s, Day(2026, 11, 1).toDouble()},
+            {u"Евгений Онегин"_s, u"Пушкин Александр"_s, Day(2025, 6, 1).toDouble()},
+            {u"Капитанская дочка"_s, u"Пушкин Александр"_s, Day(2024, 5, 5).toDouble()}};
         QCOMPARE(FFigures.Reading, expected);
     }
 
@@ -193,8 +196,8 @@ private slots:
         QCOMPARE(again.MonthsOf(2026)[11], 1);
         QCOMPARE(again.Years().size(), 8);
         // Гоголь now ties with Чехов and comes first by name.
-        QCOMPARE(again.TopAuthors.at(1), (TAuthorCount{"Гоголь Николай", 2}));
-        QCOMPARE(again.TopAuthors.at(2), (TAuthorCount{"Чехов Антон Павлович", 2}));
+        QCOMPARE(again.TopAuthors.at(1), (TAuthorCount{u"Гоголь Николай"_s, 2}));
+        QCOMPARE(again.TopAuthors.at(2), (TAuthorCount{u"Чехов Антон Павлович"_s, 2}));
     }
 
     void emptyJournal() {

@@ -19,8 +19,10 @@ private slots:
     void init() {
         FDb = std::make_unique<TTempDatabase>();
         for (const char* title : {"a", "b", "c", "d"})
-            FDb->DB().ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('%1')").arg(title));
-        FQuery = std::make_unique<TDataSet>(FDb->DB(), QStringLiteral("Owner%1").arg(QTest::currentTestFunction()));
+            FDb->DB().ExecuteDirect(
+                QStringLiteral("INSERT INTO Books (Title) VALUES ('%1')").arg(QLatin1StringView(title)));
+        FQuery = std::make_unique<TDataSet>(
+            FDb->DB(), QStringLiteral("Owner%1").arg(QLatin1StringView(QTest::currentTestFunction())));
         FQuery->SetSQL(QStringLiteral("SELECT ROWID, Title FROM Books ORDER BY Title DESC"));
     }
     void cleanup() {

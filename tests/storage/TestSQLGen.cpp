@@ -4,6 +4,8 @@
 #include <QTest>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString Base = QStringLiteral("SELECT ROWID, * FROM Books");
@@ -40,25 +42,29 @@ private slots:
     void conditions_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("sql");
-        QTest::newRow("new builder") << QStringList{} << Base + "  ";
-        QTest::newRow("one") << QStringList{"add:Rating = '5'"} << Base + " WHERE Rating = '5'  ";
-        QTest::newRow("two") << QStringList{"add:C1", "add:C2"} << Base + " WHERE C1 AND C2  ";
-        QTest::newRow("three in order") << QStringList{"add:C1", "add:C2", "add:C3"}
-                                        << Base + " WHERE C1 AND C2 AND C3  ";
-        QTest::newRow("set replaces all") << QStringList{"add:C1", "add:C2", "set:C3"} << Base + " WHERE C3  ";
-        QTest::newRow("add after set") << QStringList{"add:C1", "set:C2", "add:C3"} << Base + " WHERE C2 AND C3  ";
-        QTest::newRow("clear") << QStringList{"add:C1", "add:C2", "clear"} << Base + "  ";
-        QTest::newRow("add after clear") << QStringList{"add:C1", "clear", "add:C4"} << Base + " WHERE C4  ";
-        QTest::newRow("OR not wrapped") << QStringList{"add:A OR B", "add:C"} << Base + " WHERE A OR B AND C  ";
+        QTest::newRow("new builder") << QStringList{} << Base + u"  "_s;
+        QTest::newRow("one") << QStringList{u"add:Rating = '5'"_s} << Base + u" WHERE Rating = '5'  "_s;
+        QTest::newRow("two") << QStringList{u"add:C1"_s, u"add:C2"_s} << Base + u" WHERE C1 AND C2  "_s;
+        QTest::newRow("three in order") << QStringList{u"add:C1"_s, u"add:C2"_s, u"add:C3"_s}
+                                        << Base + u" WHERE C1 AND C2 AND C3  "_s;
+        QTest::newRow("set replaces all")
+            << QStringList{u"add:C1"_s, u"add:C2"_s, u"set:C3"_s} << Base + u" WHERE C3  "_s;
+        QTest::newRow("add after set") << QStringList{u"add:C1"_s, u"set:C2"_s, u"add:C3"_s}
+                                       << Base + u" WHERE C2 AND C3  "_s;
+        QTest::newRow("clear") << QStringList{u"add:C1"_s, u"add:C2"_s, u"clear"_s} << Base + u"  "_s;
+        QTest::newRow("add after clear") << QStringList{u"add:C1"_s, u"clear"_s, u"add:C4"_s}
+                                         << Base + u" WHERE C4  "_s;
+        QTest::newRow("OR not wrapped") << QStringList{u"add:A OR B"_s, u"add:C"_s}
+                                        << Base + u" WHERE A OR B AND C  "_s;
     }
     void conditions() {
         QFETCH(QStringList, steps);
         QFETCH(QString, sql);
         TSQLGen gen(Base);
         for (const QString& step : steps) {
-            if (step.startsWith("add:"))
+            if (step.startsWith(u"add:"_s))
                 gen.AddCondition(step.mid(4));
-            else if (step.startsWith("set:"))
+            else if (step.startsWith(u"set:"_s))
                 gen.SetCondition(step.mid(4));
             else
                 gen.ClearConditions();
@@ -72,26 +78,29 @@ private slots:
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QStringList>("dirs");
         QTest::addColumn<QString>("sql");
-        QTest::newRow("once") << QStringList{"Title"} << QStringList{"ASC"} << Base + "  ORDER BY lower(Title) ASC";
-        QTest::newRow("twice") << QStringList{"Title", "Title"} << QStringList{"ASC", "DESC"}
-                               << Base + "  ORDER BY lower(Title) DESC";
-        QTest::newRow("three times") << QStringList{"Title", "Title", "Title"} << QStringList{"ASC", "DESC", ""}
-                                     << Base + "  ";
-        QTest::newRow("four times") << QStringList{"Title", "Title", "Title", "Title"}
-                                    << QStringList{"ASC", "DESC", "", "ASC"} << Base + "  ORDER BY lower(Title) ASC";
+        QTest::newRow("once") << QStringList{u"Title"_s} << QStringList{u"ASC"_s}
+                              << Base + u"  ORDER BY lower(Title) ASC"_s;
+        QTest::newRow("twice") << QStringList{u"Title"_s, u"Title"_s} << QStringList{u"ASC"_s, u"DESC"_s}
+                               << Base + u"  ORDER BY lower(Title) DESC"_s;
+        QTest::newRow("three times") << QStringList{u"Title"_s, u"Title"_s, u"Title"_s}
+                                     << QStringList{u"ASC"_s, u"DESC"_s, u""_s} << Base + u"  "_s;
+        QTest::newRow("four times") << QStringList{u"Title"_s, u"Title"_s, u"Title"_s, u"Title"_s}
+                                    << QStringList{u"ASC"_s, u"DESC"_s, u""_s, u"ASC"_s}
+                                    << Base + u"  ORDER BY lower(Title) ASC"_s;
         QTest::newRow("new column starts ascending")
-            << QStringList{"Title", "Name"} << QStringList{"ASC", "ASC"} << Base + "  ORDER BY lower(Name) ASC";
+            << QStringList{u"Title"_s, u"Name"_s} << QStringList{u"ASC"_s, u"ASC"_s}
+            << Base + u"  ORDER BY lower(Name) ASC"_s;
         QTest::newRow("new column after descending")
-            << QStringList{"Title", "Title", "Name"} << QStringList{"ASC", "DESC", "ASC"}
-            << Base + "  ORDER BY lower(Name) ASC";
+            << QStringList{u"Title"_s, u"Title"_s, u"Name"_s} << QStringList{u"ASC"_s, u"DESC"_s, u"ASC"_s}
+            << Base + u"  ORDER BY lower(Name) ASC"_s;
         QTest::newRow("new column after unsorted")
-            << QStringList{"Title", "Title", "Title", "Name", "Name"} << QStringList{"ASC", "DESC", "", "ASC", "DESC"}
-            << Base + "  ORDER BY lower(Name) DESC";
+            << QStringList{u"Title"_s, u"Title"_s, u"Title"_s, u"Name"_s, u"Name"_s}
+            << QStringList{u"ASC"_s, u"DESC"_s, u""_s, u"ASC"_s, u"DESC"_s} << Base + u"  ORDER BY lower(Name) DESC"_s;
         QTest::newRow("back to the first column")
-            << QStringList{"Title", "Name", "Title"} << QStringList{"ASC", "ASC", "ASC"}
-            << Base + "  ORDER BY lower(Title) ASC";
-        QTest::newRow("case-sensitive names")
-            << QStringList{"Title", "title"} << QStringList{"ASC", "ASC"} << Base + "  ORDER BY lower(title) ASC";
+            << QStringList{u"Title"_s, u"Name"_s, u"Title"_s} << QStringList{u"ASC"_s, u"ASC"_s, u"ASC"_s}
+            << Base + u"  ORDER BY lower(Title) ASC"_s;
+        QTest::newRow("case-sensitive names") << QStringList{u"Title"_s, u"title"_s} << QStringList{u"ASC"_s, u"ASC"_s}
+                                              << Base + u"  ORDER BY lower(title) ASC"_s;
     }
     void toggleSort() {
         QFETCH(QStringList, clicks);
@@ -107,30 +116,30 @@ private slots:
 
     void conditionsAndSort() {
         TSQLGen gen(Base);
-        gen.ToggleSort("Title");
-        gen.AddCondition("C1");
-        gen.ToggleSort("Title");
-        gen.AddCondition("C2");
-        QCOMPARE(gen.GetSQL(), Base + " WHERE C1 AND C2  ORDER BY lower(Title) DESC");
+        gen.ToggleSort(u"Title"_s);
+        gen.AddCondition(u"C1"_s);
+        gen.ToggleSort(u"Title"_s);
+        gen.AddCondition(u"C2"_s);
+        QCOMPARE(gen.GetSQL(), Base + u" WHERE C1 AND C2  ORDER BY lower(Title) DESC"_s);
         // Changing the conditions leaves the sort alone.
         gen.ClearConditions();
-        QCOMPARE(gen.GetSQL(), Base + "  ORDER BY lower(Title) DESC");
+        QCOMPARE(gen.GetSQL(), Base + u"  ORDER BY lower(Title) DESC"_s);
     }
 
     // Names longer than 255 bytes are cut on a character boundary, and the cut name still cycles.
     void longSortField_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("ascii") << QString(300, 'x') << QString(255, 'x');
+        QTest::newRow("ascii") << QString(300, u'x') << QString(255, u'x');
         QTest::newRow("cyrillic") << QString(200, QChar(0x436)) << QString(127, QChar(0x436));
-        QTest::newRow("exactly 255") << QString(255, 'x') << QString(255, 'x');
+        QTest::newRow("exactly 255") << QString(255, u'x') << QString(255, u'x');
     }
     void longSortField() {
         QFETCH(QString, column);
         QFETCH(QString, stored);
         TSQLGen gen(Base);
         gen.ToggleSort(column);
-        QCOMPARE(gen.GetSQL(), Base + "  ORDER BY lower(" + stored + ") ASC");
+        QCOMPARE(gen.GetSQL(), Base + u"  ORDER BY lower("_s + stored + u") ASC"_s);
         gen.ToggleSort(column);
         QCOMPARE(gen.GetSortDir(), QStringLiteral("DESC"));
     }
@@ -143,19 +152,19 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         const auto row = [](const char* name, const char* shown, const char* column, int clicks,
                             const QStringList& rows) {
-            QTest::newRow(name) << QString(shown) << QString(column) << clicks << rows;
+            QTest::newRow(name) << QString::fromUtf8(shown) << QString::fromUtf8(column) << clicks << rows;
         };
-        row("count as text, NULL first", "Cnt", "Cnt", 1, {"<null>", "10", "100", "2", "9"});
-        row("count descending, NULL last", "Cnt", "Cnt", 2, {"9", "2", "100", "10", "<null>"});
-        row("julian days in date order", "Title", "Added", 1, {"Б", "C", "A", "b", "ж"});
-        row("latin folded, cyrillic not", "Title", "Title", 1, {"A", "b", "C", "Б", "ж"});
+        row("count as text, NULL first", "Cnt", "Cnt", 1, {u"<null>"_s, u"10"_s, u"100"_s, u"2"_s, u"9"_s});
+        row("count descending, NULL last", "Cnt", "Cnt", 2, {u"9"_s, u"2"_s, u"100"_s, u"10"_s, u"<null>"_s});
+        row("julian days in date order", "Title", "Added", 1, {u"Б"_s, u"C"_s, u"A"_s, u"b"_s, u"ж"_s});
+        row("latin folded, cyrillic not", "Title", "Title", 1, {u"A"_s, u"b"_s, u"C"_s, u"Б"_s, u"ж"_s});
     }
     void sortOrderInSQLite() {
         QFETCH(QString, shown);
         QFETCH(QString, column);
         QFETCH(int, clicks);
         QFETCH(QStringList, rows);
-        TSQLGen gen("SELECT " + shown + " FROM Books");
+        TSQLGen gen(u"SELECT "_s + shown + u" FROM Books"_s);
         for (int i = 0; i < clicks; ++i)
             gen.ToggleSort(column);
         QCOMPARE(RunOnScratchTable(gen.GetSQL()), rows);

@@ -8,6 +8,8 @@
 #include <limits>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A scratch in-memory database, so literals are judged by what SQLite makes of them rather than by their look.
@@ -59,7 +61,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("literal");
         const auto row = [](const char* name, const char* text, const char* literal) {
-            QTest::newRow(name) << QString(text) << QString(literal);
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(literal);
         };
         row("empty is an empty literal", "", "''");
         row("plain", "abc", "'abc'");
@@ -103,8 +105,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored");
         const QChar nul(u'\0');
-        QTest::newRow("NUL inside") << QString(QStringLiteral("Вой") + nul + QStringLiteral("на")) << "Война";
-        QTest::newRow("NUL before a quote") << QString(QStringLiteral("a") + nul + QStringLiteral("'b")) << "a'b";
+        QTest::newRow("NUL inside") << QStringLiteral("Вой") + nul + QStringLiteral("на") << "Война";
+        QTest::newRow("NUL before a quote") << QStringLiteral("a") + nul + QStringLiteral("'b") << "a'b";
         QTest::newRow("only a NUL") << QString(nul) << "";
         QTest::newRow("bell, escape, delete") << QStringLiteral("a\x07"
                                                                 "b\x1b"
@@ -139,7 +141,8 @@ private slots:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("result");
         const auto row = [](const char* name, const char* text, const char* replacement, const char* result) {
-            QTest::newRow(name) << QString(text) << QString(replacement) << QString(result);
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(replacement)
+                                << QString::fromUtf8(result);
         };
         row("doubled for LIKE", "a\"b", "\"\"", "a\"\"b");
         row("every quote", "\"x\" \"y\"", "\"\"", "\"\"x\"\" \"\"y\"\"");
@@ -223,7 +226,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
         const auto row = [](const char* name, const char* text, const char* result) {
-            QTest::newRow(name) << QString(text) << QString(result);
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(result);
         };
         row("decimal comma", "4,5", "4.5");
         row("every comma", "1,2,3", "1.2.3");
@@ -302,7 +305,7 @@ private slots:
         QTest::newRow("three-byte sign not split") << "a€" << 3 << "a";
         QTest::newRow("surrogate pair not split") << "a😀" << 4 << "a";
         QTest::newRow("surrogate pair fits") << "a😀" << 5 << "a😀";
-        QTest::newRow("255 with letter at the edge") << QString(254, 'a') + "ж" << 255 << QString(254, 'a');
+        QTest::newRow("255 with letter at the edge") << QString(254, u'a') + u"ж"_s << 255 << QString(254, u'a');
         QTest::newRow("255 of cyrillic") << QString(200, QChar(0x436)) << 255 << QString(127, QChar(0x436));
     }
     void cutUtf8() {

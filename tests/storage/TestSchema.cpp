@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // Creating and opening the database file.
 class TestSchema : public QObject {
     Q_OBJECT
@@ -28,10 +30,10 @@ private slots:
         TTempDatabase db;
         // A new database is committed and waits for the next statement to begin the transaction.
         QVERIFY(!db.DB().InTransaction());
-        QCOMPARE(
-            Objects(db, QStringLiteral("sqlite_master")),
-            QStringList({"index:Books_AuthorID", "index:ReadList_BookID", "index:id_B", "index:id_a", "table:Authors",
-                         "table:BookDetails", "table:Books", "table:ReadList", "table:WishList"}));
+        QCOMPARE(Objects(db, QStringLiteral("sqlite_master")),
+                 QStringList({u"index:Books_AuthorID"_s, u"index:ReadList_BookID"_s, u"index:id_B"_s, u"index:id_a"_s,
+                              u"table:Authors"_s, u"table:BookDetails"_s, u"table:Books"_s, u"table:ReadList"_s,
+                              u"table:WishList"_s}));
     }
 
     // A file made before the indexes existed gains them when it opens, keeps its rows and stays in its transaction.
@@ -94,10 +96,10 @@ private slots:
     void workTablesAreTemporary() {
         TTempDatabase db(true);
         QCOMPARE(Objects(db, QStringLiteral("sqlite_temp_master")).filter(QStringLiteral("table:")),
-                 QStringList({"table:Lists", "table:Lists_move"}));
+                 QStringList({u"table:Lists"_s, u"table:Lists_move"_s}));
         QCOMPARE(db.Count(QStringLiteral("Lists")), 0);
         QCOMPARE(db.Count(QStringLiteral("Lists_move")), 0);
-        QVERIFY(!Objects(db, QStringLiteral("sqlite_master")).join(',').contains(QStringLiteral("Lists")));
+        QVERIFY(!Objects(db, QStringLiteral("sqlite_master")).join(u',').contains(QStringLiteral("Lists")));
     }
 
     void cascadesFollowForeignKeys() {

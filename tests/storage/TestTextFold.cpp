@@ -7,6 +7,8 @@
 #include <QTest>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What a statement of one row and one column gave: the bytes of its value, "<null>" for NULL, or the error.
@@ -210,12 +212,16 @@ private slots:
     void sortOrder_data() {
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("ascending");
-        QTest::newRow("case does not split the alphabet") << QStringList{"банан", "Азбука", "Яма", "бабочка", "Дом"}
-                                                          << QStringList{"Азбука", "бабочка", "банан", "Дом", "Яма"};
-        QTest::newRow("ё sorts with е") << QStringList{"Жук", "Ёлка", "ёж", "Европа", "Ежевика", "Дом"}
-                                        << QStringList{"Дом", "Европа", "ёж", "Ежевика", "Ёлка", "Жук"};
-        QTest::newRow("digits, Latin, then Cyrillic") << QStringList{"Яма", "zebra", "азбука", "1984", "Apple", "Zoo"}
-                                                      << QStringList{"1984", "Apple", "zebra", "Zoo", "азбука", "Яма"};
+        QTest::newRow("case does not split the alphabet")
+            << QStringList{u"банан"_s, u"Азбука"_s, u"Яма"_s, u"бабочка"_s, u"Дом"_s}
+            << QStringList{u"Азбука"_s, u"бабочка"_s, u"банан"_s, u"Дом"_s, u"Яма"_s};
+        QTest::newRow("ё sorts with е") << QStringList{u"Жук"_s,    u"Ёлка"_s,    u"ёж"_s,
+                                                       u"Европа"_s, u"Ежевика"_s, u"Дом"_s}
+                                        << QStringList{u"Дом"_s,     u"Европа"_s, u"ёж"_s,
+                                                       u"Ежевика"_s, u"Ёлка"_s,   u"Жук"_s};
+        QTest::newRow("digits, Latin, then Cyrillic")
+            << QStringList{u"Яма"_s, u"zebra"_s, u"азбука"_s, u"1984"_s, u"Apple"_s, u"Zoo"_s}
+            << QStringList{u"1984"_s, u"Apple"_s, u"zebra"_s, u"Zoo"_s, u"азбука"_s, u"Яма"_s};
     }
     void sortOrder() {
         QFETCH(QStringList, titles);

@@ -36,7 +36,7 @@ QVariant TTempDatabase::Committed(const QString& sql) const {
         if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW) {
             if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER)
-                value = qint64(sqlite3_column_int64(statement, 0));
+                value = sqlite3_column_int64(statement, 0);
             else if (sqlite3_column_type(statement, 0) != SQLITE_NULL)
                 value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         }

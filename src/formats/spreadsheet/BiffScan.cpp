@@ -111,7 +111,7 @@ void TBiffScan::ReadFormat(const TRecord& record) {
         const int available = (record.Size - 5) / (wide ? 2 : 1);
         const int count = qMin(length, available);
         for (int i = 0; i < count; ++i)
-            code += wide ? QChar(char16_t(p[5 + 2 * i] | p[6 + 2 * i] << 8)) : QChar(p[5 + i]);
+            code += wide ? QChar(char16_t(p[5 + 2 * i] | p[6 + 2 * i] << 8)) : QChar(char16_t(p[5 + i]));
     } else {
         const int count = qMin<int>(p[2], record.Size - 3);
         code = QString::fromLatin1(reinterpret_cast<const char*>(p + 3), count);
@@ -265,7 +265,7 @@ QString TBiffScan::ReadString(qint64 next) const {
         const int width = wide ? 2 : 1;
         const int here = int(qMin<qint64>(remaining, (end - at) / width));
         for (int i = 0; i < here; ++i, at += width)
-            text += wide ? QChar(char16_t(p[at] | p[at + 1] << 8)) : QChar(p[at]);
+            text += wide ? QChar(char16_t(p[at] | p[at + 1] << 8)) : QChar(char16_t(p[at]));
         remaining -= here;
         if (remaining == 0 || next >= FStream.size())
             break;

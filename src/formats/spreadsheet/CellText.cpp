@@ -36,7 +36,7 @@ QString Time(double dayFraction) {
     if (!std::isfinite(dayFraction))
         return Number(dayFraction);
     const double fraction = dayFraction - std::floor(dayFraction);
-    const qint64 seconds = qint64(std::llround(fraction * 86400.0)) % 86400;
+    const qint64 seconds = std::llround(fraction * 86400.0) % 86400;
     return QStringLiteral("%1:%2:%3")
         .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))

@@ -25,7 +25,7 @@ void TOrcusSheet::set_auto(row_t row, col_t col, std::string_view s) {
 
 void TOrcusSheet::set_string(row_t row, col_t col, string_id_t index) {
     if (FCells)
-        FCells->SetSharedText(row, col, quint32(index));
+        FCells->SetSharedText(row, col, index);
 }
 
 void TOrcusSheet::set_value(row_t row, col_t col, double value) {
