@@ -249,14 +249,14 @@ private slots:
     }
 
     void deletingSeveralEntriesCopiesTheJournalFirst() {
-        Start({"Первая", "Вторая", "Третья"});
+        Start({u"Первая"_s, u"Вторая"_s, u"Третья"_s});
         ClickRow(0);
         ClickRow(2, Qt::ControlModifier);
         FFixture->Dialogs().AnswerQuestion(0);
         FMain->DelBtn->click();
         QCOMPARE(Count(QStringLiteral("ReadList")), 1);
         // The day's first copy, made at start, already holds the journal as it was: nothing changed since.
-        QCOMPARE(BackupFiles::Reasons(FFixture->DM().DB), QStringList({"ежедневная"}));
+        QCOMPARE(BackupFiles::Reasons(FFixture->DM().DB), QStringList({u"ежедневная"_s}));
         QCOMPARE(BackupFiles::Count(BackupFiles::Made(FFixture->DM().DB).first().Path, QStringLiteral("ReadList")), 3);
     }
 

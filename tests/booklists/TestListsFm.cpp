@@ -327,7 +327,7 @@ private slots:
         FFixture->Dialogs().AnswerQuestion(0);
         FFm->DelList->click();
         QVERIFY(!QFileInfo::exists(ListPath(QStringLiteral("list0.xml"))));
-        QCOMPARE(BackupFiles::Reasons(FFixture->Db().DB()), QStringList({"перед удалением списка"}));
+        QCOMPARE(BackupFiles::Reasons(FFixture->Db().DB()), QStringList({u"перед удалением списка"_s}));
         const QDir kept(TBackups(FFixture->Db().DB()).Folder() + QStringLiteral("/Lists"));
         const QStringList files = kept.entryList(QDir::Files);
         QCOMPARE(files.size(), 1);

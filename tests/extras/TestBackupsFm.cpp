@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The backups window: what it lists, a copy on request, and restoring one as a user does it.
 class TestBackupsFm : public QObject {
     Q_OBJECT
@@ -78,10 +80,10 @@ private slots:
         QCOMPARE(FForm->BackupsTb->rowCount(), 2);
         const QStringList newest = Row(0);
         QCOMPARE(newest.at(0), QStringLiteral("15.12.2026 20:33:07"));
-        QCOMPARE(newest.mid(1, 1), QStringList({"перед импортом"}));
+        QCOMPARE(newest.mid(1, 1), QStringList({u"перед импортом"_s}));
         QVERIFY2(newest.at(2).endsWith(QStringLiteral(" КБ")), qPrintable(newest.at(2)));
-        QCOMPARE(newest.mid(3), QStringList({"5", "5"}));
-        QCOMPARE(Row(1).mid(3), QStringList({"2", "2"}));
+        QCOMPARE(newest.mid(3), QStringList({u"5"_s, u"5"_s}));
+        QCOMPARE(Row(1).mid(3), QStringList({u"2"_s, u"2"_s}));
         QVERIFY(FForm->FolderLbl->text().contains(QDir::toNativeSeparators(TBackups(DB()).Folder())));
         QVERIFY(FForm->RestoreBtn->isEnabled());
     }
@@ -97,7 +99,7 @@ private slots:
         AddAuthorWithBooks(QStringLiteral("Толстой"), 1);
         Open();
         FForm->CreateBtn->click();
-        QCOMPARE(BackupFiles::Reasons(DB()), QStringList({"вручную"}));
+        QCOMPARE(BackupFiles::Reasons(DB()), QStringList({u"вручную"_s}));
         QCOMPARE(FForm->BackupsTb->rowCount(), 1);
         QCOMPARE(Row(0).at(1), QStringLiteral("вручную"));
         QVERIFY(FForm->StatusLbl->text().startsWith(QStringLiteral("Копия создана: ")));
@@ -111,7 +113,7 @@ private slots:
         AddAuthorWithBooks(QStringLiteral("Чехов"), 1);
         MakeCopy(QStringLiteral("перед удалением автора"));
         DBOperations::DeleteRow(QStringLiteral("Authors"), tolstoy, true);
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 1);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 1);
         // A window's query open before the restore must read again afterwards.
         TDataSet open(DB());
         open.SetSQL(QStringLiteral("SELECT * FROM Books"));
@@ -123,11 +125,11 @@ private slots:
         QCOMPARE(asked.Caption, QStringLiteral("Восстановление"));
         QVERIFY2(asked.Text.contains(QStringLiteral("перед удалением автора")), qPrintable(asked.Text));
         QVERIFY2(asked.Text.contains(QStringLiteral("книг: 4, записей журнала: 4")), qPrintable(asked.Text));
-        QCOMPARE(asked.Buttons, QStringList({"Восстановить", "Отмена"}));
+        QCOMPARE(asked.Buttons, QStringList({u"Восстановить"_s, u"Отмена"_s}));
         QCOMPARE(asked.DefaultButton, 1);
-        QCOMPARE(FFixture->Db().CommittedCount("Authors"), 2);
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 4);
-        QCOMPARE(FFixture->Db().CommittedCount("ReadList"), 4);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Authors"_s), 2);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 4);
+        QCOMPARE(FFixture->Db().CommittedCount(u"ReadList"_s), 4);
         QVERIFY(!open.Active());
         open.Open();
         QCOMPARE(open.RecordCount(), 4);
@@ -136,7 +138,7 @@ private slots:
         const QStringList summary = FFixture->Dialogs().ShownTexts(QStringLiteral("message"));
         QCOMPARE(summary.size(), 1);
         QVERIFY2(summary.first().contains(QStringLiteral("книг 4, записей журнала 4")), qPrintable(summary.first()));
-        QCOMPARE(BackupFiles::Reasons(DB()), QStringList({"перед восстановлением", "перед удалением автора"}));
+        QCOMPARE(BackupFiles::Reasons(DB()), QStringList({u"перед восстановлением"_s, u"перед удалением автора"_s}));
         QCOMPARE(BackupFiles::Count(BackupFiles::Made(DB()).first().Path, QStringLiteral("Books")), 1);
         QCOMPARE(FForm->BackupsTb->rowCount(), 2);
     }
@@ -148,7 +150,7 @@ private slots:
         Open();
         FFixture->Dialogs().AnswerQuestion(1);
         FForm->RestoreBtn->click();
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), 3);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), 3);
         QCOMPARE(BackupFiles::Made(DB()).size(), 1);
     }
 
@@ -186,7 +188,7 @@ private slots:
         const QStringList shown = FFixture->Dialogs().ShownTexts(QStringLiteral("message"));
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(QDir::toNativeSeparators(bad)), qPrintable(shown.first()));
-        QCOMPARE(FFixture->Db().CommittedCount("Authors"), 2);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Authors"_s), 2);
         QCOMPARE(BackupFiles::Made(DB()).size(), 2);
     }
 

@@ -120,7 +120,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("display");
         QTest::addColumn<QStringList>("reasons");
-        const QStringList copied{"перед командой SQL"};
+        const QStringList copied{u"перед командой SQL"_s};
         QTest::newRow("delete") << "DELETE FROM Authors" << false << copied;
         QTest::newRow("reads, then writes") << "SELECT 1; DROP TABLE Authors" << false << copied;
         QTest::newRow("shown insert returning")
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, display);
         QFETCH(QStringList, reasons);
-        AddAuthors({"Гоголь", "Пушкин"});
+        AddAuthors({u"Гоголь"_s, u"Пушкин"_s});
         Open();
         Type(text);
         (display ? FForm->DisplayBtn : FForm->CommitBtn)->click();
@@ -152,15 +152,15 @@ private slots:
     }
     void noCopyPossibleStopsTheStatementUnlessAllowed() {
         QFETCH(int, answer);
-        AddAuthors({"Гоголь", "Пушкин"});
+        AddAuthors({u"Гоголь"_s, u"Пушкин"_s});
         BackupFiles::Block(FFixture->Db().DB());
         Open();
-        Type("DELETE FROM Authors");
+        Type(u"DELETE FROM Authors"_s);
         FFixture->Dialogs().AnswerQuestion(answer);
         FForm->CommitBtn->click();
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 1);
         QVERIFY(FFixture->Dialogs().ShownDialogs()[0].Text.contains(QStringLiteral("перед командой SQL")));
-        QTEST(FFixture->Db().CommittedCount("Authors"), "authors");
+        QTEST(FFixture->Db().CommittedCount(u"Authors"_s), "authors");
     }
 
     void selectShowsOnlyThroughDisplay_data() {

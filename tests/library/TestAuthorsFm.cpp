@@ -275,7 +275,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, copies);
         Start();
-        GoTo("Толстой Лев Николаевич (2)");
+        GoTo(u"Толстой Лев Николаевич (2)"_s);
         FFixture->Dialogs().AnswerQuestion(answer);
         FFm->DelBtn->click();
         const QList<TBackupEntry> made = BackupFiles::Made(FFixture->Db().DB());
@@ -291,9 +291,9 @@ private slots:
 
     void authorWithoutBooksNeedsNoCopy() {
         Start();
-        GoTo("Пушкин Александр (0)");
+        GoTo(u"Пушкин Александр (0)"_s);
         FFm->DelBtn->click();
-        QCOMPARE(Committed("SELECT count(*) FROM Authors").toInt(), 3);
+        QCOMPARE(Committed(u"SELECT count(*) FROM Authors"_s).toInt(), 3);
         QVERIFY(BackupFiles::Made(FFixture->Db().DB()).isEmpty());
     }
 
@@ -309,7 +309,7 @@ private slots:
         QFETCH(int, answer);
         Start();
         BackupFiles::Block(FFixture->Db().DB());
-        GoTo("Толстой Лев Николаевич (2)");
+        GoTo(u"Толстой Лев Николаевич (2)"_s);
         FFixture->Dialogs().AnswerQuestion(0);
         FFixture->Dialogs().AnswerQuestion(answer);
         FFm->DelBtn->click();
@@ -317,10 +317,10 @@ private slots:
         QCOMPARE(asked.Caption, QStringLiteral("Резервная копия"));
         QVERIFY2(asked.Text.contains(QStringLiteral("перед удалением автора")), qPrintable(asked.Text));
         QVERIFY2(asked.Text.contains(QStringLiteral("Backups")), qPrintable(asked.Text));
-        QCOMPARE(asked.Buttons, QStringList({"Продолжить без копии", "Отмена"}));
+        QCOMPARE(asked.Buttons, QStringList({u"Продолжить без копии"_s, u"Отмена"_s}));
         QCOMPARE(asked.DefaultButton, 1);
-        QTEST(Committed("SELECT count(*) FROM Authors").toInt(), "authors");
-        QTEST(FFixture->Db().CommittedCount("Books"), "books");
+        QTEST(Committed(u"SELECT count(*) FROM Authors"_s).toInt(), "authors");
+        QTEST(FFixture->Db().CommittedCount(u"Books"_s), "books");
     }
 
     void authorWithoutBooksGoesWithoutQuestion() {

@@ -307,7 +307,7 @@ private slots:
         QTest::addColumn<bool>("several");
         QTest::addColumn<QStringList>("reasons");
         QTest::newRow("one") << false << QStringList();
-        QTest::newRow("several") << true << QStringList{"перед удалением записей"};
+        QTest::newRow("several") << true << QStringList{u"перед удалением записей"_s};
     }
     void deletingBooksCopiesTheLibraryWhenSeveral() {
         QFETCH(bool, several);
@@ -317,7 +317,7 @@ private slots:
             ClickRow(3, Qt::ControlModifier);
         FFixture->Dialogs().AnswerQuestion(0);
         FFm->DelItm->trigger();
-        QCOMPARE(FFixture->Db().CommittedCount("Books"), several ? 3 : 4);
+        QCOMPARE(FFixture->Db().CommittedCount(u"Books"_s), several ? 3 : 4);
         QTEST(BackupFiles::Reasons(FFixture->Db().DB()), "reasons");
         if (several) {
             const QString copy = BackupFiles::Made(FFixture->Db().DB()).first().Path;

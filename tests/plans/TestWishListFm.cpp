@@ -647,16 +647,16 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QStringList>("reasons");
         QTest::addColumn<int>("plansInCopy");
-        QTest::newRow("list, delete the plans") << "list" << QStringList{"перед удалением списка планов"} << 6;
+        QTest::newRow("list, delete the plans") << "list" << QStringList{u"перед удалением списка планов"_s} << 6;
         QTest::newRow("list, cancel") << "list cancelled" << QStringList() << 0;
-        QTest::newRow("several plans") << "plans" << QStringList{"перед удалением записей"} << 6;
+        QTest::newRow("several plans") << "plans" << QStringList{u"перед удалением записей"_s} << 6;
         QTest::newRow("one plan") << "plan" << QStringList() << 0;
     }
     void deletingListsAndPlansCopiesTheDatabase() {
         QFETCH(QString, what);
         QFETCH(int, plansInCopy);
         Start();
-        const int plans = Db().CommittedCount("WishList");
+        const int plans = Db().CommittedCount(u"WishList"_s);
         if (what.startsWith(QStringLiteral("list"))) {
             Choose(Buy);
             Dialogs().AnswerQuestion(what == QStringLiteral("list") ? 0 : 2);
@@ -674,7 +674,7 @@ private slots:
         if (plansInCopy) {
             QCOMPARE(plans, plansInCopy);
             QCOMPARE(BackupFiles::Count(BackupFiles::Made(Db().DB()).first().Path, QStringLiteral("WishList")), plans);
-            QVERIFY(Db().CommittedCount("WishList") < plans);
+            QVERIFY(Db().CommittedCount(u"WishList"_s) < plans);
         }
     }
 

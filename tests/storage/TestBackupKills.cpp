@@ -10,6 +10,8 @@
 #include <QTest>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 qint64 Books(const QString& path) {
     sqlite3* db = nullptr;
@@ -67,7 +69,7 @@ class TestBackupKills : public QObject {
         QProcess child;
         child.start(QStringLiteral(TOMELOG_BACKUP_CHILD), arguments);
         QVERIFY2(child.waitForReadyRead(10000), qPrintable(QString::fromLocal8Bit(child.readAllStandardError())));
-        QTest::qSleep(int(QRandomGenerator::global()->bounded(20 + round * 25)));
+        QTest::qSleep(QRandomGenerator::global()->bounded(20 + round * 25));
         // Still working when it dies: it never stops on its own.
         QCOMPARE(child.state(), QProcess::Running);
         child.kill();
