@@ -100,16 +100,16 @@ void TMainFm::CreateAuxiliaryWindows() {
     const auto show = [this](QAction* action, TNavigator::Window window) {
         ErrorHandler::Connect(action, &QAction::triggered, this, [this, window] { FNavigator->ShowWindow(window); });
     };
-    show(Actions->showSettings, TNavigator::Window::Settings);
-    show(Actions->showBackups, TNavigator::Window::Backups);
-    show(Actions->showAuthors, TNavigator::Window::Authors);
-    show(Actions->showLibrary, TNavigator::Window::Library);
-    show(Actions->showWishList, TNavigator::Window::Plans);
-    show(Actions->showLists, TNavigator::Window::Lists);
+    show(Actions->ShowSettings, TNavigator::Window::Settings);
+    show(Actions->ShowBackups, TNavigator::Window::Backups);
+    show(Actions->ShowAuthors, TNavigator::Window::Authors);
+    show(Actions->ShowLibrary, TNavigator::Window::Library);
+    show(Actions->ShowWishList, TNavigator::Window::Plans);
+    show(Actions->ShowLists, TNavigator::Window::Lists);
     show(Actions->Import, TNavigator::Window::Import);
     ConnectFindActions();
-    ErrorHandler::Connect(Actions->showStats, &QAction::triggered, this, [this] { StatFm->exec(); });
-    ErrorHandler::Connect(Actions->showAbout, &QAction::triggered, this, [this] { AboutFm->exec(); });
+    ErrorHandler::Connect(Actions->ShowStats, &QAction::triggered, this, [this] { StatFm->exec(); });
+    ErrorHandler::Connect(Actions->ShowAbout, &QAction::triggered, this, [this] { AboutFm->exec(); });
     CloseBtn->installEventFilter(this);
 }
 
@@ -117,9 +117,9 @@ void TMainFm::ConnectFindActions() {
     const auto find = [this](QAction* action, auto body) {
         ErrorHandler::Connect(action, &QAction::triggered, this, body);
     };
-    find(Actions->aFindAuthor, [this] { FNavigator->ShowAuthor(CurrentText(QStringLiteral("Name"))); });
-    find(Actions->aFindBooks, [this] { FNavigator->ShowAuthorBooks(CurrentText(QStringLiteral("Name"))); });
-    find(Actions->aFindBook, [this] { FNavigator->ShowBook(CurrentText(QStringLiteral("Title"))); });
+    find(Actions->FindAuthor, [this] { FNavigator->ShowAuthor(CurrentText(QStringLiteral("Name"))); });
+    find(Actions->FindBooks, [this] { FNavigator->ShowAuthorBooks(CurrentText(QStringLiteral("Name"))); });
+    find(Actions->FindBook, [this] { FNavigator->ShowBook(CurrentText(QStringLiteral("Title"))); });
 }
 
 QString TMainFm::CurrentText(const QString& field) const {
@@ -219,11 +219,11 @@ QWidget* TMainFm::BuildBottomPanel() {
                          [button, action] { button->setEnabled(action->isEnabled()); });
         return button;
     };
-    AddBtn =
-        makeButton("AddBtn", Actions->tbAdd, QStringLiteral("Добавить"), QStringLiteral("Добавить запись... [CTRL+N]"));
-    DelBtn =
-        makeButton("DelBtn", Actions->tbDelete, QStringLiteral("Удалить"), QStringLiteral("Удалить записи... [Del]"));
-    SelectAllBtn = makeButton("SelectAllBtn", Actions->tbSelectAll, QStringLiteral("Выделить все"),
+    AddBtn = makeButton("AddBtn", Actions->AddEntry, QStringLiteral("Добавить"),
+                        QStringLiteral("Добавить запись... [CTRL+N]"));
+    DelBtn = makeButton("DelBtn", Actions->DeleteEntries, QStringLiteral("Удалить"),
+                        QStringLiteral("Удалить записи... [Del]"));
+    SelectAllBtn = makeButton("SelectAllBtn", Actions->SelectAll, QStringLiteral("Выделить все"),
                               QStringLiteral("Выделить все [CTRL+A]"));
     CloseBtn = makeButton("CloseBtn", Actions->Quit, QStringLiteral("Выйти"), QStringLiteral("Выйти [CTRL+W]"));
     GridHelpers::ButtonRow(panel, {AddBtn, DelBtn, SelectAllBtn}, CloseBtn)->setContentsMargins(6, 6, 6, 6);
@@ -236,30 +236,30 @@ void TMainFm::ConnectActions() {
         ErrorHandler::Connect(action, &QAction::triggered, this, handler);
     };
     connect(a.Quit, &QAction::triggered, this, &QWidget::close);
-    guarded(a.tgMenu, &TMainFm::tgMenuExecute);
-    guarded(a.tgToolbar, &TMainFm::tgToolbarExecute);
-    guarded(a.tgFilters, &TMainFm::tgFiltersExecute);
-    guarded(a.tbAdd, &TMainFm::tbAddExecute);
-    guarded(a.tbDelete, &TMainFm::tbDeleteExecute);
-    guarded(a.tbSelectAll, &TMainFm::tbSelectAllExecute);
+    guarded(a.ToggleMenu, &TMainFm::tgMenuExecute);
+    guarded(a.ToggleToolbar, &TMainFm::tgToolbarExecute);
+    guarded(a.ToggleFilters, &TMainFm::tgFiltersExecute);
+    guarded(a.AddEntry, &TMainFm::tbAddExecute);
+    guarded(a.DeleteEntries, &TMainFm::tbDeleteExecute);
+    guarded(a.SelectAll, &TMainFm::tbSelectAllExecute);
     ErrorHandler::Connect(a.Export, &QAction::triggered, this, [this] { ExportGrid(*ListGd, QString()); });
     ErrorHandler::Connect(a.Print, &QAction::triggered, this, [this] { PrintGrid(*ListGd, QString()); });
     connect(a.Help, &QAction::triggered, this, [] { HelpLauncher::OpenHelp(); });
     connect(ToolBar, &TMainToolBar::DoubleClicked, this, [this] { ToolBarDblClick(); });
     connect(ToolBar->AboutBtn, &QToolButton::clicked, this, [this] { Actions->AboutPopup->popup(QCursor::pos()); });
     auto* selectAll = new QShortcut(QKeySequence(QStringLiteral("Ctrl+A")), this);
-    connect(selectAll, &QShortcut::activated, a.tbSelectAll, &QAction::trigger);
+    connect(selectAll, &QShortcut::activated, a.SelectAll, &QAction::trigger);
     auto* filters = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
-    connect(filters, &QShortcut::activated, a.tgFilters, &QAction::trigger);
+    connect(filters, &QShortcut::activated, a.ToggleFilters, &QAction::trigger);
     auto* add = new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), this);
-    connect(add, &QShortcut::activated, a.tbAdd, &QAction::trigger);
+    connect(add, &QShortcut::activated, a.AddEntry, &QAction::trigger);
     ErrorHandler::Connect(FilterPl, &TJournalFilter::Requery, this, [this] { FGridQuery->Requery(); });
-    connect(FilterPl, &TJournalFilter::HideRequested, a.tgFilters, &QAction::trigger);
+    connect(FilterPl, &TJournalFilter::HideRequested, a.ToggleFilters, &QAction::trigger);
 }
 
 void TMainFm::ConnectGrid() {
     ErrorHandler::Connect(ListGd, &TDBGrid::TitleClick, this, &TMainFm::ListGdTitleClick);
-    connect(ListGd, &TDBGrid::DeletePressed, Actions->tbDelete, &QAction::trigger);
+    connect(ListGd, &TDBGrid::DeletePressed, Actions->DeleteEntries, &QAction::trigger);
     ErrorHandler::Connect(ListGd, &TDBGrid::RowDoubleClicked, this, &TMainFm::ListGdDblClick);
     ErrorHandler::Connect(ListGd, &TDBGrid::EnterPressed, this, &TMainFm::ListGdDblClick);
     connect(ListQr, &TDataSet::AfterOpen, this, [this] { ListQrAfterOpen(); });
@@ -367,7 +367,7 @@ void TMainFm::tbSelectAllExecute() {
 
 void TMainFm::tgMenuExecute() {
     menuBar()->setVisible(false);
-    Actions->tgMenu->setChecked(false);
+    Actions->ToggleMenu->setChecked(false);
     // The tool bar is the way back to the menu, so it must be visible.
     if (!ToolBar->isVisible())
         tgToolbarExecute();
@@ -375,18 +375,18 @@ void TMainFm::tgMenuExecute() {
 
 void TMainFm::ToolBarDblClick() {
     menuBar()->setVisible(true);
-    Actions->tgMenu->setChecked(true);
+    Actions->ToggleMenu->setChecked(true);
 }
 
 void TMainFm::tgToolbarExecute() {
     const bool visible = !ToolBar->isVisible();
     ToolBar->setVisible(visible);
-    Actions->tgToolbar->setChecked(visible);
+    Actions->ToggleToolbar->setChecked(visible);
 }
 
 void TMainFm::tgFiltersExecute() {
     // The action has already flipped its check mark; the panel follows it, and the filter stays in force.
-    const bool shown = Actions->tgFilters->isChecked();
+    const bool shown = Actions->ToggleFilters->isChecked();
     ToolBar->FilterBtn->setChecked(shown);
     FilterPl->setVisible(shown);
     if (shown)
@@ -396,7 +396,7 @@ void TMainFm::tgFiltersExecute() {
 void TMainFm::RefreshAuthorNames() {
     // Tens of thousands of names are worth their memory and their SELECT only in a panel someone sees.
     FAuthorNamesStale = true;
-    if (Actions->tgFilters->isChecked())
+    if (Actions->ToggleFilters->isChecked())
         LoadStaleAuthorNames();
 }
 

@@ -12,40 +12,40 @@ TMainFmActions::TMainFmActions(QWidget* window) {
     Export->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     Print = Make(window, "Print", QStringLiteral("Печать..."), QStringLiteral("print"));
     Print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    showSettings = Make(window, "showSettings", QStringLiteral("Настройки..."), QStringLiteral("settings"));
-    showSettings->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    showBackups = Make(window, "showBackups", QStringLiteral("Резервные копии..."));
+    ShowSettings = Make(window, "showSettings", QStringLiteral("Настройки..."), QStringLiteral("settings"));
+    ShowSettings->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    ShowBackups = Make(window, "showBackups", QStringLiteral("Резервные копии..."));
     Quit = Make(window, "Quit", QStringLiteral("Выход"), QStringLiteral("quit"));
     Quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
 
-    tgMenu = Make(window, "tgMenu", QStringLiteral("tgMenu"));
-    tgMenu->setCheckable(true);
-    tgMenu->setChecked(true);
-    tgToolbar = Make(window, "tgToolbar", QStringLiteral("Панель инструментов"));
-    tgToolbar->setCheckable(true);
-    tgToolbar->setChecked(true);
-    tgFilters = Make(window, "tgFilters", QStringLiteral("Панель фильтров"), QStringLiteral("filter"));
-    tgFilters->setCheckable(true);
+    ToggleMenu = Make(window, "tgMenu", QStringLiteral("tgMenu"));
+    ToggleMenu->setCheckable(true);
+    ToggleMenu->setChecked(true);
+    ToggleToolbar = Make(window, "tgToolbar", QStringLiteral("Панель инструментов"));
+    ToggleToolbar->setCheckable(true);
+    ToggleToolbar->setChecked(true);
+    ToggleFilters = Make(window, "tgFilters", QStringLiteral("Панель фильтров"), QStringLiteral("filter"));
+    ToggleFilters->setCheckable(true);
 
-    showAuthors = Make(window, "showAuthors", QStringLiteral("Авторы..."), QStringLiteral("authors"));
-    showAuthors->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
-    showLibrary = Make(window, "showLibrary", QStringLiteral("Библиотека..."), QStringLiteral("library"));
-    showLibrary->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
-    showWishList = Make(window, "showWishList", QStringLiteral("Планы..."), QStringLiteral("wishlist"));
-    showWishList->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
-    showLists = Make(window, "showLists", QStringLiteral("Списки..."), QStringLiteral("lists"));
-    showLists->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    ShowAuthors = Make(window, "showAuthors", QStringLiteral("Авторы..."), QStringLiteral("authors"));
+    ShowAuthors->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
+    ShowLibrary = Make(window, "showLibrary", QStringLiteral("Библиотека..."), QStringLiteral("library"));
+    ShowLibrary->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    ShowWishList = Make(window, "showWishList", QStringLiteral("Планы..."), QStringLiteral("wishlist"));
+    ShowWishList->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    ShowLists = Make(window, "showLists", QStringLiteral("Списки..."), QStringLiteral("lists"));
+    ShowLists->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
 
     Help = Make(window, "Help", QStringLiteral("Справка..."), QStringLiteral("help"));
-    showAbout = Make(window, "showAbout", QStringLiteral("О программе..."), QStringLiteral("about"));
-    showStats = Make(window, "showStats", QStringLiteral("Статистика..."), QStringLiteral("stats"));
+    ShowAbout = Make(window, "showAbout", QStringLiteral("О программе..."), QStringLiteral("about"));
+    ShowStats = Make(window, "showStats", QStringLiteral("Статистика..."), QStringLiteral("stats"));
 
-    tbAdd = Make(window, "tbAdd", QStringLiteral("Добавить запись..."), QStringLiteral("add"));
-    tbDelete = Make(window, "tbDelete", QStringLiteral("Удалить записи"), QStringLiteral("delete"));
-    tbSelectAll = Make(window, "tbSelectAll", QStringLiteral("Выделить всё"), QStringLiteral("selectall"));
-    aFindAuthor = Make(window, "aFindAuthor", QStringLiteral("Найти автора..."), QStringLiteral("authors"));
-    aFindBooks = Make(window, "aFindBooks", QStringLiteral("Найти все книги автора..."), QStringLiteral("library"));
-    aFindBook = Make(window, "aFindBook", QStringLiteral("Найти книгу..."), QStringLiteral("find"));
+    AddEntry = Make(window, "tbAdd", QStringLiteral("Добавить запись..."), QStringLiteral("add"));
+    DeleteEntries = Make(window, "tbDelete", QStringLiteral("Удалить записи"), QStringLiteral("delete"));
+    SelectAll = Make(window, "tbSelectAll", QStringLiteral("Выделить всё"), QStringLiteral("selectall"));
+    FindAuthor = Make(window, "aFindAuthor", QStringLiteral("Найти автора..."), QStringLiteral("authors"));
+    FindBooks = Make(window, "aFindBooks", QStringLiteral("Найти все книги автора..."), QStringLiteral("library"));
+    FindBook = Make(window, "aFindBook", QStringLiteral("Найти книгу..."), QStringLiteral("find"));
     BuildMenus(window);
 }
 
@@ -63,34 +63,34 @@ QAction* TMainFmActions::Make(QWidget* window, const char* name, const QString& 
 void TMainFmActions::BuildMenus(QWidget* window) {
     FileMenu = new QMenu(QStringLiteral("Tomelog"), window);
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    FileMenu->addActions({Import, Export, Print, showSettings, showBackups});
+    FileMenu->addActions({Import, Export, Print, ShowSettings, ShowBackups});
     FileMenu->addSeparator();
     FileMenu->addAction(Quit);
 
     ViewMenu = new QMenu(QStringLiteral("Вид"), window);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    ViewMenu->addActions({tgMenu, tgToolbar, tgFilters});
+    ViewMenu->addActions({ToggleMenu, ToggleToolbar, ToggleFilters});
 
     BooksMenu = new QMenu(QStringLiteral("Книги"), window);
     BooksMenu->setObjectName(QStringLiteral("BooksMenu"));
-    BooksMenu->addActions({showAuthors, showLibrary, showWishList, showLists});
+    BooksMenu->addActions({ShowAuthors, ShowLibrary, ShowWishList, ShowLists});
 
     HelpMenu = new QMenu(QStringLiteral("Справка"), window);
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    HelpMenu->addActions({Help, showAbout, showStats});
+    HelpMenu->addActions({Help, ShowAbout, ShowStats});
 
     AboutPopup = new QMenu(window);
     AboutPopup->setObjectName(QStringLiteral("AboutPopup"));
-    AboutPopup->addActions({Help, showStats, showAbout});
+    AboutPopup->addActions({Help, ShowStats, ShowAbout});
 
     // The column submenu goes on top of the row menu when the column menus are attached.
     RLPopup = new QMenu(window);
     RLPopup->setObjectName(QStringLiteral("RLPopup"));
-    RLPopup->addAction(tbDelete);
+    RLPopup->addAction(DeleteEntries);
     FindMenu = RLPopup->addMenu(Icons::Get(QStringLiteral("find")), QStringLiteral("Найти"));
     FindMenu->setObjectName(QStringLiteral("FindMenu"));
-    FindMenu->addActions({aFindAuthor, aFindBooks, aFindBook});
-    RLPopup->addAction(tbSelectAll);
+    FindMenu->addActions({FindAuthor, FindBooks, FindBook});
+    RLPopup->addAction(SelectAll);
     RLPopup->addSeparator();
     RLPopup->addActions({Export, Print});
 }

@@ -15,29 +15,29 @@ struct TMainFmActions {
     QAction* Import;
     QAction* Export;
     QAction* Print;
-    QAction* showSettings;
-    QAction* showBackups;
+    QAction* ShowSettings;
+    QAction* ShowBackups;
     QAction* Quit;
     // Вид menu
-    QAction* tgMenu;
-    QAction* tgToolbar;
-    QAction* tgFilters;
+    QAction* ToggleMenu;
+    QAction* ToggleToolbar;
+    QAction* ToggleFilters;
     // Книги menu
-    QAction* showAuthors;
-    QAction* showLibrary;
-    QAction* showWishList;
-    QAction* showLists;
+    QAction* ShowAuthors;
+    QAction* ShowLibrary;
+    QAction* ShowWishList;
+    QAction* ShowLists;
     // Справка menu
     QAction* Help;
-    QAction* showAbout;
-    QAction* showStats;
+    QAction* ShowAbout;
+    QAction* ShowStats;
     // Journal rows
-    QAction* tbAdd;
-    QAction* tbDelete;
-    QAction* tbSelectAll;
-    QAction* aFindAuthor;
-    QAction* aFindBooks;
-    QAction* aFindBook;
+    QAction* AddEntry;
+    QAction* DeleteEntries;
+    QAction* SelectAll;
+    QAction* FindAuthor;
+    QAction* FindBooks;
+    QAction* FindBook;
 
     QMenu* FileMenu;
     QMenu* ViewMenu;

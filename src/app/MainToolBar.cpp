@@ -12,13 +12,13 @@ TMainToolBar::TMainToolBar(TMainFmActions& actions, QWidget* parent) : QFrame(pa
     setObjectName(QStringLiteral("ToolBar"));
     setFixedHeight(34);
     setToolTip(QStringLiteral("Двойной щелчок для отображения скрытого главного меню"));
-    AuthorsBtn = Button("AuthorsBtn", actions.showAuthors, QStringLiteral("Авторы... [CTRL+U]"));
-    WishListBtn = Button("WishListBtn", actions.showWishList, QStringLiteral("Планы... [CTRL+H]"));
-    LibraryBtn = Button("LibraryBtn", actions.showLibrary, QStringLiteral("Библиотека... [CTRL+L]"));
-    ListsBtn = Button("ListsBtn", actions.showLists, QStringLiteral("Списки... [CTRL+I]"));
-    FilterBtn = Button("FilterBtn", actions.tgFilters, QStringLiteral("Фильтры [CTRL+F]"));
+    AuthorsBtn = Button("AuthorsBtn", actions.ShowAuthors, QStringLiteral("Авторы... [CTRL+U]"));
+    WishListBtn = Button("WishListBtn", actions.ShowWishList, QStringLiteral("Планы... [CTRL+H]"));
+    LibraryBtn = Button("LibraryBtn", actions.ShowLibrary, QStringLiteral("Библиотека... [CTRL+L]"));
+    ListsBtn = Button("ListsBtn", actions.ShowLists, QStringLiteral("Списки... [CTRL+I]"));
+    FilterBtn = Button("FilterBtn", actions.ToggleFilters, QStringLiteral("Фильтры [CTRL+F]"));
     PrintBtn = Button("PrintBtn", actions.Print, QStringLiteral("Печать... [CTRL+P]"));
-    SettingsBtn = Button("SettingsBtn", actions.showSettings, QStringLiteral("Настройки... [CTRL+O]"));
+    SettingsBtn = Button("SettingsBtn", actions.ShowSettings, QStringLiteral("Настройки... [CTRL+O]"));
     AboutBtn = Button("AboutBtn", nullptr, QStringLiteral("Справка"));
     AboutBtn->setIcon(Icons::Get(QStringLiteral("about")));
 

@@ -264,9 +264,9 @@ private slots:
         Start({u"Первая"_s, u"Вторая"_s, u"Третья"_s});
         FFixture->DM().DB.ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON ReadList "
                                                        "WHEN old.ROWID = 3 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        FMain->Actions->tbSelectAll->trigger();
+        FMain->Actions->SelectAll->trigger();
         FFixture->Dialogs().AnswerQuestion(0);
-        FMain->Actions->tbDelete->trigger();
+        FMain->Actions->DeleteEntries->trigger();
         QCOMPARE(FFixture->Dialogs().ShownDialogs().size(), 2);
         QVERIFY(FFixture->Dialogs().ShownDialogs()[1].Text.contains(QStringLiteral("refused")));
         FFixture->DM().DB.Commit();
@@ -285,16 +285,16 @@ private slots:
     void menuAndToolBarToggles() {
         Start({});
         TMainFmActions& a = *FMain->Actions;
-        a.tgMenu->trigger();
+        a.ToggleMenu->trigger();
         QVERIFY(!FMain->menuBar()->isVisible());
         QTest::mouseDClick(FMain->ToolBar, Qt::LeftButton, {}, QPoint(200, 10));
         QVERIFY(FMain->menuBar()->isVisible());
-        a.tgToolbar->trigger();
+        a.ToggleToolbar->trigger();
         QVERIFY(!FMain->ToolBar->isVisible());
-        QVERIFY(!a.tgToolbar->isChecked());
-        a.tgMenu->trigger();
+        QVERIFY(!a.ToggleToolbar->isChecked());
+        a.ToggleMenu->trigger();
         QVERIFY(FMain->ToolBar->isVisible());
-        QVERIFY(a.tgToolbar->isChecked());
+        QVERIFY(a.ToggleToolbar->isChecked());
     }
 
     void menusHoldTheActionsInOrder() {
@@ -356,19 +356,19 @@ private slots:
         FFixture->DM().DB.ExecuteDirect(QStringLiteral("INSERT INTO Books (Title) VALUES ('Война миров')"));
         FFixture->DM().DB.CommitRetaining();
         ClickRow(0);
-        QVERIFY(FMain->Actions->aFindAuthor->isEnabled());
-        FMain->Actions->aFindAuthor->trigger();
+        QVERIFY(FMain->Actions->FindAuthor->isEnabled());
+        FMain->Actions->FindAuthor->trigger();
         QVERIFY(FMain->AuthorsFm->isVisible());
         QCOMPARE(FMain->AuthorsFm->FilterEd->text(), QStringLiteral("Толстой Лев"));
         QCOMPARE(FMain->AuthorsFm->AuthorsQr->RecordCount(), 1);
 
-        FMain->Actions->aFindBook->trigger();
+        FMain->Actions->FindBook->trigger();
         QVERIFY(FMain->BooksFm->isVisible());
         QCOMPARE(FMain->BooksFm->FilterPl->BookEd->text(), QStringLiteral("Война и мир"));
         QCOMPARE(FMain->BooksFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("(все)"));
         QCOMPARE(FMain->BooksFm->LibraryQr->RecordCount(), 1);
 
-        FMain->Actions->aFindBooks->trigger();
+        FMain->Actions->FindBooks->trigger();
         QVERIFY(FMain->BooksFm->FilterPl->BookEd->text().isEmpty());
         QCOMPARE(FMain->BooksFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("Толстой Лев"));
         QCOMPARE(FMain->BooksFm->LibraryQr->RecordCount(), 2);
@@ -386,7 +386,7 @@ private slots:
 
     void journalBehindTheLibraryKeepsItsRowsUntilActivated() {
         Start({u"Война и мир"_s, u"Анна Каренина"_s});
-        FMain->Actions->showLibrary->trigger();
+        FMain->Actions->ShowLibrary->trigger();
         QVERIFY(FMain->BooksFm->isVisible());
         FMain->BooksFm->LibraryQr->SetRecNo(1);
         FFixture->Dialogs().AnswerQuestion(0);

@@ -183,7 +183,7 @@ private slots:
             visibleAfterClose = FMain->isVisible();
             modal->close();
         });
-        FMain->Actions->showAbout->trigger();
+        FMain->Actions->ShowAbout->trigger();
         QVERIFY(visibleAfterClose);
         FMain->close();
         QVERIFY(!FMain->isVisible());

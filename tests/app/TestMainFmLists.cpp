@@ -71,7 +71,7 @@ private slots:
     void ctrlIToolButtonAndMenuOpenTheLists() {
         QFETCH(int, way);
         Start();
-        QAction* action = FMain->Actions->showLists;
+        QAction* action = FMain->Actions->ShowLists;
         QVERIFY(action->isEnabled());
         QVERIFY(FMain->ToolBar->ListsBtn->isEnabled());
         QVERIFY(FMain->Actions->BooksMenu->actions().contains(action));

@@ -82,7 +82,7 @@ private slots:
     void ctrlHToolButtonAndMenuOpenThePlans() {
         QFETCH(int, way);
         Start();
-        QAction* action = FMain->Actions->showWishList;
+        QAction* action = FMain->Actions->ShowWishList;
         QVERIFY(action->isEnabled());
         QVERIFY(FMain->ToolBar->WishListBtn->isEnabled());
         QVERIFY(FMain->Actions->BooksMenu->actions().contains(action));

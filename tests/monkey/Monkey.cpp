@@ -252,9 +252,9 @@ void TMonkey::SaveEditor(TReadEditFm* editor) {
 
 void TMonkey::OpenWindow() {
     const TMainFmActions& a = *FMain.Actions;
-    const QList<QAction*> actions{a.showAuthors,  a.showLibrary, a.showWishList, a.showLists, a.Import,
-                                  a.showSettings, a.showStats,   a.showAbout,    a.tbAdd,     a.Export,
-                                  a.Print,        a.tgFilters,   a.tgToolbar,    a.tgMenu,    a.Help};
+    const QList<QAction*> actions{a.ShowAuthors,  a.ShowLibrary,   a.ShowWishList,  a.ShowLists,  a.Import,
+                                  a.ShowSettings, a.ShowStats,     a.ShowAbout,     a.AddEntry,   a.Export,
+                                  a.Print,        a.ToggleFilters, a.ToggleToolbar, a.ToggleMenu, a.Help};
     if (FRandom.Chance(0.07)) {
         // The hidden way to the SQL console: the right button released over the quit button.
         Log(QStringLiteral("open the SQL console (right release on CloseBtn)"));
