@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "storage/Records.h"
+
 // One reading of a book as a reading service exported it; an invalid date is a date not given.
 struct TrackerReadingRec {
     QDate Start;
@@ -17,7 +19,8 @@ struct TrackerPlanRec {
 };
 
 // One row of a reading service's export: the book, its first author (empty surname: none), what the reader said
-// of it, and the readings and plans the row gives. Line is the row's line in the file, for the summary.
+// of it, the book's details, and the readings and plans the row gives. Line is the row's line in the file, for the
+// summary.
 struct TrackerBookRec {
     int Line = 0;
     QString Title;
@@ -25,6 +28,7 @@ struct TrackerBookRec {
     QString FName;
     QString Rating;
     QString Comment;
+    BookDetailsRec Details;
     QList<TrackerReadingRec> Readings;
     QList<TrackerPlanRec> Plans;
 };

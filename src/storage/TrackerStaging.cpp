@@ -1,5 +1,6 @@
 #include "storage/TrackerStaging.h"
 
+#include "storage/BookDetails.h"
 #include "storage/Connection.h"
 #include "storage/DBOperations.h"
 #include "storage/SQLText.h"
@@ -13,6 +14,8 @@ const char* const CreateSQL[] = {
     "FName CHAR, Rating CHAR, Comment CHAR, Status CHAR)",
     "CREATE TEMP TABLE IF NOT EXISTS Tracker_reads (Line INTEGER, StartDate REAL, EndDate REAL)",
     "CREATE TEMP TABLE IF NOT EXISTS Tracker_plans (Line INTEGER, WLName CHAR, AddDate REAL)",
+    "CREATE TEMP TABLE IF NOT EXISTS Tracker_details (Line INTEGER PRIMARY KEY, ISBN CHAR, Pages INTEGER, Year "
+    "INTEGER, Publisher CHAR, Format CHAR)",
     // The library's book of each staged line.
     "CREATE TEMP TABLE IF NOT EXISTS Tracker_ids (Line INTEGER PRIMARY KEY, BookID INTEGER)",
     "CREATE INDEX IF NOT EXISTS temp.Tracker_move_Title ON Tracker_move (Title)",
@@ -43,6 +46,14 @@ const char* const NewPlansSQL =
     "Tracker_ids i ON i.Line = p.Line GROUP BY i.BookID, p.WLName) s WHERE NOT EXISTS (SELECT 1 "
     "FROM WishList w WHERE w.BookID = s.BookID AND w.WLName = s.WLName)";
 
+// A book keeps the details it has and gains those it lacks; of several lines naming one book the first gives them.
+const char* const MergeDetailsSQL =
+    "INSERT INTO BookDetails (BookID, ISBN, Pages, Year, Publisher, Format) SELECT i.BookID, d.ISBN, d.Pages, "
+    "d.Year, d.Publisher, d.Format FROM Tracker_details d JOIN Tracker_ids i ON i.Line = d.Line WHERE i.BookID > 0 "
+    "ORDER BY d.Line ON CONFLICT(BookID) DO UPDATE SET ISBN = coalesce(ISBN, excluded.ISBN), Pages = "
+    "coalesce(Pages, excluded.Pages), Year = coalesce(Year, excluded.Year), Publisher = coalesce(Publisher, "
+    "excluded.Publisher), Format = coalesce(Format, excluded.Format)";
+
 const char* const NewBooksSQL = "SELECT count(DISTINCT BookID) FROM Tracker_ids WHERE BookID < 0";
 
 void BindOptional(TStatement& statement, int index, const QString& text) {
@@ -50,6 +61,26 @@ void BindOptional(TStatement& statement, int index, const QString& text) {
         statement.BindNull(index);
     else
         statement.BindText(index, text);
+}
+
+void BindWhole(TStatement& statement, int index, std::optional<int> value) {
+    if (value)
+        statement.BindInt(index, *value);
+    else
+        statement.BindNull(index);
+}
+
+void StageDetails(TStatement& details, const TrackerBookRec& book) {
+    const BookDetailsRec& d = book.Details;
+    if (d.IsEmpty())
+        return;
+    details.BindInt(1, book.Line);
+    BindOptional(details, 2, d.Isbn);
+    BindWhole(details, 3, d.Pages);
+    BindWhole(details, 4, d.Year);
+    BindOptional(details, 5, SQLText::PlainText(d.Publisher));
+    BindOptional(details, 6, SQLText::PlainText(d.Format));
+    details.Run();
 }
 
 void BindDate(TStatement& statement, int index, const QDate& date) {
@@ -86,12 +117,14 @@ int TTrackerStaging::Number(const char* sql) {
 
 void TTrackerStaging::Stage(const QList<TrackerBookRec>& books) {
     CreateTables();
-    for (const char* table : {"Tracker_move", "Tracker_reads", "Tracker_plans", "Tracker_ids"})
+    for (const char* table : {"Tracker_move", "Tracker_reads", "Tracker_plans", "Tracker_details", "Tracker_ids"})
         FDb.ExecuteDirect(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
     TStatement row(FDb.Handle(), "INSERT INTO Tracker_move (Line, Title, LName, FName, Rating, Comment, Status) "
                                  "VALUES (?,?,?,?,?,?,?)");
     TStatement reading(FDb.Handle(), "INSERT INTO Tracker_reads (Line, StartDate, EndDate) VALUES (?,?,?)");
     TStatement plan(FDb.Handle(), "INSERT INTO Tracker_plans (Line, WLName, AddDate) VALUES (?,?,?)");
+    TStatement details(FDb.Handle(), "INSERT INTO Tracker_details (Line, ISBN, Pages, Year, Publisher, Format) "
+                                     "VALUES (?,?,?,?,?,?)");
     for (const TrackerBookRec& book : books) {
         // Stored as the library stores them, so that the lines find their books again after the merge.
         row.BindInt(1, book.Line);
@@ -102,6 +135,7 @@ void TTrackerStaging::Stage(const QList<TrackerBookRec>& books) {
         BindOptional(row, 6, SQLText::PlainText(book.Comment));
         row.BindText(7, StatusOf(book));
         row.Run();
+        StageDetails(details, book);
         for (const TrackerReadingRec& r : book.Readings) {
             reading.BindInt(1, book.Line);
             BindDate(reading, 2, r.Start);
@@ -136,7 +170,7 @@ TTrackerStaging::TCounts TTrackerStaging::Counts() {
 }
 
 void TTrackerStaging::DropLines(const QList<int>& lines) {
-    for (const char* table : {"Tracker_move", "Tracker_reads", "Tracker_plans"}) {
+    for (const char* table : {"Tracker_move", "Tracker_reads", "Tracker_plans", "Tracker_details"}) {
         TStatement drop(FDb.Handle(), QByteArray("DELETE FROM ") + table + " WHERE Line = ?");
         for (const int line : lines) {
             drop.BindInt(1, line);
@@ -166,6 +200,9 @@ TTrackerStaging::TCounts TTrackerStaging::Merge() {
                            "i.Line WHERE i.BookID = Books.ROWID AND m.%1 IS NOT NULL ORDER BY m.Line LIMIT 1) WHERE "
                            "%1 IS NULL AND ROWID IN (SELECT BookID FROM Tracker_ids)")
                 .arg(QString::fromLatin1(column)));
+    // A file that could not be written when it opened keeps no details: the books come in without them.
+    if (BookDetails::Stored(FDb))
+        FDb.ExecuteDirect(QString::fromLatin1(MergeDetailsSQL));
     FDb.ExecuteDirect(QStringLiteral("INSERT INTO ReadList (BookID, StartDate, EndDate) SELECT BookID, StartDate, "
                                      "EndDate") +
                       QString::fromLatin1(NewReadingsSQL));

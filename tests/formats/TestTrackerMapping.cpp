@@ -36,6 +36,18 @@ QString RowText(const TrackerBookRec& book) {
         .join(QLatin1Char('|'));
 }
 
+QString OptionalText(std::optional<int> value) {
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+
+// A mapped row's details as isbn/pages/year/publisher/format, "-" for none.
+QString DetailsText(const TrackerBookRec& book) {
+    const BookDetailsRec& d = book.Details;
+    const auto text = [](const QString& value) { return value.isEmpty() ? QStringLiteral("-") : value; };
+    return QStringList{text(d.Isbn), OptionalText(d.Pages), OptionalText(d.Year), text(d.Publisher), text(d.Format)}
+        .join(QLatin1Char('/'));
+}
+
 QStringList SkipTexts(const TrackerMapping::TResult& result) {
     QStringList texts;
     for (const TrackerSkipRec& skip : result.Skipped)
@@ -94,6 +106,29 @@ private slots:
             rows << RowText(mapped);
         QCOMPARE(rows, books);
         QCOMPARE(SkipTexts(result), skipped);
+    }
+
+    // ISBN13 with Excel's guard, ISBN-10 when ISBN13 is empty, pages, edition year, publisher and binding; StoryGraph
+    // gives an ISBN (kept only when its check digit holds) and a format.
+    void details_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("details");
+        QTest::newRow("goodreads") << QStringLiteral("goodreads_library_export.csv")
+                                   << QStringList{QStringLiteral("9780441172719/658/1990/Ace Books/Paperback"),
+                                                  QStringLiteral("-/480/2015/АСТ/Hardcover"),
+                                                  QStringLiteral("-/1200/2019/АСТ/Paperback")};
+        QTest::newRow("storygraph") << QStringLiteral("storygraph_export.csv")
+                                    << QStringList{QStringLiteral("9780441172719/-/-/-/paperback"),
+                                                   QStringLiteral("-/-/-/-/hardcover")};
+    }
+    void details() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, details);
+        const TrackerMapping::TResult result = TrackerMapping::Map(TWorkbook(TrackerFixture(file)));
+        QStringList mapped;
+        for (qsizetype i = 0; i < details.size() && i < result.Books.size(); ++i)
+            mapped << DetailsText(result.Books.at(i));
+        QCOMPARE(mapped, details);
     }
 
     void unknownHeaderNamesTheExpectedColumns() {

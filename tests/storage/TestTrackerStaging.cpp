@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 #include "TestRegistry.h"
+#include "storage/BookDetails.h"
 #include "storage/DBOperations.h"
 #include "storage/TrackerStaging.h"
 
@@ -103,6 +104,37 @@ private slots:
         QCOMPARE(FDb->Scalar(QStringLiteral("SELECT Rating || '/' || Comment FROM Books WHERE Title = 'Дюна'")),
                  QVariant(QStringLiteral("3/Пряность")));
         QCOMPARE(Journal(), QStringLiteral("Дюна:-..-;Дюна:2023-01-05..2023-01-20;Оно:2024-02-10..-"));
+    }
+
+    // Details come with their books: a new book gets the row's, a book here keeps its own and gains what it lacks,
+    // and a second import changes nothing.
+    void detailsGoWithTheirBooks() {
+        BookDetails::EnsureTable(FDb->DB());
+        const int author = DBOperations::AddAuthor({QStringLiteral("Херберт"), QStringLiteral("Фрэнк"), QString()});
+        const int present = DBOperations::AddBook({QStringLiteral("Дюна"), QString(), QString(), author});
+        BookDetailsRec own;
+        own.Pages = 500;
+        BookDetails::Save(FDb->DB(), present, own);
+        QList<TrackerBookRec> books = Sample();
+        books[0].Details.Isbn = QStringLiteral("9780441172719");
+        books[0].Details.Pages = 658;
+        books[0].Details.Format = QStringLiteral("Paperback");
+        books[1].Details.Year = 2019;
+        books[1].Details.Publisher = QStringLiteral("АСТ");
+        const QString expected = QStringLiteral("Дюна:9780441172719/500/-/-/Paperback;Оно:-/-/2019/АСТ/-");
+        for (int round = 0; round < 2; ++round) {
+            TTrackerStaging staging(FDb->DB());
+            staging.Stage(books);
+            staging.Counts();
+            staging.Merge();
+            QCOMPARE(FDb->Scalar(QStringLiteral(
+                                     "SELECT group_concat(x, ';') FROM (SELECT b.Title || ':' || coalesce(d.ISBN, '-') "
+                                     "|| '/' || coalesce(d.Pages, '-') || '/' || coalesce(d.Year, '-') || '/' || "
+                                     "coalesce(d.Publisher, '-') || '/' || coalesce(d.Format, '-') AS x FROM "
+                                     "BookDetails d JOIN Books b ON b.ROWID = d.BookID ORDER BY 1)"))
+                         .toString(),
+                     expected);
+        }
     }
 
     // Two lines naming one book the library lacks: one book, and one plan on a list they share.

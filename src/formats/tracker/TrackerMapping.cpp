@@ -3,6 +3,7 @@
 #include "formats/spreadsheet/Workbook.h"
 #include "formats/tracker/TrackerError.h"
 #include "formats/tracker/TrackerValues.h"
+#include "storage/Isbn.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,6 +114,39 @@ void MapGoodreads(TRow& row, const TColumns& columns, int line) {
     }
 }
 
+// A whole number within what a book can have; anything else is no value rather than a skipped row, since the
+// details are only a bonus beside the reading history.
+std::optional<int> Whole(const QString& text, int low, int high) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < low || value > high || value == 0)
+        return std::nullopt;
+    return value;
+}
+
+// As short as the seed schema's texts, so that a service's long field never refuses the book.
+QString Short(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.toUtf8().size() <= 255 ? trimmed : QString();
+}
+
+// The ISBN is kept only when its check digit holds: StoryGraph puts its own identifiers in the same column.
+void MapDetails(TRow& row, const TColumns& columns, int line, TKind kind) {
+    BookDetailsRec& details = row.Book.Details;
+    if (kind == TKind::Goodreads) {
+        details.Isbn = TIsbn::Parse(columns.Text(line, "ISBN13")).Isbn13();
+        if (details.Isbn.isEmpty())
+            details.Isbn = TIsbn::Parse(columns.Text(line, "ISBN")).Isbn13();
+        details.Pages = Whole(columns.Text(line, "Number of Pages"), 1, 100000);
+        details.Year = Whole(columns.Text(line, "Year Published"), -3000, 9999);
+        details.Publisher = Short(columns.Text(line, "Publisher"));
+        details.Format = Short(columns.Text(line, "Binding"));
+    } else {
+        details.Isbn = TIsbn::Parse(columns.Text(line, "ISBN/UID")).Isbn13();
+        details.Format = Short(columns.Text(line, "Format"));
+    }
+}
+
 void MapStoryGraph(TRow& row, const TColumns& columns, int line) {
     TrackerBookRec& book = row.Book;
     const TrackerValues::TName name =
@@ -197,8 +231,7 @@ TResult Map(const TWorkbook& book) {
             MapGoodreads(row, columns, line);
         else
             MapStoryGraph(row, columns, line);
-        // ISBN13, Number of Pages, Publisher, Year Published and Binding (StoryGraph: ISBN/UID, Format) are the
-        // book's details; they are read here once the library keeps details.
+        MapDetails(row, columns, line, result.Kind);
         CheckBounds(row);
         if (row.Reason.isEmpty())
             result.Books << row.Book;
