@@ -17,8 +17,8 @@ const QColor ValueColor(120, 118, 220);
 const QColor DetailColor(100, 100, 100);
 constexpr int TextPx = 13;
 // The column's width; titles and names longer than their room in it are cut with an ellipsis and shown whole in
-// their tool tip.
-constexpr int WidthPx = 290;
+// their tool tip. A year's count with its pages ("3 251 (2 036 342 стр.)") must leave its caption room.
+constexpr int WidthPx = 310;
 constexpr int SpacingPx = 10;
 constexpr int IndentPx = 12;
 const QString NoValue = QStringLiteral("—");

@@ -1,12 +1,16 @@
 #include "storage/ReadingGoal.h"
 
+#include <QLocale>
+
 TReadingGoal::TReadingGoal(int goal, int finished, QDate today) : FGoal(goal), FFinished(finished) {
     // Whole books only: on 1 January a goal of 50 expects none yet, on 31 December all of it.
     FExpected = int(qint64(goal) * today.dayOfYear() / today.daysInYear());
 }
 
 QString TReadingGoal::CountText() const {
-    return QStringLiteral("%1 из %2").arg(FFinished).arg(FGoal);
+    // Grouped as the other figures of the window ("3 251 из 5 000").
+    const QLocale locale;
+    return QStringLiteral("%1 из %2").arg(locale.toString(FFinished), locale.toString(FGoal));
 }
 
 QString TReadingGoal::Books(int n) {
@@ -28,6 +32,6 @@ QString TReadingGoal::PaceText() const {
     if (ahead == 0)
         return QStringLiteral("Точно по графику");
     if (ahead > 0)
-        return QStringLiteral("Опережение графика: %1 %2").arg(ahead).arg(Books(ahead));
-    return QStringLiteral("Отставание от графика: %1 %2").arg(-ahead).arg(Books(-ahead));
+        return QStringLiteral("Опережение графика: %1 %2").arg(QLocale().toString(ahead), Books(ahead));
+    return QStringLiteral("Отставание от графика: %1 %2").arg(QLocale().toString(-ahead), Books(-ahead));
 }
