@@ -51,47 +51,49 @@ QString NumberText(std::optional<int> value) {
 TBookDetailsPanel::TBookDetailsPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("DetailsPl"));
     setFrameShape(QFrame::StyledPanel);
+    // Made in the order of the rows, which is the order of the Tab key.
     IsbnEd = MakeEdit(this, QStringLiteral("IsbnEd"), 40);
     IsbnEd->setToolTip(QStringLiteral("ISBN-10 или ISBN-13, с дефисами или без"));
     YearEd = MakeEdit(this, QStringLiteral("YearEd"), 5);
-    PagesEd = MakeEdit(this, QStringLiteral("PagesEd"), 6);
     SeriesEd = MakeEdit(this, QStringLiteral("SeriesEd"), 255);
     SeriesNoEd = MakeEdit(this, QStringLiteral("SeriesNoEd"), 10);
     SeriesNoEd->setToolTip(QStringLiteral("Номер книги в серии, можно дробный: 2,5"));
-    PublisherEd = MakeEdit(this, QStringLiteral("PublisherEd"), 255);
     FormatCmb = new QComboBox(this);
     FormatCmb->setObjectName(QStringLiteral("FormatCmb"));
     FormatCmb->setEditable(true);
     FormatCmb->addItems(
         {QString(), QStringLiteral("бумажная"), QStringLiteral("электронная"), QStringLiteral("аудиокнига")});
+    PagesEd = MakeEdit(this, QStringLiteral("PagesEd"), 6);
+    PublisherEd = MakeEdit(this, QStringLiteral("PublisherEd"), 255);
     ShelfEd = MakeEdit(this, QStringLiteral("ShelfEd"), 255);
     // Room for "1200" and "12,5": the layout would squeeze the short fields to a digit and a half.
     for (QLineEdit* number : {YearEd, PagesEd, SeriesNoEd})
         number->setFixedWidth(56);
 
+    // The wide fields share one column, so that an ISBN written with hyphens and the longest format fit whole.
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     const auto label = [this](const QString& text) { return new QLabel(text, this); };
-    grid->addWidget(label(QStringLiteral("ISBN:")), 0, 0);
-    grid->addWidget(IsbnEd, 0, 1);
-    grid->addWidget(label(QStringLiteral("Год:")), 0, 2);
-    grid->addWidget(YearEd, 0, 3);
-    grid->addWidget(label(QStringLiteral("Страниц:")), 0, 4);
-    grid->addWidget(PagesEd, 0, 5);
-    grid->addWidget(label(QStringLiteral("Серия:")), 1, 0);
-    grid->addWidget(SeriesEd, 1, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("№:")), 1, 4);
-    grid->addWidget(SeriesNoEd, 1, 5);
-    grid->addWidget(label(QStringLiteral("Издательство:")), 2, 0);
-    grid->addWidget(PublisherEd, 2, 1, 1, 5);
-    grid->addWidget(label(QStringLiteral("Формат:")), 3, 0);
-    grid->addWidget(FormatCmb, 3, 1);
-    grid->addWidget(label(QStringLiteral("Полка:")), 3, 2);
-    grid->addWidget(ShelfEd, 3, 3, 1, 3);
-    grid->setColumnStretch(1, 3);
-    grid->setColumnStretch(5, 1);
+    int at = 0;
+    const auto row = [&](const QString& caption, QWidget* wide, const QString& numberCaption, QWidget* number) {
+        const int r = at++;
+        grid->addWidget(label(caption), r, 0);
+        if (!number) {
+            grid->addWidget(wide, r, 1, 1, 3);
+            return;
+        }
+        grid->addWidget(wide, r, 1);
+        grid->addWidget(label(numberCaption), r, 2);
+        grid->addWidget(number, r, 3);
+    };
+    row(QStringLiteral("ISBN:"), IsbnEd, QStringLiteral("Год:"), YearEd);
+    row(QStringLiteral("Серия:"), SeriesEd, QStringLiteral("№:"), SeriesNoEd);
+    row(QStringLiteral("Формат:"), FormatCmb, QStringLiteral("Страниц:"), PagesEd);
+    row(QStringLiteral("Издательство:"), PublisherEd, QString(), nullptr);
+    row(QStringLiteral("Полка:"), ShelfEd, QString(), nullptr);
+    grid->setColumnStretch(1, 1);
     FShown = Texts();
 }
 
