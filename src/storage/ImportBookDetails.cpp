@@ -21,6 +21,8 @@ namespace {
 
 // As long as any text of the seed schema's columns.
 constexpr int MaxTextBytes = 255;
+// Longer values are dropped unread; only a kept value padded with thousands of spaces is lost with them.
+constexpr int ReadBytes = 4096;
 
 const char* const MergeSQL =
     "INSERT INTO BookDetails (BookID, ISBN, Series, SeriesNo, Pages, Year, Publisher, Format, Shelf) "
@@ -146,6 +148,16 @@ void Merge(TStatement& merge, qint64 bookId, const BookDetailsRec& details) {
     merge.Run();
 }
 
+// A value far longer than any detail is left in the file rather than read and then dropped: a hostile source may
+// hold hundreds of megabytes in one cell.
+QByteArray DetailsSQL() {
+    QByteArray sql = "SELECT BookID";
+    for (const char* column : {"ISBN", "Series", "SeriesNo", "Pages", "Year", "Publisher", "Format", "Shelf"})
+        sql += QByteArray(", CASE WHEN length(CAST(") + column + " AS BLOB)) <= " + QByteArray::number(ReadBytes) +
+               " THEN " + column + " END";
+    return sql + " FROM BookDetails";
+}
+
 // The map is read once only when the source has details, so files without them cost nothing.
 QHash<qint64, qint64> ImportedBooks(TConnection& db) {
     QHash<qint64, qint64> books;
@@ -167,8 +179,7 @@ int Run(const QString& sourcePath, TConnection& db) {
     TSource source(sourcePath);
     if (!source.HasDetails())
         return 0;
-    TStatement rows(source.Handle(), "SELECT BookID, ISBN, Series, SeriesNo, Pages, Year, Publisher, Format, Shelf "
-                                     "FROM BookDetails");
+    TStatement rows(source.Handle(), DetailsSQL().constData());
     const QHash<qint64, qint64> books = ImportedBooks(db);
     db.StartTransaction();
     TStatement merge(db.Handle(), MergeSQL);

@@ -59,10 +59,14 @@ private slots:
             const qint64 war = source.Book(QStringLiteral("Война и мир"), tolstoy);
             const qint64 iliad = source.Book(QStringLiteral("Илиада"));
             source.Book(QStringLiteral("Без сведений"));
+            const qint64 huge = source.Book(QStringLiteral("Огромная серия"));
             QVERIFY(source.Exec(u"INSERT INTO BookDetails VALUES (%1, '9785171183660', 'Эпопея', 1, 1300, 1869, "
                                 "'Русский вестник', NULL, NULL)"_s.arg(war)));
             QVERIFY(source.Exec(u"INSERT INTO BookDetails VALUES (%1, '978-0-306-40615-9', 'Гомер', 2.5, -5, "
                                 "'давно', 'Наука', 'бумажная', NULL)"_s.arg(iliad)));
+            // A series of four megabytes is left behind unread; the rest of its row comes.
+            QVERIFY(source.Exec(u"INSERT INTO BookDetails VALUES (%1, NULL, replace(hex(zeroblob(1000000)), '0', "
+                                "'я'), NULL, 320, NULL, NULL, NULL, NULL)"_s.arg(huge)));
             QVERIFY(source.Exec(u"INSERT INTO BookDetails VALUES (999, '9780306406157', NULL, NULL, NULL, NULL, NULL, "
                                 "NULL, NULL)"_s));
         }
@@ -76,7 +80,8 @@ private slots:
         Import(SourcePath());
         QCOMPARE(Details(u"Война и мир"_s), u"9785441080163|Эпопея|1.0|1300|1869|Русский вестник"_s);
         QCOMPARE(Details(u"Илиада"_s), u"-|Гомер|2.5|-|-|Наука"_s);
-        QCOMPARE(FDb->CommittedCount(u"BookDetails"_s), 2);
+        QCOMPARE(Details(u"Огромная серия"_s), u"-|-|-|320|-|-"_s);
+        QCOMPARE(FDb->CommittedCount(u"BookDetails"_s), 3);
     }
 
     void sourceWithoutDetailsImportsItsBooks() {
