@@ -35,6 +35,15 @@ qint64 Count(const QString& path, const QString& table) {
     return count;
 }
 
+bool Damage(const QString& path) {
+    QByteArray bytes = FileBytes::Read(path);
+    if (bytes.size() <= 4096)
+        return false;
+    for (qsizetype i = 4096 + 100; i < bytes.size(); i += 7)
+        bytes[i] = char(0x5a);
+    return FileBytes::Write(path, bytes);
+}
+
 void Block(TConnection& db) {
     const QString folder = TBackups(db).Folder();
     QDir(folder).removeRecursively();

@@ -18,5 +18,8 @@ QStringList Reasons(TConnection& db);
 qint64 Count(const QString& path, const QString& table);
 // Puts a file where the backups folder should be, so that no copy can be made.
 void Block(TConnection& db);
+// Writes garbage over every page after the first, the header left whole, as a failing disk might; false when the
+// file is too small to hold the tables or cannot be rewritten. Safe on any thread.
+bool Damage(const QString& path);
 
 } // namespace BackupFiles
