@@ -2,6 +2,7 @@
 
 #include "FileBytes.h"
 #include "storage/Backups.h"
+#include "storage/DM.h"
 
 #include <QDir>
 #include <QTest>
@@ -10,6 +11,9 @@
 namespace BackupFiles {
 
 QList<TBackupEntry> Made(TConnection& db) {
+    // As the user finds the folder a moment later: a copy still under check is waited for.
+    if (TDM::Exists())
+        TDM::Instance().BackupCheck.Wait();
     return TBackups(db).List();
 }
 

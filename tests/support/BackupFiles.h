@@ -10,7 +10,7 @@ class TConnection;
 // What the backups folder beside a test's database holds, for the tests of the changes that copy it first.
 namespace BackupFiles {
 
-// The copies, newest first.
+// The copies, newest first, once the data module's check thread is done.
 QList<TBackupEntry> Made(TConnection& db);
 // The reasons of the copies, newest first.
 QStringList Reasons(TConnection& db);
