@@ -1,6 +1,7 @@
 #include "extras/BackupsFm.h"
 
 #include "output/CloseKeys.h"
+#include "output/DatabaseReplaced.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
 #include "shell/HelpLauncher.h"
@@ -44,7 +45,7 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
 
 TBackups Backups() {
     DBOperations::RequireDatabase();
-    return TBackups(TDM::Instance().DB);
+    return TBackups(TDM::Instance().DB, &TDM::Instance().BackupCheck);
 }
 
 // Makes the user wait with a busy cursor for as long as the scope lasts.
@@ -76,7 +77,9 @@ void TBackupsFm::BuildLayout() {
     BackupsTb->setSelectionMode(QAbstractItemView::SingleSelection);
     BackupsTb->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BackupsTb->verticalHeader()->hide();
-    BackupsTb->horizontalHeader()->setSectionResizeMode(ReasonCol, QHeaderView::Stretch);
+    // Every column as wide as its texts, so that no reason is cut; a narrow window scrolls instead.
+    BackupsTb->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    BackupsTb->horizontalHeader()->setStretchLastSection(true);
     BackupsTb->horizontalHeader()->setHighlightSections(false);
 
     FolderLbl = new QLabel(this);
@@ -113,6 +116,7 @@ void TBackupsFm::BindSlots() {
     ErrorHandler::Connect(OpenFolderBtn, &QPushButton::clicked, this, &TBackupsFm::OpenFolderBtnClick);
     ErrorHandler::Connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
     ErrorHandler::Connect(BackupsTb, &QTableWidget::itemSelectionChanged, this, &TBackupsFm::UpdateButtons);
+    ErrorHandler::Connect(&TDM::Instance().BackupCheck, &TBackupCheck::Finished, this, &TBackupsFm::BackupChecked);
 }
 
 void TBackupsFm::showEvent(QShowEvent* event) {
@@ -181,14 +185,23 @@ void TBackupsFm::UpdateButtons() {
 }
 
 void TBackupsFm::CreateBtnClick() {
-    TBackups backups = Backups();
-    QString path;
-    {
-        const TWaitCursor wait;
-        path = backups.Make(TBackups::Manual(), Settings().BackupsKeep);
-    }
-    Refresh(path);
-    StatusLbl->setText(QStringLiteral("Копия создана: %1").arg(QFileInfo(path).fileName()));
+    // The copy is made now; its check runs on while the user works, and the list shows it once it passed.
+    const QString path = Backups().Start(TBackups::Manual(), Settings().BackupsKeep);
+    ShowStatus(QStringLiteral("Копия «%1» сделана и проверяется…").arg(QFileInfo(path).completeBaseName()));
+}
+
+void TBackupsFm::BackupChecked(const QString& path, const QString& problem) {
+    if (!isVisible())
+        return;
+    Refresh(problem.isEmpty() ? path : CurrentPath());
+    ShowStatus(problem.isEmpty() ? QStringLiteral("Копия создана: %1").arg(QFileInfo(path).fileName())
+                                 : QStringLiteral("Копия не прошла проверку и удалена. %1").arg(problem));
+}
+
+void TBackupsFm::ShowStatus(const QString& text) {
+    StatusLbl->setText(text);
+    // Seen before a wait that follows, not after it.
+    StatusLbl->repaint();
 }
 
 void TBackupsFm::RestoreBtnClick() {
@@ -197,7 +210,16 @@ void TBackupsFm::RestoreBtnClick() {
         return;
     TBackups backups = Backups();
     // Checked before the question, so that the user is not asked about a copy that cannot be used.
-    if (const QString problem = BackupCopy::Check(path); !problem.isEmpty()) {
+    QString problem;
+    {
+        ShowStatus(QStringLiteral("Проверка копии…"));
+        const TWaitCursor wait;
+        // A copy still under check may be the one chosen, or rotate it away.
+        TDM::Instance().BackupCheck.Wait();
+        problem = BackupCopy::Check(path);
+        StatusLbl->clear();
+    }
+    if (!problem.isEmpty()) {
         TDialogService::Instance().Message(windowTitle(),
                                            QStringLiteral("Эту копию восстановить нельзя.\n%1").arg(problem),
                                            TDialogService::Icon::Warning);
@@ -215,13 +237,7 @@ void TBackupsFm::RestoreBtnClick() {
         {QStringLiteral("Восстановить"), QStringLiteral("Отмена")}, 1, 1);
     if (answer != 0)
         return;
-    QString saved;
-    {
-        const TWaitCursor wait;
-        saved = backups.Restore(path, Settings().BackupsKeep);
-        // The temporary work tables of the lists and the transfers went with the old connection.
-        DBOperations::CreateWorkTables();
-    }
+    const QString saved = Restore(backups, path);
     Refresh(saved);
     const BackupCopy::TContents now = BackupCopy::Contents(TDM::Instance().DB.DatabaseName());
     const QString summary = QStringLiteral("База данных восстановлена из копии от %1 (%2): книг %3, записей журнала "
@@ -230,6 +246,27 @@ void TBackupsFm::RestoreBtnClick() {
                                      QFileInfo(saved).fileName());
     StatusLbl->setText(summary);
     TDialogService::Instance().Message(QStringLiteral("Восстановление"), summary, TDialogService::Icon::Information);
+}
+
+QString TBackupsFm::Restore(TBackups& backups, const QString& path) {
+    QString saved;
+    {
+        // The chosen copy is checked once more as staged and the current database copied and checked: a second
+        // or so on a large library, which the user waits for.
+        ShowStatus(QStringLiteral("Восстановление…"));
+        const TWaitCursor wait;
+        try {
+            saved = backups.Restore(path, Settings().BackupsKeep);
+        } catch (...) {
+            StatusLbl->clear();
+            throw;
+        }
+        // The temporary work tables of the lists and the transfers went with the old connection.
+        DBOperations::CreateWorkTables();
+    }
+    // Every window on screen shows the restored library now, not when it is next activated.
+    TDatabaseReplaced::Instance().Announce();
+    return saved;
 }
 
 void TBackupsFm::OpenFolderBtnClick() {
