@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -77,9 +79,9 @@ void TBackupsFm::BuildLayout() {
     BackupsTb->setSelectionMode(QAbstractItemView::SingleSelection);
     BackupsTb->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BackupsTb->verticalHeader()->hide();
-    // Every column as wide as its texts, so that no reason is cut; a narrow window scrolls instead.
+    // The figures as wide as their texts; the reason takes the rest, never less than its longest text (FitColumns).
     BackupsTb->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    BackupsTb->horizontalHeader()->setStretchLastSection(true);
+    BackupsTb->horizontalHeader()->setSectionResizeMode(ReasonCol, QHeaderView::Stretch);
     BackupsTb->horizontalHeader()->setHighlightSections(false);
 
     FolderLbl = new QLabel(this);
@@ -137,7 +139,7 @@ void TBackupsFm::Refresh(const QString& path) {
     const QList<TBackupEntry> entries = backups.List();
     for (const TBackupEntry& entry : entries)
         AddRow(entry);
-    BackupsTb->resizeColumnsToContents();
+    FitColumns();
     int current = 0;
     for (int row = 0; row < BackupsTb->rowCount(); ++row)
         if (BackupsTb->item(row, DateCol)->data(PathRole).toString() == path)
@@ -169,6 +171,17 @@ void TBackupsFm::AddRow(const TBackupEntry& entry) {
             BackupsTb->setItem(row, column, unknown);
         }
     }
+}
+
+void TBackupsFm::FitColumns() {
+    const QHeaderView* header = BackupsTb->horizontalHeader();
+    // The table's own measure of its cells, public on the base.
+    const QAbstractItemView* view = BackupsTb;
+    int needed = 2 * BackupsTb->frameWidth() + BackupsTb->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < ColumnCount; ++column)
+        needed += std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    // The window cannot be made so narrow that a reason is cut.
+    BackupsTb->setMinimumWidth(needed);
 }
 
 QString TBackupsFm::CurrentPath() const {

@@ -35,6 +35,7 @@ private:
     void BuildLayout();
     void BindSlots();
     void AddRow(const TBackupEntry& entry);
+    void FitColumns();
     void CreateBtnClick();
     void RestoreBtnClick();
     QString Restore(TBackups& backups, const QString& path);
