@@ -1,7 +1,9 @@
-// A backup of a library as the program makes it (online copy, flushed to the disk, checked, renamed, rotated),
-// its parts, the test of "nothing changed", and a restore, beside the sqlite3 shell's ".backup" of the same file
-// in the same run.
+// A backup of a library as the program makes it before a bulk change: what the user waits for (the online copy on
+// the interface thread) and the whole of it (flushed, integrity_check, renamed, rotated on the check thread), then
+// a copy made and checked before the call returns, its parts, the test of "nothing changed", and a restore, beside
+// the sqlite3 shell's ".backup" of the same file in the same run.
 #include "BenchTools.h"
+#include "storage/BackupCheck.h"
 #include "storage/BackupCopy.h"
 #include "storage/Backups.h"
 #include "storage/Connection.h"
@@ -9,29 +11,48 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sqlite3.h>
+#include <vector>
 
 namespace {
 
 void Print(const char* what, double ms) {
-    std::printf("%-58s %9.1f ms\n", what, ms);
+    std::printf("%-62s %9.1f ms\n", what, ms);
 }
 
-// The floor in this process: SQLite's online backup in one step, not flushed and not checked.
-double PlainBackupMs(int runs, sqlite3* source, const QString& target) {
-    return BenchTools::MedianMs(runs, [&] {
-        QFile::remove(target);
-        sqlite3* copy = nullptr;
-        sqlite3_open(target.toUtf8().constData(), &copy);
-        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
-        sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        sqlite3_close(copy);
-    });
+struct TStartTimes {
+    double WaitedMs = 0;
+    double WholeMs = 0;
+    int Failed = 0;
+};
+
+// Each run makes a copy of its own (the rotation keeps all of them, so none is a cached no-op) and waits for its
+// check before the next, so that the two times are of one copy.
+TStartTimes TimeStart(int runs, TBackups& backups, TBackupCheck& check) {
+    std::vector<double> waited;
+    std::vector<double> whole;
+    TStartTimes times;
+    const QMetaObject::Connection counting =
+        QObject::connect(&check, &TBackupCheck::Finished, [&times](const QString&, const QString& problem) {
+            if (!problem.isEmpty())
+                ++times.Failed;
+        });
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        backups.Start(QStringLiteral("перед импортом"), 3 * runs + 1);
+        waited.push_back(double(timer.nsecsElapsed()) / 1e6);
+        check.Wait();
+        whole.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    QObject::disconnect(counting);
+    times.WaitedMs = BenchTools::MedianOf(waited);
+    times.WholeMs = BenchTools::MedianOf(whole);
+    return times;
 }
 
 } // namespace
@@ -44,23 +65,19 @@ int main(int argc, char** argv) {
         return 2;
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("DB.sqlite"));
-    if (!QFile::copy(library, database)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(library));
+    if (!BenchTools::CopyLibrary(library, database))
         return 1;
-    }
-    std::printf("library %s, %.1f MiB, %d runs (medians)\n", qPrintable(library),
-                double(QFileInfo(database).size()) / (1024 * 1024), runs);
+    std::printf("library %s, %.1f MiB, %d runs (medians), load average %s\n", qPrintable(library),
+                double(QFileInfo(database).size()) / (1024 * 1024), runs, qPrintable(BenchTools::LoadAverage()));
 
     TConnection db;
     db.SetDatabaseName(database);
     db.Open();
+    TBackupCheck check;
+    TBackups background(db, &check);
+    const TStartTimes started = TimeStart(runs, background, check);
     TBackups backups(db);
-    // Every run makes a copy of its own: the rotation keeps all of them, so none is a cached no-op.
-    int made = 0;
-    const double makeMs = BenchTools::MedianMs(runs, [&] {
-        backups.Make(QStringLiteral("вручную"), runs + 1);
-        ++made;
-    });
+    const double makeMs = BenchTools::MedianMs(runs, [&] { backups.Make(QStringLiteral("вручную"), 3 * runs + 1); });
     const QString target = dir.filePath(QStringLiteral("copy.sqlite"));
     const double copyMs = BenchTools::MedianMs(runs, [&] {
         QFile::remove(target);
@@ -70,7 +87,7 @@ int main(int argc, char** argv) {
         if (!BackupCopy::Check(target).isEmpty())
             std::fprintf(stderr, "the copy failed its check\n");
     });
-    const double plainMs = PlainBackupMs(runs, db.Handle(), target);
+    const double plainMs = BenchTools::SQLiteBackupMs(runs, db.Handle(), target);
     const double shellMs = BenchTools::ShellMedianMs(
         runs, database, QStringLiteral(".backup '%1'").arg(dir.filePath(QStringLiteral("shell.sqlite"))));
 
@@ -85,20 +102,25 @@ int main(int argc, char** argv) {
         digest = hash.result();
     });
 
+    const int made = int(backups.List().size());
     const QString restoreFrom = backups.List().constLast().Path;
     const double restoreMs =
         BenchTools::MedianMs(runs, [&] { backups.Restore(restoreFrom, backups.List().size() + 2); });
 
-    Print("Make: copy, flush, integrity_check, rename, rotate", makeMs);
+    Print("Start, what the user waits for: the copy on this thread", started.WaitedMs);
+    Print("Start, whole: + flush, integrity_check, rename, rotate (thread)", started.WholeMs);
+    Print("Make, all before it returns (restore's copy, no thread)", makeMs);
     Print("  of which the copy flushed to the disk", copyMs);
     Print("  of which integrity_check and the four tables", checkMs);
     Print("floor: sqlite3_backup in one step, this process", plainMs);
     Print("floor: sqlite3 shell .backup (process start included)", shellMs);
-    std::printf("Make / shell .backup = %.2f\n", shellMs > 0 ? makeMs / shellMs : -1.0);
+    std::printf("waited / shell .backup = %.2f, whole / shell .backup = %.2f, Make / shell .backup = %.2f\n",
+                shellMs > 0 ? started.WaitedMs / shellMs : -1.0, shellMs > 0 ? started.WholeMs / shellMs : -1.0,
+                shellMs > 0 ? makeMs / shellMs : -1.0);
     Print("'nothing changed' test (header counter, size, mtime)", unchangedMs);
     Print("  alternative: SHA-1 of the whole file", hashMs);
     Print("Restore: check, stage, copy of the current, rename, reopen", restoreMs);
-    std::printf("copies made %d, unchanged after the last %s, digest %s\n", made, unchanged ? "yes" : "no",
-                digest.toHex().left(12).constData());
+    std::printf("copies made %d (failed checks %d), unchanged after the last %s, digest %s\n", made, started.Failed,
+                unchanged ? "yes" : "no", digest.toHex().left(12).constData());
     return 0;
 }

@@ -148,6 +148,37 @@ double ShellMedianMs(int runs, const QString& file, const QString& sql) {
     });
 }
 
+double MedianOf(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool CopyLibrary(const QString& library, const QString& target) {
+    QFile::remove(target);
+    if (QFile::copy(library, target))
+        return true;
+    std::fprintf(stderr, "cannot copy %s to %s\n", qPrintable(library), qPrintable(target));
+    return false;
+}
+
+double SQLiteBackupMs(int runs, sqlite3* source, const QString& target) {
+    return MedianMs(runs, [&] {
+        QFile::remove(target);
+        sqlite3* copy = nullptr;
+        sqlite3_open(target.toUtf8().constData(), &copy);
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+        if (backup) {
+            sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+        } else {
+            std::fprintf(stderr, "backup: %s\n", sqlite3_errmsg(copy));
+        }
+        sqlite3_close(copy);
+    });
+}
+
 QString LoadAverage() {
     QFile file(QStringLiteral("/proc/loadavg"));
     if (!file.open(QIODevice::ReadOnly))

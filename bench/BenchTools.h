@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
+
+struct sqlite3;
 
 namespace BenchTools {
 // The library file (made absolute) and the run count (default 5) from "PROGRAM LIBRARY.sqlite [runs]"; false
@@ -22,6 +25,13 @@ double SQLiteReadingValuesMs(int runs, const QString& file, const QString& sql);
 // Median time in ms for the sqlite3 shell, with the program's cache settings, to run sql on file with its output thrown
 // away; -1 without a shell.
 double ShellMedianMs(int runs, const QString& file, const QString& sql);
+// The median of times already taken (in any unit); 0 for none.
+double MedianOf(std::vector<double> values);
+// Copies a library file for a bench to work on, so the file named is never changed; false after saying why.
+bool CopyLibrary(const QString& library, const QString& target);
+// Median time in ms of SQLite's online backup of source's main database into a new file at target, in one step,
+// neither flushed nor checked: the least any copy of a database in use costs in this process.
+double SQLiteBackupMs(int runs, sqlite3* source, const QString& target);
 // The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them; the machine is shared.
 QString LoadAverage();
 } // namespace BenchTools

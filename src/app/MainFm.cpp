@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -71,6 +72,7 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
     ConnectGrid();
     FList = std::make_unique<TListWindow>(*this, *ListQr, *FBuilder);
     FList->SetBeforeOpen([this] { RefreshAuthorNames(); });
+    ErrorHandler::Connect(&TDM::Instance().BackupCheck, &TBackupCheck::Finished, this, &TMainFm::BackupChecked);
     ErrorHandler::Guard([this] { FormCreate(); });
     CreateAuxiliaryWindows();
     // The journal takes the keys from the start: Down, Delete and Enter act on its rows.
@@ -297,10 +299,20 @@ void TMainFm::MakeDailyBackup() {
     // A copy that cannot be made is logged and the program starts all the same; a locked or unwritable database is
     // reported once by what needs it, and every bulk change asks before it goes on without a copy.
     try {
-        TBackups(TDM::Instance().DB).MakeDaily(Settings().BackupsKeep);
+        TBackups(TDM::Instance().DB, &TDM::Instance().BackupCheck).MakeDaily(Settings().BackupsKeep);
     } catch (const EBackupError& e) {
         ErrorHandler::Log(e);
     }
+}
+
+void TMainFm::BackupChecked(const QString& path, const QString& problem) {
+    if (problem.isEmpty())
+        return;
+    // The change it was made for has gone on: told without a box in the way, and no copy counts as the last one.
+    ErrorHandler::Log(EBackupError(problem));
+    ShowMessage(QStringLiteral("Резервная копия «%1» не прошла проверку и удалена; следующее массовое изменение "
+                               "сделает новую. Подробности в журнале ошибок.")
+                    .arg(QFileInfo(path).completeBaseName()));
 }
 
 void TMainFm::OpenJournal() {

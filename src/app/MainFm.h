@@ -79,6 +79,7 @@ private:
 
     void FormCreate();
     void MakeDailyBackup();
+    void BackupChecked(const QString& path, const QString& problem);
     void OpenJournal();
     void ListQrAfterOpen();
     void ListQrAfterScroll();

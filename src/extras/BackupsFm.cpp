@@ -1,6 +1,7 @@
 #include "extras/BackupsFm.h"
 
 #include "output/CloseKeys.h"
+#include "output/DatabaseReplaced.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
 #include "shell/HelpLauncher.h"
@@ -19,8 +20,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -44,7 +47,7 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
 
 TBackups Backups() {
     DBOperations::RequireDatabase();
-    return TBackups(TDM::Instance().DB);
+    return TBackups(TDM::Instance().DB, &TDM::Instance().BackupCheck);
 }
 
 // Makes the user wait with a busy cursor for as long as the scope lasts.
@@ -76,6 +79,8 @@ void TBackupsFm::BuildLayout() {
     BackupsTb->setSelectionMode(QAbstractItemView::SingleSelection);
     BackupsTb->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BackupsTb->verticalHeader()->hide();
+    // The figures as wide as their texts; the reason takes the rest, never less than its longest text (FitColumns).
+    BackupsTb->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     BackupsTb->horizontalHeader()->setSectionResizeMode(ReasonCol, QHeaderView::Stretch);
     BackupsTb->horizontalHeader()->setHighlightSections(false);
 
@@ -113,6 +118,7 @@ void TBackupsFm::BindSlots() {
     ErrorHandler::Connect(OpenFolderBtn, &QPushButton::clicked, this, &TBackupsFm::OpenFolderBtnClick);
     ErrorHandler::Connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
     ErrorHandler::Connect(BackupsTb, &QTableWidget::itemSelectionChanged, this, &TBackupsFm::UpdateButtons);
+    ErrorHandler::Connect(&TDM::Instance().BackupCheck, &TBackupCheck::Finished, this, &TBackupsFm::BackupChecked);
 }
 
 void TBackupsFm::showEvent(QShowEvent* event) {
@@ -133,7 +139,7 @@ void TBackupsFm::Refresh(const QString& path) {
     const QList<TBackupEntry> entries = backups.List();
     for (const TBackupEntry& entry : entries)
         AddRow(entry);
-    BackupsTb->resizeColumnsToContents();
+    FitColumns();
     int current = 0;
     for (int row = 0; row < BackupsTb->rowCount(); ++row)
         if (BackupsTb->item(row, DateCol)->data(PathRole).toString() == path)
@@ -167,6 +173,17 @@ void TBackupsFm::AddRow(const TBackupEntry& entry) {
     }
 }
 
+void TBackupsFm::FitColumns() {
+    const QHeaderView* header = BackupsTb->horizontalHeader();
+    // The table's own measure of its cells, public on the base.
+    const QAbstractItemView* view = BackupsTb;
+    int needed = 2 * BackupsTb->frameWidth() + BackupsTb->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < ColumnCount; ++column)
+        needed += std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    // The window cannot be made so narrow that a reason is cut.
+    BackupsTb->setMinimumWidth(needed);
+}
+
 QString TBackupsFm::CurrentPath() const {
     const int row = BackupsTb->currentRow();
     const QTableWidgetItem* item = row >= 0 ? BackupsTb->item(row, DateCol) : nullptr;
@@ -181,14 +198,23 @@ void TBackupsFm::UpdateButtons() {
 }
 
 void TBackupsFm::CreateBtnClick() {
-    TBackups backups = Backups();
-    QString path;
-    {
-        const TWaitCursor wait;
-        path = backups.Make(TBackups::Manual(), Settings().BackupsKeep);
-    }
-    Refresh(path);
-    StatusLbl->setText(QStringLiteral("Копия создана: %1").arg(QFileInfo(path).fileName()));
+    // The copy is made now; its check runs on while the user works, and the list shows it once it passed.
+    const QString path = Backups().Start(TBackups::Manual(), Settings().BackupsKeep);
+    ShowStatus(QStringLiteral("Копия «%1» сделана и проверяется…").arg(QFileInfo(path).completeBaseName()));
+}
+
+void TBackupsFm::BackupChecked(const QString& path, const QString& problem) {
+    if (!isVisible())
+        return;
+    Refresh(problem.isEmpty() ? path : CurrentPath());
+    ShowStatus(problem.isEmpty() ? QStringLiteral("Копия создана: %1").arg(QFileInfo(path).fileName())
+                                 : QStringLiteral("Копия не прошла проверку и удалена. %1").arg(problem));
+}
+
+void TBackupsFm::ShowStatus(const QString& text) {
+    StatusLbl->setText(text);
+    // Seen before a wait that follows, not after it.
+    StatusLbl->repaint();
 }
 
 void TBackupsFm::RestoreBtnClick() {
@@ -197,7 +223,16 @@ void TBackupsFm::RestoreBtnClick() {
         return;
     TBackups backups = Backups();
     // Checked before the question, so that the user is not asked about a copy that cannot be used.
-    if (const QString problem = BackupCopy::Check(path); !problem.isEmpty()) {
+    QString problem;
+    {
+        ShowStatus(QStringLiteral("Проверка копии…"));
+        const TWaitCursor wait;
+        // A copy still under check may be the one chosen, or rotate it away.
+        TDM::Instance().BackupCheck.Wait();
+        problem = BackupCopy::Check(path);
+        StatusLbl->clear();
+    }
+    if (!problem.isEmpty()) {
         TDialogService::Instance().Message(windowTitle(),
                                            QStringLiteral("Эту копию восстановить нельзя.\n%1").arg(problem),
                                            TDialogService::Icon::Warning);
@@ -215,13 +250,7 @@ void TBackupsFm::RestoreBtnClick() {
         {QStringLiteral("Восстановить"), QStringLiteral("Отмена")}, 1, 1);
     if (answer != 0)
         return;
-    QString saved;
-    {
-        const TWaitCursor wait;
-        saved = backups.Restore(path, Settings().BackupsKeep);
-        // The temporary work tables of the lists and the transfers went with the old connection.
-        DBOperations::CreateWorkTables();
-    }
+    const QString saved = Restore(backups, path);
     Refresh(saved);
     const BackupCopy::TContents now = BackupCopy::Contents(TDM::Instance().DB.DatabaseName());
     const QString summary = QStringLiteral("База данных восстановлена из копии от %1 (%2): книг %3, записей журнала "
@@ -230,6 +259,27 @@ void TBackupsFm::RestoreBtnClick() {
                                      QFileInfo(saved).fileName());
     StatusLbl->setText(summary);
     TDialogService::Instance().Message(QStringLiteral("Восстановление"), summary, TDialogService::Icon::Information);
+}
+
+QString TBackupsFm::Restore(TBackups& backups, const QString& path) {
+    QString saved;
+    {
+        // The chosen copy is checked once more as staged and the current database copied and checked: a second
+        // or so on a large library, which the user waits for.
+        ShowStatus(QStringLiteral("Восстановление…"));
+        const TWaitCursor wait;
+        try {
+            saved = backups.Restore(path, Settings().BackupsKeep);
+        } catch (...) {
+            StatusLbl->clear();
+            throw;
+        }
+        // The temporary work tables of the lists and the transfers went with the old connection.
+        DBOperations::CreateWorkTables();
+    }
+    // Every window on screen shows the restored library now, not when it is next activated.
+    TDatabaseReplaced::Instance().Announce();
+    return saved;
 }
 
 void TBackupsFm::OpenFolderBtnClick() {

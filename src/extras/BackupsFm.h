@@ -5,6 +5,7 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TBackups;
 struct TBackupEntry;
 
 // The backup copies of the database: what each holds, a copy made on request, a copy put back in place of the
@@ -34,8 +35,12 @@ private:
     void BuildLayout();
     void BindSlots();
     void AddRow(const TBackupEntry& entry);
+    void FitColumns();
     void CreateBtnClick();
     void RestoreBtnClick();
+    QString Restore(TBackups& backups, const QString& path);
+    void BackupChecked(const QString& path, const QString& problem);
+    void ShowStatus(const QString& text);
     void OpenFolderBtnClick();
     void UpdateButtons();
 };

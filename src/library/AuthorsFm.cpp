@@ -3,6 +3,7 @@
 #include "library/LibraryQueries.h"
 #include "output/CloseKeys.h"
 #include "output/DBGrid.h"
+#include "output/DatabaseReplaced.h"
 #include "output/FilterEdit.h"
 #include "output/GridHelpers.h"
 #include "output/Icons.h"
@@ -70,6 +71,10 @@ TAuthorsFm::TAuthorsFm(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     BindKeys();
     BindSlots();
+    ErrorHandler::Connect(&TDatabaseReplaced::Instance(), &TDatabaseReplaced::Replaced, this, [this] {
+        if (isVisible())
+            OpenAuthors();
+    });
     AuthorsQr->SetSQL(FBuilder->GetSQL());
     // The list takes the focus at first; the filter field would lose its placeholder on entry.
     AuthorsTb->setFocus();

@@ -1,6 +1,7 @@
 #include "output/ListWindow.h"
 
 #include "output/DBGrid.h"
+#include "output/DatabaseReplaced.h"
 #include "output/TomeStorage.h"
 #include "shell/ErrorHandler.h"
 #include "storage/DBOperations.h"
@@ -15,6 +16,11 @@
 TListWindow::TListWindow(QWidget& window, TDataSet& query, TSQLGen& builder)
     : FWindow(window), FQuery(query), FBuilder(builder) {
     FWindow.installEventFilter(this);
+    // As if the user came back to it: the window's own refills run too (the lists window's work tables).
+    ErrorHandler::Connect(&TDatabaseReplaced::Instance(), &TDatabaseReplaced::Replaced, this, [this] {
+        if (FWindow.isVisible())
+            Activate();
+    });
 }
 
 TListWindow::~TListWindow() = default;

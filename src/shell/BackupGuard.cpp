@@ -23,7 +23,8 @@ bool Ask(const QString& reason, const std::function<void(TBackups&)>& copy) {
         struct TCursorBack {
             ~TCursorBack() { QApplication::restoreOverrideCursor(); }
         } cursorBack;
-        TBackups backups(db);
+        // Only the copy itself is waited for; its check runs on, and a failure is reported when it comes.
+        TBackups backups(db, &TDM::Instance().BackupCheck);
         copy(backups);
         return true;
     } catch (const ETomeError& e) {

@@ -66,7 +66,7 @@ QStringList Column(sqlite3* db, const char* sql, int& code) {
     throw EBackupError(QStringLiteral("Резервная копия «%1» не сделана: %2").arg(Shown(target), cause));
 }
 
-void CopyInto(sqlite3* source, const QString& target, const std::function<void(int, int)>& progress) {
+void CopyInto(sqlite3* source, const QString& target, const std::function<void(int, int)>& progress, Flush flush) {
     if (QFileInfo::exists(target))
         throw EBackupError(QStringLiteral("Резервная копия «%1» не сделана: такой файл уже есть").arg(Shown(target)));
     int code = SQLITE_OK;
@@ -99,6 +99,8 @@ void CopyInto(sqlite3* source, const QString& target, const std::function<void(i
     }
     if (code != SQLITE_DONE)
         Fail(target, cause);
+    if (flush == Flush::Later)
+        return;
     try {
         SyncFile(target);
     } catch (const EBackupError& e) {
@@ -108,15 +110,15 @@ void CopyInto(sqlite3* source, const QString& target, const std::function<void(i
 
 } // namespace
 
-void Copy(sqlite3* source, const QString& target, const std::function<void(int, int)>& progress) {
-    CopyInto(source, target, progress);
+void Copy(sqlite3* source, const QString& target, const std::function<void(int, int)>& progress, Flush flush) {
+    CopyInto(source, target, progress, flush);
 }
 
 void CopyFile(const QString& source, const QString& target) {
     TFileHandle from(source, SQLITE_OPEN_READONLY);
     if (!from.Opened())
         throw EBackupError(TConnection::ErrorText(from.Code(), from.Error(), source));
-    CopyInto(from.Db(), target, {});
+    CopyInto(from.Db(), target, {}, Flush::Now);
 }
 
 QString Check(const QString& path) {

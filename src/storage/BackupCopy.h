@@ -18,10 +18,15 @@ struct TContents {
 // Pages copied per step: small enough that a caller can repaint between steps, large enough to cost nothing.
 constexpr int PagesPerStep = 4096;
 
+// Whether a copy is forced to the disk before Copy returns, or later by the caller (with SyncFile, off the
+// interface thread).
+enum class Flush { Now, Later };
+
 // Copies the main database of source into a new file at target (which must not exist) and flushes it to the disk.
 // progress, when given, gets the remaining and total pages after each step. Throws EBackupError naming target; a
 // failed copy leaves no file behind.
-void Copy(sqlite3* source, const QString& target, const std::function<void(int, int)>& progress = {});
+void Copy(sqlite3* source, const QString& target, const std::function<void(int, int)>& progress = {},
+          Flush flush = Flush::Now);
 // The same from a file: opened read-only, never changed.
 void CopyFile(const QString& source, const QString& target);
 // Empty when the file is a sound database of this program: integrity_check passes and the four tables are there.

@@ -1,5 +1,6 @@
 #include "storage/Backups.h"
 
+#include "storage/BackupCheck.h"
 #include "storage/BackupCopy.h"
 #include "storage/Connection.h"
 #include "storage/SystemErrorText.h"
@@ -33,7 +34,13 @@ void Rename(const QString& from, const QString& to) {
 
 } // namespace
 
-TBackups::TBackups(TConnection& db) : FDb(db), FClock([] { return QDateTime::currentDateTime(); }) {}
+TBackups::TBackups(TConnection& db, TBackupCheck* check)
+    : FDb(db), FCheck(check), FClock([] { return QDateTime::currentDateTime(); }) {}
+
+void TBackups::WaitForCheck() const {
+    if (FCheck)
+        FCheck->Wait();
+}
 
 QString TBackups::FolderOf(const QString& databasePath) {
     return QFileInfo(databasePath).absolutePath() + QStringLiteral("/Backups");
@@ -48,8 +55,12 @@ QString TBackups::Folder() const {
 }
 
 QList<TBackupEntry> TBackups::List() const {
+    return ListIn(Folder());
+}
+
+QList<TBackupEntry> TBackups::ListIn(const QString& folder) {
     QList<TBackupEntry> entries;
-    const QFileInfoList files = QDir(Folder()).entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files);
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files);
     for (const QFileInfo& file : files)
         if (auto entry = TBackupEntry::Parse(file))
             entries << *entry;
@@ -79,33 +90,60 @@ QString TBackups::FreeName(const QString& reason) const {
 }
 
 QString TBackups::Make(const QString& reason, int keep) {
+    return Begin(reason, keep, false);
+}
+
+QString TBackups::Start(const QString& reason, int keep) {
+    return Begin(reason, keep, FCheck != nullptr);
+}
+
+QString TBackups::Begin(const QString& reason, int keep, bool inBackground) {
+    // The running check first: its copy is not yet a leftover, and its note tells whether this one is needed.
+    WaitForCheck();
     EnsureFolder();
     RemoveLeftovers();
     const QString path = FreeName(reason);
-    const QString part = path + PartSuffix;
     // Written under another name and renamed when whole and checked, so that a copy in the list is always sound.
-    BackupCopy::Copy(FDb.Handle(), part);
-    if (const QString problem = BackupCopy::Check(part); !problem.isEmpty()) {
-        QFile::remove(part);
-        throw EBackupError(QStringLiteral("Резервная копия «%1» не прошла проверку: %2").arg(Shown(path), problem));
+    TFinish finish{path + PartSuffix, path, Folder(), keep, QString(), FBeforeCheck};
+    BackupCopy::Copy(FDb.Handle(), finish.Part, {}, BackupCopy::Flush::Later);
+    // Taken now: the bulk change that asked for the copy starts as soon as this returns.
+    finish.Signature = Signature();
+    if (inBackground) {
+        FCheck->Start(path, [finish] { return Finish(finish); });
+        return path;
     }
-    try {
-        Rename(part, path);
-        BackupCopy::SyncFolder(Folder());
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    WriteSignature(path);
-    Rotate(keep, path);
+    if (const QString problem = Finish(finish); !problem.isEmpty())
+        throw EBackupError(problem);
     return path;
 }
 
+QString TBackups::Finish(const TFinish& finish) {
+    try {
+        if (finish.BeforeCheck)
+            finish.BeforeCheck(finish.Part);
+        BackupCopy::SyncFile(finish.Part);
+        if (const QString problem = BackupCopy::Check(finish.Part); !problem.isEmpty())
+            throw EBackupError(
+                QStringLiteral("Резервная копия «%1» не прошла проверку: %2").arg(Shown(finish.Path), problem));
+        Rename(finish.Part, finish.Path);
+        BackupCopy::SyncFolder(finish.Folder);
+    } catch (const EBackupError& e) {
+        QFile::remove(finish.Part);
+        return e.message();
+    }
+    WriteSignature(finish.Folder, finish.Path, finish.Signature);
+    Rotate(finish.Folder, finish.Keep, finish.Path);
+    return {};
+}
+
 QString TBackups::MakeIfChanged(const QString& reason, int keep) {
-    return Unchanged() ? QString() : Make(reason, keep);
+    // A copy still under check has written no note yet: its outcome decides.
+    WaitForCheck();
+    return Unchanged() ? QString() : Start(reason, keep);
 }
 
 QString TBackups::MakeDaily(int keep) {
+    WaitForCheck();
     RemoveStaged();
     if (keep <= 0)
         return {};
@@ -142,17 +180,17 @@ QString TBackups::Signature() const {
         .arg(quint64(info.st_ino));
 }
 
-void TBackups::WriteSignature(const QString& copyPath) const {
-    const QString signature = Signature();
-    QSaveFile file(QDir(Folder()).filePath(SignatureFile));
+void TBackups::WriteSignature(const QString& folder, const QString& copyPath, const QString& signature) {
+    const QString note = QDir(folder).filePath(SignatureFile);
+    QSaveFile file(note);
     // Without the note the next copy is simply made again: nothing to report.
     if (signature.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        QFile::remove(QDir(Folder()).filePath(SignatureFile));
+        QFile::remove(note);
         return;
     }
     file.write((QFileInfo(copyPath).fileName() + QLatin1Char('\n') + signature + QLatin1Char('\n')).toUtf8());
     if (!file.commit())
-        QFile::remove(QDir(Folder()).filePath(SignatureFile));
+        QFile::remove(note);
 }
 
 bool TBackups::Unchanged() const {
@@ -166,13 +204,13 @@ bool TBackups::Unchanged() const {
     return !now.isEmpty() && now == lines[1];
 }
 
-void TBackups::Rotate(int keep, const QString& made) const {
+void TBackups::Rotate(const QString& folder, int keep, const QString& made) {
     if (keep <= 0)
         return;
     // The copy just made stays whatever the clock said when it was named; the newest others fill the rest.
     const QString madePath = QFileInfo(made).absoluteFilePath();
     int kept = 1;
-    for (const TBackupEntry& entry : List()) {
+    for (const TBackupEntry& entry : ListIn(folder)) {
         if (entry.Path == madePath)
             continue;
         if (kept < keep)
@@ -215,6 +253,7 @@ QString TBackups::KeepFile(const QString& path) {
 }
 
 QString TBackups::Restore(const QString& path, int keep) {
+    WaitForCheck();
     if (!QFileInfo(path).isFile())
         throw EBackupError(QStringLiteral("Восстановление отменено. %1").arg(BackupCopy::Check(path)));
     if (FDb.Connected() && FDb.InTransaction())

@@ -9,6 +9,8 @@ TDM::TDM() : Query(DB, QStringLiteral("DM")) {
 }
 
 TDM::~TDM() {
+    // A copy half-way between its check and its rename would be lost to the next start's clean-up.
+    BackupCheck.Wait();
     Query.Close();
     DB.Close();
     if (FInstance == this)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/BackupCheck.h"
 #include "storage/Connection.h"
 #include "storage/DataSet.h"
 
@@ -15,6 +16,8 @@ public:
     TDataSet Query;
     // The current report title: the "Title" variable of report templates, set by each export and print.
     QString ReportTitle;
+    // Checks the copies made before bulk changes while the user goes on; the end of the run waits for it.
+    TBackupCheck BackupCheck;
 
 private:
     static TDM* FInstance;

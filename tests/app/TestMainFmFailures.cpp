@@ -4,6 +4,7 @@
 #include "app/MainFmActions.h"
 #include "extras/AboutFm.h"
 #include "shell/DataFolder.h"
+#include "storage/Backups.h"
 #include "storage/DBOperations.h"
 #include "storage/DM.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +174,26 @@ private slots:
 
     // Closing the main window under an open modal dialog would leave the dialog's loop running with no window
     // to come back to: the window stays until the dialog is answered.
+    void failedBackupCheckIsToldWithoutABox() {
+        WriteLibrary(1);
+        StartAndReactivate(0);
+        const QString copy = QDir(TBackups::FolderOf(DataFolder::DatabasePath()))
+                                 .filePath(QStringLiteral("2026-12-15 20-31-07 перед импортом.sqlite"));
+        const QString problem = QStringLiteral("Резервная копия не прошла проверку: файл повреждён");
+        // The change it was made for went on: the user is told in the status bar, and nothing stops the work.
+        emit FFixture->DM().BackupCheck.Finished(copy, problem);
+        const QString told = FMain->MessagePanel->text();
+        QVERIFY2(told.contains(QStringLiteral("2026-12-15 20-31-07 перед импортом")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("не прошла проверку")), qPrintable(told));
+        QCOMPARE(Shown(), QStringList());
+        QFile log(QDir(FFixture->Folder().ProgramFolder()).filePath(QStringLiteral("log.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(problem));
+        // A copy that passed is no news.
+        emit FFixture->DM().BackupCheck.Finished(copy, QString());
+        QCOMPARE(FMain->MessagePanel->text(), told);
+    }
+
     void doesNotCloseUnderAnOpenDialog() {
         WriteLibrary(1);
         StartAndReactivate(0);

@@ -3,10 +3,12 @@
 #include "TestRegistry.h"
 #include "WindowFixture.h"
 #include "extras/BackupsFm.h"
+#include "output/ListWindow.h"
 #include "shell/HelpLauncher.h"
 #include "storage/Backups.h"
 #include "storage/DBOperations.h"
 #include "storage/DataSet.h"
+#include "storage/SQLGen.h"
 
 #include <QDir>
 #include <QLabel>
@@ -99,13 +101,16 @@ private slots:
         AddAuthorWithBooks(QStringLiteral("Толстой"), 1);
         Open();
         FForm->CreateBtn->click();
+        // Made at once, listed when its check on the other thread passed.
+        QVERIFY2(FForm->StatusLbl->text().contains(QStringLiteral("проверяется")),
+                 qPrintable(FForm->StatusLbl->text()));
+        QTRY_COMPARE(FForm->BackupsTb->rowCount(), 1);
         QCOMPARE(BackupFiles::Reasons(DB()), QStringList({u"вручную"_s}));
-        QCOMPARE(FForm->BackupsTb->rowCount(), 1);
         QCOMPARE(Row(0).at(1), QStringLiteral("вручную"));
         QVERIFY(FForm->StatusLbl->text().startsWith(QStringLiteral("Копия создана: ")));
         // Asked for, a copy is made even when nothing changed since the last.
         FForm->CreateBtn->click();
-        QCOMPARE(FForm->BackupsTb->rowCount(), 2);
+        QTRY_COMPARE(FForm->BackupsTb->rowCount(), 2);
     }
 
     void restoreBringsBackADeletedAuthorWithBooksAndJournal() {
@@ -143,6 +148,27 @@ private slots:
         QCOMPARE(FForm->BackupsTb->rowCount(), 2);
     }
 
+    void restoreReadsTheWindowsOnScreenAgain() {
+        const int tolstoy = AddAuthorWithBooks(QStringLiteral("Толстой"), 3);
+        MakeCopy(QStringLiteral("перед удалением автора"));
+        DBOperations::DeleteRow(QStringLiteral("Authors"), tolstoy, true);
+        // A list window on screen behind the backups window: shown, read, not the active one.
+        QWidget books;
+        TDataSet booksQr(DB());
+        TSQLGen builder(QStringLiteral("SELECT Title FROM Books"));
+        TListWindow list(books, booksQr, builder);
+        books.show();
+        QTRY_VERIFY(booksQr.Active());
+        QCOMPARE(booksQr.RecordCount(), 0);
+        Open();
+        QVERIFY(!books.isActiveWindow());
+        FFixture->Dialogs().AnswerQuestion(0);
+        FForm->RestoreBtn->click();
+        // Read again at once, not when the user next comes back to it.
+        QVERIFY(booksQr.Active());
+        QCOMPARE(booksQr.RecordCount(), 3);
+    }
+
     void cancelledRestoreChangesNothing() {
         AddAuthorWithBooks(QStringLiteral("Толстой"), 2);
         MakeCopy(QStringLiteral("вручную"));
@@ -167,10 +193,8 @@ private slots:
         const QString bad =
             QDir(TBackups(DB()).Folder()).filePath(QStringLiteral("2027-01-01 10-00-00 вручную.sqlite"));
         if (kind == "damaged") {
-            QByteArray bytes = FileBytes::Read(good);
-            for (qsizetype i = 4096 + 100; i < bytes.size(); i += 7)
-                bytes[i] = char(0x5a);
-            QVERIFY(FileBytes::Write(bad, bytes));
+            QVERIFY(QFile::copy(good, bad));
+            QVERIFY(BackupFiles::Damage(bad));
         } else if (kind == "foreign") {
             TConnection other;
             other.SetDatabaseName(bad);

@@ -1,7 +1,8 @@
-// A process for the tests to kill with SIGKILL at any moment: it makes copies or restores them in a loop until
-// it dies, as the program would if the power failed in the middle.
+// A process for the tests to kill with SIGKILL at any moment: it makes copies (checked on their own thread, as the
+// program checks them) or restores them in a loop until it dies, as the program would if the power failed.
 //   tomelog_backup_child backup DATABASE
 //   tomelog_backup_child restore DATABASE COPY_A COPY_B
+#include "storage/BackupCheck.h"
 #include "storage/Backups.h"
 #include "storage/Connection.h"
 #include "storage/TomeError.h"
@@ -20,14 +21,15 @@ int main(int argc, char** argv) {
     db.SetDatabaseName(QString::fromLocal8Bit(argv[2]));
     try {
         db.Open();
-        TBackups backups(db);
+        TBackupCheck check;
+        TBackups backups(db, &check);
         std::puts("started");
         std::fflush(stdout);
         for (long round = 0;; ++round) {
             if (restore)
                 backups.Restore(QString::fromLocal8Bit(argv[3 + round % 2]), 3);
             else
-                backups.Make(QStringLiteral("вручную"), 3);
+                backups.Start(QStringLiteral("вручную"), 3);
         }
     } catch (const ETomeError& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -7,6 +7,7 @@
 #include "library/AuthorsFm.h"
 #include "library/LibraryQueries.h"
 #include "output/DBGrid.h"
+#include "output/DatabaseReplaced.h"
 #include "output/FilterEdit.h"
 #include "shell/Settings.h"
 #include "storage/DataSet.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +71,23 @@ private slots:
         FFm.reset();
         FFixture->Finish();
         FFixture.reset();
+    }
+
+    void replacedDatabaseIsReadAgainAtOnce() {
+        Start();
+        TConnection& db = FFixture->Db().DB();
+        const QString path = db.DatabaseName();
+        // A restore puts another file in place under a closed connection.
+        db.Close();
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "INSERT INTO Authors (LName) VALUES ('Гоголь')", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+        db.Open();
+        TDatabaseReplaced::Instance().Announce();
+        QVERIFY(FFm->AuthorsQr->Active());
+        QVERIFY2(Names().contains(u"Гоголь (0)"_s), qPrintable(Names().join(u", "_s)));
     }
 
     void listsEveryAuthorWithBookCountInNameOrder() {

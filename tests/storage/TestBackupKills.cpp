@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "TestRegistry.h"
 #include "storage/BackupCopy.h"
 #include "storage/Backups.h"
@@ -13,20 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-qint64 Books(const QString& path) {
-    sqlite3* db = nullptr;
-    qint64 count = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM Books", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
-}
-
 // A library of the program's schema with the given number of books, each with a journal entry.
 void MakeLibrary(const QString& path, int books) {
     sqlite3* db = nullptr;
@@ -103,7 +90,7 @@ private slots:
         for (int round = 0; round < Rounds; ++round) {
             RunAndKill({QStringLiteral("backup"), FDatabase}, round);
             QCOMPARE(BackupCopy::Check(FDatabase), QString());
-            QCOMPARE(Books(FDatabase), BooksA);
+            QCOMPARE(BackupFiles::Count(FDatabase, QStringLiteral("Books")), BooksA);
             CheckCopies();
         }
         // What a killed run left half-written goes with the next copy.
@@ -121,7 +108,7 @@ private slots:
         for (int round = 0; round < Rounds; ++round) {
             RunAndKill({QStringLiteral("restore"), FDatabase, FCopyA, FCopyB}, round);
             QCOMPARE(BackupCopy::Check(FDatabase), QString());
-            const qint64 books = Books(FDatabase);
+            const qint64 books = BackupFiles::Count(FDatabase, QStringLiteral("Books"));
             QVERIFY2(books == BooksA || books == BooksB, qPrintable(QString::number(books)));
             seen << books;
             CheckCopies();

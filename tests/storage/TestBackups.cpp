@@ -1,3 +1,4 @@
+#include "BackupFiles.h"
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "TempDatabase.h"
@@ -11,24 +12,6 @@
 #include <QFileInfo>
 #include <QTest>
 #include <sqlite3.h>
-
-namespace {
-// What a file holds, read through a connection of its own.
-qint64 CountIn(const QString& path, const QString& table) {
-    sqlite3* db = nullptr;
-    qint64 count = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        const QByteArray sql = QStringLiteral("SELECT count(*) FROM %1").arg(table).toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
-}
-} // namespace
 
 class TestBackups : public QObject {
     Q_OBJECT
@@ -79,8 +62,8 @@ private slots:
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("2026-12-15 20-31-07 перед импортом.sqlite"));
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(FDb->Path()).absolutePath() + QStringLiteral("/Backups"));
         QCOMPARE(BackupCopy::Check(path), QString());
-        QCOMPARE(CountIn(path, QStringLiteral("Books")), 3);
-        QCOMPARE(CountIn(path, QStringLiteral("ReadList")), 3);
+        QCOMPARE(BackupFiles::Count(path, QStringLiteral("Books")), 3);
+        QCOMPARE(BackupFiles::Count(path, QStringLiteral("ReadList")), 3);
         const BackupCopy::TContents contents = BackupCopy::Contents(path);
         QCOMPARE(contents.Books, 3);
         QCOMPARE(contents.Journal, 3);
@@ -133,7 +116,7 @@ private slots:
         AddBooks(1);
         QVERIFY(!FBackups->Unchanged());
         const QString path = FBackups->MakeIfChanged(QStringLiteral("перед импортом"), 20);
-        QCOMPARE(CountIn(path, QStringLiteral("Books")), 2);
+        QCOMPARE(BackupFiles::Count(path, QStringLiteral("Books")), 2);
     }
 
     void uncommittedWorkOrMissingLastCopyMeansChanged() {
@@ -249,16 +232,11 @@ private slots:
             sqlite3_close(db);
         } else if (kind == "damaged" || kind == "cut") {
             BackupCopy::CopyFile(FDb->Path(), path);
-            QByteArray bytes = FileBytes::Read(path);
-            QVERIFY(bytes.size() > 8 * 4096);
-            if (kind == "damaged") {
-                // Garbage over the pages of the tables, the header left whole.
-                for (qsizetype i = 4096 + 100; i < bytes.size(); i += 7)
-                    bytes[i] = char(0x5a);
-            } else {
-                bytes.truncate(bytes.size() / 2);
-            }
-            QVERIFY(FileBytes::Write(path, bytes));
+            QVERIFY(QFileInfo(path).size() > 8 * 4096);
+            if (kind == "damaged")
+                QVERIFY(BackupFiles::Damage(path));
+            else
+                QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(path));
         }
@@ -282,7 +260,7 @@ private slots:
         QCOMPARE(FDb->Count(QStringLiteral("ReadList")), 4);
         // The library as it was before the restore is kept too.
         QCOMPARE(QFileInfo(saved).fileName(), QStringLiteral("2026-12-15 20-33-07 перед восстановлением.sqlite"));
-        QCOMPARE(CountIn(saved, QStringLiteral("Books")), 0);
+        QCOMPARE(BackupFiles::Count(saved, QStringLiteral("Books")), 0);
         // The reopened connection writes with its rules (the cascades need foreign keys).
         DBOperations::DeleteRow(QStringLiteral("Authors"), author, true);
         QCOMPARE(FDb->CommittedCount(QStringLiteral("ReadList")), 0);
@@ -316,13 +294,10 @@ private slots:
         const QString bad = QDir(FBackups->Folder()).filePath(QStringLiteral("2026-12-01 10-00-00 вручную.sqlite"));
         if (damagedCopy) {
             BackupCopy::CopyFile(FDb->Path(), bad);
-            bytes = FileBytes::Read(bad);
-            QVERIFY(bytes.size() > 4096);
-            for (qsizetype i = 4096 + 100; i < bytes.size(); i += 7)
-                bytes[i] = char(0x5a);
-            QVERIFY(QFile::remove(bad));
+            QVERIFY(BackupFiles::Damage(bad));
+        } else {
+            QVERIFY(FileBytes::Write(bad, bytes));
         }
-        QVERIFY(FileBytes::Write(bad, bytes));
         try {
             FBackups->Restore(bad, 20);
             QFAIL("a bad copy was restored");

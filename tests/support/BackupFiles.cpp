@@ -2,6 +2,7 @@
 
 #include "FileBytes.h"
 #include "storage/Backups.h"
+#include "storage/DM.h"
 
 #include <QDir>
 #include <QTest>
@@ -10,6 +11,9 @@
 namespace BackupFiles {
 
 QList<TBackupEntry> Made(TConnection& db) {
+    // As the user finds the folder a moment later: a copy still under check is waited for.
+    if (TDM::Exists())
+        TDM::Instance().BackupCheck.Wait();
     return TBackups(db).List();
 }
 
@@ -33,6 +37,15 @@ qint64 Count(const QString& path, const QString& table) {
     }
     sqlite3_close(db);
     return count;
+}
+
+bool Damage(const QString& path) {
+    QByteArray bytes = FileBytes::Read(path);
+    if (bytes.size() <= 4096)
+        return false;
+    for (qsizetype i = 4096 + 100; i < bytes.size(); i += 7)
+        bytes[i] = char(0x5a);
+    return FileBytes::Write(path, bytes);
 }
 
 void Block(TConnection& db) {

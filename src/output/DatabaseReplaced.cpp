@@ -1,0 +1,6 @@
+#include "output/DatabaseReplaced.h"
+
+TDatabaseReplaced& TDatabaseReplaced::Instance() {
+    static TDatabaseReplaced instance;
+    return instance;
+}
