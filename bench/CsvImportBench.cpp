@@ -133,6 +133,24 @@ double CsvImport(const QString& file, int runs, int& staged) {
     });
 }
 
+// The staging part alone, from cells read once before the clock starts.
+double CsvStageOnly(const QString& file, int runs) {
+    QTemporaryDir dir;
+    TConnection db;
+    db.SetDatabaseName(dir.filePath(QStringLiteral("staging.sqlite")));
+    db.Open();
+    db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE Lists_move (Title CHAR NOT NULL, LName CHAR, FName CHAR, "
+                                    "PName CHAR, Rating CHAR, Comment CHAR, LROWID NUMBER, UNIQUE(Title, LName, "
+                                    "FName, PName))"));
+    db.Commit();
+    const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
+    const TWorkbook book(file);
+    return BenchTools::MedianMs(runs, [&] {
+        TSheetStaging(db).Stage(book, mask, 2);
+        db.Commit();
+    });
+}
+
 double CsvFloor(const QString& file, int runs) {
     QTemporaryDir dir;
     TConnection db;
@@ -254,6 +272,7 @@ int main(int argc, char** argv) {
     std::printf("CSV %d rows (%lld KB): read+staged %.1f ms (rows staged %d); floor (file read once + SQLite "
                 "inserting the same rows ready-made) %.1f ms; ratio %.2f\n",
                 CsvRows, QFile(csv).size() / 1024, import, staged, floor, import / floor);
+    std::printf("  staging alone (cells to Lists_move): %.1f ms\n", CsvStageOnly(csv, runs));
     std::printf("  of which the CSV reader alone (file to cells, last row %d): %.1f ms\n", lastRow, readOnly);
 
     TTrackerStaging::TCounts added;

@@ -148,6 +148,19 @@ private slots:
         QCOMPARE(book.CellText(0, 1), QStringLiteral("Author"));
     }
 
+    // A letter whose two bytes lie on both sides of the end of the first piece read is still UTF-8.
+    void letterAcrossPieces() {
+        QTemporaryDir dir;
+        const qsizetype piece = qsizetype(1) << 20;
+        QByteArray bytes = QByteArray("Title\n") + QByteArray("x\n").repeated((piece - 8) / 2) + "y";
+        QCOMPARE(bytes.size(), piece - 1);
+        bytes += "Дюна\n";
+        const QString path = Bytes(QStringLiteral("across.csv"), bytes)(QDir(dir.path()));
+        const TWorkbook book(path);
+        QCOMPARE(book.CellText(book.LastRow(), 0), QStringLiteral("yДюна"));
+        QCOMPARE(book.CellText(0, 0), QStringLiteral("Title"));
+    }
+
     // Bytes that are not UTF-8 past the first piece read make the whole file read again as Windows-1251.
     void windows1251AfterFirstPiece() {
         QTemporaryDir dir;
