@@ -1,3 +1,4 @@
+#include "Refusal.h"
 #include "SheetFiles.h"
 #include "TestRegistry.h"
 #include "formats/spreadsheet/SpreadsheetError.h"
@@ -130,13 +131,8 @@ private slots:
         QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = maker(QDir(dir.path()));
-        try {
-            const TWorkbook book(path);
-            QFAIL("the file was read");
-        } catch (const ESpreadsheetError& e) {
-            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QFileInfo(path).fileName()), qPrintable(e.message()));
-        }
+        Refusal::Check<ESpreadsheetError>([&path] { const TWorkbook book(path); },
+                                          {reason, QFileInfo(path).fileName()});
     }
 
     // The header alone is a table of one row; the import then says there is nothing to import.
