@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <ctime>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <vector>
@@ -220,6 +221,32 @@ void InsertReadyRows(TConnection& db, const std::vector<std::array<QByteArray, 6
     }
     sqlite3_finalize(statement);
     db.Commit();
+}
+
+namespace {
+
+double ProcessCpuMs() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+TTimes MedianTimes(int runs, const std::function<void()>& body) {
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = ProcessCpuMs();
+        body();
+        cpus.push_back(ProcessCpuMs() - cpu);
+        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
 } // namespace BenchTools

@@ -99,12 +99,12 @@ QByteArray ReadOnce(const QString& path) {
     return file.readAll();
 }
 
-double CsvImport(const QString& file, int runs, int& staged) {
+BenchTools::TTimes CsvImport(const QString& file, int runs, int& staged) {
     QTemporaryDir dir;
     TConnection db;
     BenchTools::CreateListsMove(db, dir.filePath(QStringLiteral("staging.sqlite")));
     const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
-    return BenchTools::MedianMs(runs, [&] {
+    return BenchTools::MedianTimes(runs, [&] {
         const TWorkbook book(file);
         staged = TSheetStaging(db).Stage(book, mask, 2).RowsStaged;
         db.Commit();
@@ -112,25 +112,25 @@ double CsvImport(const QString& file, int runs, int& staged) {
 }
 
 // The staging part alone, from cells read once before the clock starts.
-double CsvStageOnly(const QString& file, int runs) {
+BenchTools::TTimes CsvStageOnly(const QString& file, int runs) {
     QTemporaryDir dir;
     TConnection db;
     BenchTools::CreateListsMove(db, dir.filePath(QStringLiteral("staging.sqlite")));
     const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
     const TWorkbook book(file);
-    return BenchTools::MedianMs(runs, [&] {
+    return BenchTools::MedianTimes(runs, [&] {
         TSheetStaging(db).Stage(book, mask, 2);
         db.Commit();
     });
 }
 
-double CsvFloor(const QString& file, int runs) {
+BenchTools::TTimes CsvFloor(const QString& file, int runs) {
     QTemporaryDir dir;
     TConnection db;
     BenchTools::CreateListsMove(db, dir.filePath(QStringLiteral("floor.sqlite")));
     const std::vector<std::array<QByteArray, 6>> ready = BenchTools::ReadyImportRows(CsvRows);
     qsizetype bytes = 0;
-    const double ms = BenchTools::MedianMs(runs, [&] {
+    const BenchTools::TTimes ms = BenchTools::MedianTimes(runs, [&] {
         bytes += ReadOnce(file).size();
         BenchTools::InsertReadyRows(db, ready);
     });
@@ -213,15 +213,18 @@ int main(int argc, char** argv) {
     std::printf("median wall milliseconds of %d runs; load averages %s\n", runs, qPrintable(BenchTools::LoadAverage()));
 
     int staged = 0;
-    const double floor = CsvFloor(csv, runs);
-    const double import = CsvImport(csv, runs, staged);
+    const BenchTools::TTimes floor = CsvFloor(csv, runs);
+    const BenchTools::TTimes import = CsvImport(csv, runs, staged);
+    const BenchTools::TTimes stageOnly = CsvStageOnly(csv, runs);
     int lastRow = 0;
-    const double readOnly = BenchTools::MedianMs(runs, [&] { lastRow = TWorkbook(csv).LastRow(); });
-    std::printf("CSV %d rows (%lld KB): read+staged %.1f ms (rows staged %d); floor (file read once + SQLite "
-                "inserting the same rows ready-made) %.1f ms; ratio %.2f\n",
-                CsvRows, QFile(csv).size() / 1024, import, staged, floor, import / floor);
-    std::printf("  staging alone (cells to Lists_move): %.1f ms\n", CsvStageOnly(csv, runs));
-    std::printf("  of which the CSV reader alone (file to cells, last row %d): %.1f ms\n", lastRow, readOnly);
+    const BenchTools::TTimes readOnly = BenchTools::MedianTimes(runs, [&] { lastRow = TWorkbook(csv).LastRow(); });
+    std::printf("CSV %d rows (%lld KB), wall (processor) ms: read+staged %.1f (%.1f), rows staged %d; floor (file read "
+                "once + SQLite inserting the same rows ready-made) %.1f (%.1f); ratio %.2f (%.2f)\n",
+                CsvRows, QFile(csv).size() / 1024, import.WallMs, import.CpuMs, staged, floor.WallMs, floor.CpuMs,
+                import.WallMs / floor.WallMs, import.CpuMs / floor.CpuMs);
+    std::printf("  of which the CSV reader alone (file to cells, last row %d): %.1f (%.1f); staging alone (cells to "
+                "Lists_move): %.1f (%.1f)\n",
+                lastRow, readOnly.WallMs, readOnly.CpuMs, stageOnly.WallMs, stageOnly.CpuMs);
 
     TTrackerStaging::TCounts added;
     TTrackerStaging::TCounts preview;

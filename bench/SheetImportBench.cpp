@@ -15,14 +15,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ctime>
 #include <freexl.h>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
@@ -91,34 +89,6 @@ void FreeXLRead(const QString& path) {
     freexl_close(handle);
 }
 
-struct TTimes {
-    double WallMs;
-    double CpuMs;
-};
-
-double ProcessCpuMs() {
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// Median wall and processor times of runs calls; the machine is shared, so the processor time is the steadier.
-TTimes MedianTimes(int runs, const std::function<void()>& body) {
-    std::vector<double> walls;
-    std::vector<double> cpus;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = ProcessCpuMs();
-        body();
-        cpus.push_back(ProcessCpuMs() - cpu);
-        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-}
-
 // One measurement in this process: prints "wall-ms cpu-ms peak-MiB rows".
 int RunPhase(const QString& phase, const QString& file, int runs) {
     QTemporaryDir dir;
@@ -126,17 +96,17 @@ int RunPhase(const QString& phase, const QString& file, int runs) {
     BenchTools::CreateListsMove(db, dir.filePath(QStringLiteral("staging.sqlite")));
     const bool xls = file.endsWith(QLatin1String(".xls"));
     const int rows = xls ? XlsRows : Rows;
-    TTimes ms{0, 0};
+    BenchTools::TTimes ms{0, 0};
     int staged = 0;
     if (phase == QLatin1String("import")) {
         const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
-        ms = MedianTimes(runs, [&] {
+        ms = BenchTools::MedianTimes(runs, [&] {
             const TWorkbook book(file);
             staged = TSheetStaging(db).Stage(book, mask, 2).RowsStaged;
             db.Commit();
         });
     } else if (phase == QLatin1String("read")) {
-        ms = MedianTimes(runs, [&] {
+        ms = BenchTools::MedianTimes(runs, [&] {
             if (xls)
                 FreeXLRead(file);
             else
@@ -144,7 +114,7 @@ int RunPhase(const QString& phase, const QString& file, int runs) {
         });
     } else {
         const std::vector<std::array<QByteArray, 6>> ready = BenchTools::ReadyImportRows(rows);
-        ms = MedianTimes(runs, [&] { BenchTools::InsertReadyRows(db, ready); });
+        ms = BenchTools::MedianTimes(runs, [&] { BenchTools::InsertReadyRows(db, ready); });
         staged = rows;
     }
     std::printf("%.1f %.1f %.1f %d\n", ms.WallMs, ms.CpuMs, BenchTools::PeakResidentMiB(), staged);
