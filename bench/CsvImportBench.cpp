@@ -63,7 +63,7 @@ void WriteGoodreads(const QString& library, const QString& path) {
                                     "a.ROWID = b.AuthorID ORDER BY b.ROWID LIMIT 5000");
     while (present.Step())
         lines << GoodreadsRowRec{present.Text(0), present.Text(1), present.Text(2), present.Text(3), QString(),
-                                 QString(),       QDate(),         QDate(),         QString()};
+                                 QString(),       QDate(),         QDate(),         QString(),       QString()};
     for (int row = 0; lines.size() < GoodreadsRows; ++row) {
         const BenchTools::TImportRow texts = BenchTools::ImportBookRow(row);
         // Goodreads rates in whole stars.
@@ -75,6 +75,7 @@ void WriteGoodreads(const QString& library, const QString& path) {
                                  texts[5],
                                  QDate(),
                                  QDate(),
+                                 QString(),
                                  QString()};
     }
     for (int i = 0; i < lines.size(); ++i) {

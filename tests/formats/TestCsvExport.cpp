@@ -52,9 +52,9 @@ private slots:
     void goodreadsRoundTrip() {
         QList<GoodreadsRowRec> lines;
         lines << GoodreadsRowRec{
-            QStringLiteral("Дюна, часть 1"), QStringLiteral("Херберт"),  QStringLiteral("Фрэнк"), QString(),
-            QStringLiteral("4,25"),          QStringLiteral("Пряность"), QDate(2023, 1, 20),      QDate(2023, 1, 5),
-            QStringLiteral("read")};
+            QStringLiteral("Дюна, часть 1"), QStringLiteral("Херберт"),      QStringLiteral("Фрэнк"), QString(),
+            QStringLiteral("4,25"),          QStringLiteral("Пряность"),     QDate(2023, 1, 20),      QDate(2023, 1, 5),
+            QStringLiteral("read"),          QStringLiteral("9780441172719")};
         lines << GoodreadsRowRec{QStringLiteral("Оно"),
                                  QStringLiteral("Кинг"),
                                  QString(),
@@ -63,7 +63,8 @@ private slots:
                                  QString(),
                                  QDate(),
                                  QDate(2024, 2, 10),
-                                 QStringLiteral("currently-reading")};
+                                 QStringLiteral("currently-reading"),
+                                 QString()};
         lines << GoodreadsRowRec{QStringLiteral("Emma"),
                                  QStringLiteral("Austen"),
                                  QStringLiteral("Jane"),
@@ -72,7 +73,8 @@ private slots:
                                  QString(),
                                  QDate(),
                                  QDate(2024, 3, 1),
-                                 QStringLiteral("to-read")};
+                                 QStringLiteral("to-read"),
+                                 QString()};
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("goodreads.csv"));
         TGoodreadsWriter(lines, path).Write();
@@ -87,6 +89,8 @@ private slots:
         QCOMPARE(dune.FName, QStringLiteral("Фрэнк"));
         QCOMPARE(dune.Rating, QStringLiteral("4"));
         QCOMPARE(dune.Comment, QStringLiteral("Пряность"));
+        QCOMPARE(dune.Details.Isbn, QStringLiteral("9780441172719"));
+        QVERIFY(result.Books[1].Details.Isbn.isEmpty());
         QCOMPARE(dune.Readings.size(), 1);
         QCOMPARE(dune.Readings[0].End, QDate(2023, 1, 20));
         QCOMPARE(result.Books[1].Readings.size(), 1);
