@@ -35,6 +35,32 @@ private slots:
                      .toUtf8());
     }
 
+    // A text that the office suites would take for a formula goes inside the ="…" guard, shown there as the text;
+    // a number keeps its sign and stays a number.
+    void formulaLikeTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("field");
+        QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"http://x\")")
+                                 << QByteArray("\"=\"\"=HYPERLINK(\"\"\"\"http://x\"\"\"\")\"\"\"");
+        QTest::newRow("at sign") << QStringLiteral("@SUM(A1)") << QByteArray("\"=\"\"@SUM(A1)\"\"\"");
+        QTest::newRow("dash before words")
+            << QStringLiteral("-хорошая") << QStringLiteral("\"=\"\"-хорошая\"\"\"").toUtf8();
+        QTest::newRow("negative number, quoted for its comma") << QStringLiteral("-4,5") << QByteArray("\"-4,5\"");
+        QTest::newRow("plain text") << QStringLiteral("Дюна = пряность") << QStringLiteral("Дюна = пряность").toUtf8();
+    }
+
+    void formulaLikeTexts() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, field);
+        TMemoryRowSource rows({{QStringLiteral("Title"), QStringLiteral("Книга")}});
+        rows.AddRow({text});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        TCsvWriter(rows, path).Write();
+        QCOMPARE(FileBytes(path), QByteArray("\xEF\xBB\xBF") + QStringLiteral("Книга\r\n").toUtf8() + field + "\r\n");
+        QCOMPARE(TWorkbook(path).CellText(1, 0), text);
+    }
+
     // Our own reader of the table gives back what was written.
     void tableReadsBack() {
         TMemoryRowSource rows({{QStringLiteral("Title"), QStringLiteral("Книга")},

@@ -47,6 +47,9 @@ private slots:
         QTest::newRow("mark inside a field, guard, empty field")
             << QByteArray("Ёл\xEF\xBB\xBFка;;=\"0441172717\"\nа\"б;\"\xEF\xBB\xBF\";в") << ';'
             << QStringList{QStringLiteral("Ёлка||0441172717"), QStringLiteral("а\"б||в")};
+        QTest::newRow("guard with doubled quotes, quote not doubled inside a guard")
+            << QByteArray("\"=\"\"=a\"\"\"\"b\"\"\";=\"x\"y\"\n") << ';'
+            << QStringList{QStringLiteral("=a\"b|=\"x\"y\"|")};
         QTest::newRow("four-byte character, tab, text after a closing quote")
             << QByteArray("\xF0\x9F\x93\x9A\tкнига\n\"ab\"cd\t\n") << '\t'
             << QStringList{QStringLiteral("\U0001F4DA|книга|"), QStringLiteral("abcd||")};

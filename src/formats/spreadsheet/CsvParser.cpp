@@ -12,11 +12,26 @@ constexpr char Quote = '"';
 constexpr std::string_view Mark = "\xEF\xBB\xBF";
 constexpr unsigned char MarkLead = 0xEF;
 
-// Excel writes ="0441172717" so that a number keeps its leading zeros; the reader wants the text inside.
-std::string_view Unguarded(std::string_view text) {
-    if (text.size() >= 3 && text.starts_with("=\"") && text.back() == Quote && text.find(Quote, 2) == text.size() - 1)
-        return text.substr(2, text.size() - 3);
-    return text;
+// Excel writes ="0441172717" so that a number keeps its leading zeros, and a text that would pass for a formula
+// goes the same way, its quotes doubled ("=""a""""b"""); the text inside is what the cell holds.
+bool IsGuarded(std::string_view text) {
+    if (text.size() < 3 || !text.starts_with("=\"") || text.back() != Quote)
+        return false;
+    for (size_t at = 2; at + 1 < text.size(); ++at)
+        if (text[at] == Quote && (at + 2 >= text.size() || text[++at] != Quote))
+            return false;
+    return true;
+}
+
+std::string Undoubled(std::string_view text) {
+    std::string single;
+    single.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        single += text[at];
+        if (text[at] == Quote)
+            ++at;
+    }
+    return single;
 }
 
 bool IsForbidden(unsigned char code) {
@@ -231,8 +246,15 @@ void TCsvParser::Store(std::string_view field) {
             FCleaned.erase(at, Mark.size());
         field = FCleaned;
     }
+    if (IsGuarded(field)) {
+        field = field.substr(2, field.size() - 3);
+        if (field.find(Quote) != std::string_view::npos) {
+            FCleaned = Undoubled(field);
+            field = FCleaned;
+        }
+    }
     if (!field.empty())
-        FCells.SetText(FRow, FColumn, Unguarded(field));
+        FCells.SetText(FRow, FColumn, field);
 }
 
 void TCsvParser::CheckLength(std::string_view field) const {
