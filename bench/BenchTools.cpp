@@ -1,5 +1,7 @@
 #include "BenchTools.h"
 
+#include "storage/Connection.h"
+
 #include <cstdio>
 
 #include <QElapsedTimer>
@@ -8,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <ctime>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <vector>
@@ -186,6 +189,93 @@ QString LoadAverage() {
     const QList<QByteArray> fields = file.readAll().split(' ');
     return fields.size() < 3 ? QStringLiteral("unknown")
                              : QString::fromLatin1(fields[0] + ' ' + fields[1] + ' ' + fields[2]);
+}
+
+namespace {
+
+const char* const Surnames[] = {"Толстой",     "Булгаков", "Оруэлл", "Стругацкий", "Замятин", "Herbert",  "Чехов",
+                                "Достоевский", "Пушкин",   "Гоголь", "Лем",        "Азимов",  "Брэдбери", "Пелевин"};
+const char* const Names[] = {"Лев", "Михаил", "Джордж", "Аркадий", "Евгений", "Frank", "Антон", "Фёдор"};
+const char* const Patronymics[] = {"Николаевич", "Афанасьевич", "Натанович", "Иванович", "Павлович"};
+
+} // namespace
+
+TImportRow ImportBookRow(int row) {
+    TImportRow texts;
+    texts[0] = QStringLiteral("Книга номер %1: повесть о дальних странствиях").arg(row + 1);
+    if (row % 10 != 0) {
+        texts[1] = QString::fromUtf8(Surnames[row % 14]);
+        texts[2] = QString::fromUtf8(Names[row % 8]);
+        if (row % 4 != 0)
+            texts[3] = QString::fromUtf8(Patronymics[row % 5]);
+    }
+    texts[4] = row % 7 == 0 ? QStringLiteral("4,5") : QString::number(row % 5 + 1);
+    if (row % 3 == 0)
+        texts[5] = QStringLiteral("прочитать летом, взять у друзей; \"серия\" %1").arg(row % 97);
+    return texts;
+}
+
+std::vector<std::array<QByteArray, 6>> ReadyImportRows(int rows) {
+    std::vector<std::array<QByteArray, 6>> ready(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        const TImportRow texts = ImportBookRow(row);
+        for (size_t field = 0; field < texts.size(); ++field)
+            ready[size_t(row)][field] = texts[field].toUtf8();
+    }
+    return ready;
+}
+
+void CreateListsMove(TConnection& db, const QString& path) {
+    db.SetDatabaseName(path);
+    db.Open();
+    db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE Lists_move (Title CHAR NOT NULL, LName CHAR, FName CHAR, "
+                                    "PName CHAR, Rating CHAR, Comment CHAR, LROWID NUMBER, UNIQUE(Title, LName, "
+                                    "FName, PName))"));
+    db.Commit();
+}
+
+void InsertReadyRows(TConnection& db, const std::vector<std::array<QByteArray, 6>>& rows) {
+    db.ExecuteDirect(QStringLiteral("DELETE FROM Lists_move"));
+    sqlite3_stmt* statement = db.Prepare(QByteArrayLiteral(
+        "INSERT OR IGNORE INTO Lists_move(Title, LName, FName, PName, Rating, Comment) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const auto& row : rows) {
+        for (int field = 0; field < 6; ++field) {
+            const QByteArray& text = row[size_t(field)];
+            if (field > 0 && text.isEmpty())
+                sqlite3_bind_null(statement, field + 1);
+            else
+                sqlite3_bind_text(statement, field + 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            db.RaiseError();
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    db.Commit();
+}
+
+namespace {
+
+double ProcessCpuMs() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+TTimes MedianTimes(int runs, const std::function<void()>& body) {
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = ProcessCpuMs();
+        body();
+        cpus.push_back(ProcessCpuMs() - cpu);
+        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return {MedianOf(walls), MedianOf(cpus)};
 }
 
 } // namespace BenchTools

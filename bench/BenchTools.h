@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
 struct sqlite3;
+class TConnection;
 
 namespace BenchTools {
 // The library file (made absolute) and the run count (default 5) from "PROGRAM LIBRARY.sqlite [runs]"; false
@@ -34,4 +36,21 @@ bool CopyLibrary(const QString& library, const QString& target);
 double SQLiteBackupMs(int runs, sqlite3* source, const QString& target);
 // The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them; the machine is shared.
 QString LoadAverage();
+
+// The fields of Lists_move (title, surname, name, patronymic, rating, comment) of book number row as the import
+// benchmarks read them: a title, most with a full author, a rating (some with a half), a comment on every third.
+using TImportRow = std::array<QString, 6>;
+TImportRow ImportBookRow(int row);
+// The first rows of them in UTF-8, ready to bind.
+std::vector<std::array<QByteArray, 6>> ReadyImportRows(int rows);
+// Opens db on path with the spreadsheet import's staging table Lists_move.
+void CreateListsMove(TConnection& db, const QString& path);
+// SQLite alone: the rows, ready-made, into an emptied Lists_move through one prepared statement, committed.
+void InsertReadyRows(TConnection& db, const std::vector<std::array<QByteArray, 6>>& rows);
+// Median wall and processor times of runs calls; the machine is shared, so the processor time is the steadier.
+struct TTimes {
+    double WallMs;
+    double CpuMs;
+};
+TTimes MedianTimes(int runs, const std::function<void()>& body);
 } // namespace BenchTools

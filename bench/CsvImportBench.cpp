@@ -35,24 +35,6 @@ namespace {
 constexpr int CsvRows = 100000;
 constexpr int GoodreadsRows = 10000;
 
-using TRow = std::array<QString, 6>;
-
-const char* const Surnames[] = {"Толстой", "Булгаков", "Оруэлл", "Стругацкий", "Замятин", "Herbert", "Чехов"};
-const char* const Names[] = {"Лев", "Михаил", "Джордж", "Аркадий", "Евгений", "Frank", "Антон", "Фёдор"};
-
-TRow BookRow(int row) {
-    TRow texts;
-    texts[0] = QStringLiteral("Книга номер %1: повесть о дальних странствиях").arg(row + 1);
-    if (row % 10 != 0) {
-        texts[1] = QString::fromUtf8(Surnames[row % 7]);
-        texts[2] = QString::fromUtf8(Names[row % 8]);
-    }
-    texts[4] = QString::number(row % 5 + 1);
-    if (row % 3 == 0)
-        texts[5] = QStringLiteral("прочитать летом; \"серия\" %1").arg(row % 97);
-    return texts;
-}
-
 void WriteCsv(const QString& path) {
     TMemoryRowSource source({{QStringLiteral("Title"), QStringLiteral("Книга")},
                              {QStringLiteral("LName"), QStringLiteral("Фамилия")},
@@ -62,7 +44,7 @@ void WriteCsv(const QString& path) {
                              {QStringLiteral("Comment"), QStringLiteral("Комментарий")}});
     source.Reserve(CsvRows);
     for (int row = 0; row < CsvRows; ++row) {
-        const TRow texts = BookRow(row);
+        const BenchTools::TImportRow texts = BenchTools::ImportBookRow(row);
         QList<QVariant> values;
         for (const QString& text : texts)
             values.append(text.isEmpty() ? QVariant() : QVariant(text));
@@ -81,17 +63,19 @@ void WriteGoodreads(const QString& library, const QString& path) {
                                     "a.ROWID = b.AuthorID ORDER BY b.ROWID LIMIT 5000");
     while (present.Step())
         lines << GoodreadsRowRec{present.Text(0), present.Text(1), present.Text(2), present.Text(3), QString(),
-                                 QString(),       QDate(),         QDate(),         QString()};
+                                 QString(),       QDate(),         QDate(),         QString(),       QString()};
     for (int row = 0; lines.size() < GoodreadsRows; ++row) {
-        const TRow texts = BookRow(row);
+        const BenchTools::TImportRow texts = BenchTools::ImportBookRow(row);
+        // Goodreads rates in whole stars.
         lines << GoodreadsRowRec{texts[0] + QStringLiteral(" (Goodreads)"),
                                  texts[1],
                                  texts[2],
                                  QString(),
-                                 texts[4],
+                                 QString::number(row % 5 + 1),
                                  texts[5],
                                  QDate(),
                                  QDate(),
+                                 QString(),
                                  QString()};
     }
     for (int i = 0; i < lines.size(); ++i) {
@@ -116,57 +100,40 @@ QByteArray ReadOnce(const QString& path) {
     return file.readAll();
 }
 
-double CsvImport(const QString& file, int runs, int& staged) {
+BenchTools::TTimes CsvImport(const QString& file, int runs, int& staged) {
     QTemporaryDir dir;
     TConnection db;
-    db.SetDatabaseName(dir.filePath(QStringLiteral("staging.sqlite")));
-    db.Open();
-    db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE Lists_move (Title CHAR NOT NULL, LName CHAR, FName CHAR, "
-                                    "PName CHAR, Rating CHAR, Comment CHAR, LROWID NUMBER, UNIQUE(Title, LName, "
-                                    "FName, PName))"));
-    db.Commit();
+    BenchTools::CreateListsMove(db, dir.filePath(QStringLiteral("staging.sqlite")));
     const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
-    return BenchTools::MedianMs(runs, [&] {
+    return BenchTools::MedianTimes(runs, [&] {
         const TWorkbook book(file);
         staged = TSheetStaging(db).Stage(book, mask, 2).RowsStaged;
         db.Commit();
     });
 }
 
-double CsvFloor(const QString& file, int runs) {
+// The staging part alone, from cells read once before the clock starts.
+BenchTools::TTimes CsvStageOnly(const QString& file, int runs) {
     QTemporaryDir dir;
     TConnection db;
-    db.SetDatabaseName(dir.filePath(QStringLiteral("floor.sqlite")));
-    db.Open();
-    db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE Lists_move (Title CHAR NOT NULL, LName CHAR, FName CHAR, "
-                                    "PName CHAR, Rating CHAR, Comment CHAR, LROWID NUMBER, UNIQUE(Title, LName, "
-                                    "FName, PName))"));
-    db.Commit();
-    std::vector<std::array<QByteArray, 6>> ready(CsvRows);
-    for (int row = 0; row < CsvRows; ++row) {
-        const TRow texts = BookRow(row);
-        for (size_t field = 0; field < 6; ++field)
-            ready[size_t(row)][field] = texts[field].toUtf8();
-    }
-    qsizetype bytes = 0;
-    const double ms = BenchTools::MedianMs(runs, [&] {
-        bytes += ReadOnce(file).size();
-        db.ExecuteDirect(QStringLiteral("DELETE FROM Lists_move"));
-        sqlite3_stmt* statement = db.Prepare(QByteArrayLiteral(
-            "INSERT OR IGNORE INTO Lists_move(Title, LName, FName, PName, Rating, Comment) VALUES (?,?,?,?,?,?)"));
-        for (const auto& row : ready) {
-            for (int field = 0; field < 6; ++field) {
-                const QByteArray& text = row[size_t(field)];
-                if (field > 0 && text.isEmpty())
-                    sqlite3_bind_null(statement, field + 1);
-                else
-                    sqlite3_bind_text(statement, field + 1, text.constData(), int(text.size()), SQLITE_STATIC);
-            }
-            sqlite3_step(statement);
-            sqlite3_reset(statement);
-        }
-        sqlite3_finalize(statement);
+    BenchTools::CreateListsMove(db, dir.filePath(QStringLiteral("staging.sqlite")));
+    const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
+    const TWorkbook book(file);
+    return BenchTools::MedianTimes(runs, [&] {
+        TSheetStaging(db).Stage(book, mask, 2);
         db.Commit();
+    });
+}
+
+BenchTools::TTimes CsvFloor(const QString& file, int runs) {
+    QTemporaryDir dir;
+    TConnection db;
+    BenchTools::CreateListsMove(db, dir.filePath(QStringLiteral("floor.sqlite")));
+    const std::vector<std::array<QByteArray, 6>> ready = BenchTools::ReadyImportRows(CsvRows);
+    qsizetype bytes = 0;
+    const BenchTools::TTimes ms = BenchTools::MedianTimes(runs, [&] {
+        bytes += ReadOnce(file).size();
+        BenchTools::InsertReadyRows(db, ready);
     });
     if (bytes == 0)
         std::printf("the CSV file could not be read\n");
@@ -244,17 +211,21 @@ int main(int argc, char** argv) {
     const QString goodreads = dir.filePath(QStringLiteral("goodreads_library_export.csv"));
     WriteCsv(csv);
     WriteGoodreads(library, goodreads);
-    std::printf("median wall milliseconds of %d runs\n", runs);
+    std::printf("median wall milliseconds of %d runs; load averages %s\n", runs, qPrintable(BenchTools::LoadAverage()));
 
     int staged = 0;
-    const double floor = CsvFloor(csv, runs);
-    const double import = CsvImport(csv, runs, staged);
+    const BenchTools::TTimes floor = CsvFloor(csv, runs);
+    const BenchTools::TTimes import = CsvImport(csv, runs, staged);
+    const BenchTools::TTimes stageOnly = CsvStageOnly(csv, runs);
     int lastRow = 0;
-    const double readOnly = BenchTools::MedianMs(runs, [&] { lastRow = TWorkbook(csv).LastRow(); });
-    std::printf("CSV %d rows (%lld KB): read+staged %.1f ms (rows staged %d); floor (file read once + SQLite "
-                "inserting the same rows ready-made) %.1f ms; ratio %.2f\n",
-                CsvRows, QFile(csv).size() / 1024, import, staged, floor, import / floor);
-    std::printf("  of which the CSV reader alone (file to cells, last row %d): %.1f ms\n", lastRow, readOnly);
+    const BenchTools::TTimes readOnly = BenchTools::MedianTimes(runs, [&] { lastRow = TWorkbook(csv).LastRow(); });
+    std::printf("CSV %d rows (%lld KB), wall (processor) ms: read+staged %.1f (%.1f), rows staged %d; floor (file read "
+                "once + SQLite inserting the same rows ready-made) %.1f (%.1f); ratio %.2f (%.2f)\n",
+                CsvRows, QFile(csv).size() / 1024, import.WallMs, import.CpuMs, staged, floor.WallMs, floor.CpuMs,
+                import.WallMs / floor.WallMs, import.CpuMs / floor.CpuMs);
+    std::printf("  of which the CSV reader alone (file to cells, last row %d): %.1f (%.1f); staging alone (cells to "
+                "Lists_move): %.1f (%.1f)\n",
+                lastRow, readOnly.WallMs, readOnly.CpuMs, stageOnly.WallMs, stageOnly.CpuMs);
 
     TTrackerStaging::TCounts added;
     TTrackerStaging::TCounts preview;

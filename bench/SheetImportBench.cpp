@@ -15,14 +15,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ctime>
 #include <freexl.h>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
@@ -32,35 +30,12 @@
 #include <vector>
 
 using TKind = TRowSource::TColumnKind;
-using TRowTexts = std::array<QString, 6>;
 
 namespace {
 
 constexpr int Rows = 100000;
 // An xls sheet holds 65,536 rows: the title row and 65,535 books. The import reads the first sheet only.
 constexpr int XlsRows = 65535;
-
-const char* const Surnames[] = {"Толстой",     "Булгаков", "Оруэлл", "Стругацкий", "Замятин", "Herbert",  "Чехов",
-                                "Достоевский", "Пушкин",   "Гоголь", "Лем",        "Азимов",  "Брэдбери", "Пелевин"};
-const char* const Names[] = {"Лев", "Михаил", "Джордж", "Аркадий", "Евгений", "Frank", "Антон", "Фёдор"};
-const char* const Patronymics[] = {"Николаевич", "Афанасьевич", "Натанович", "Иванович", "Павлович"};
-
-// The books of the benchmark as the import reads them: a title, most with a full author, a rating (some with a
-// half), a comment on every third.
-TRowTexts BookRow(int row) {
-    TRowTexts texts;
-    texts[0] = QStringLiteral("Книга номер %1: повесть о дальних странствиях").arg(row + 1);
-    if (row % 10 != 0) {
-        texts[1] = QString::fromUtf8(Surnames[row % 14]);
-        texts[2] = QString::fromUtf8(Names[row % 8]);
-        if (row % 4 != 0)
-            texts[3] = QString::fromUtf8(Patronymics[row % 5]);
-    }
-    texts[4] = row % 7 == 0 ? QStringLiteral("4,5") : QString::number(row % 5 + 1);
-    if (row % 3 == 0)
-        texts[5] = QStringLiteral("прочитать летом, взять у друзей; \"серия\" %1").arg(row % 97);
-    return texts;
-}
 
 void MakeFiles(const QDir& dir) {
     TMemoryRowSource source({{QStringLiteral("Title"), QStringLiteral("Книга"), 53, TKind::Text},
@@ -71,7 +46,7 @@ void MakeFiles(const QDir& dir) {
                              {QStringLiteral("Comment"), QStringLiteral("Комментарий"), 109, TKind::Text}});
     source.Reserve(Rows);
     for (int row = 0; row < Rows; ++row) {
-        const TRowTexts texts = BookRow(row);
+        const BenchTools::TImportRow texts = BenchTools::ImportBookRow(row);
         QList<QVariant> values;
         for (int column = 0; column < 6; ++column) {
             if (column == 4)
@@ -84,36 +59,6 @@ void MakeFiles(const QDir& dir) {
     TXlsxWriter(source, dir.filePath(QStringLiteral("import-100k.xlsx"))).Write();
     TOdsWriter(source, dir.filePath(QStringLiteral("import-100k.ods"))).Write();
     TXlsWriter(source, dir.filePath(QStringLiteral("import-100k.xls"))).Write();
-}
-
-void CreateStaging(TConnection& db, const QString& path) {
-    db.SetDatabaseName(path);
-    db.Open();
-    db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE Lists_move (Title CHAR NOT NULL, LName CHAR, FName CHAR, "
-                                    "PName CHAR, Rating CHAR, Comment CHAR, LROWID NUMBER, UNIQUE(Title, LName, "
-                                    "FName, PName))"));
-    db.Commit();
-}
-
-// SQLite alone: the same rows, ready-made, through one prepared statement in one transaction.
-void InsertReadyRows(TConnection& db, const std::vector<std::array<QByteArray, 6>>& rows) {
-    db.ExecuteDirect(QStringLiteral("DELETE FROM Lists_move"));
-    sqlite3_stmt* statement = db.Prepare(QByteArrayLiteral(
-        "INSERT OR IGNORE INTO Lists_move(Title, LName, FName, PName, Rating, Comment) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const auto& row : rows) {
-        for (int field = 0; field < 6; ++field) {
-            const QByteArray& text = row[size_t(field)];
-            if (field > 0 && text.isEmpty())
-                sqlite3_bind_null(statement, field + 1);
-            else
-                sqlite3_bind_text(statement, field + 1, text.constData(), int(text.size()), SQLITE_STATIC);
-        }
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            db.RaiseError();
-        sqlite3_reset(statement);
-    }
-    sqlite3_finalize(statement);
-    db.Commit();
 }
 
 void OrcusModelRead(const QString& path, bool xlsx) {
@@ -144,65 +89,32 @@ void FreeXLRead(const QString& path) {
     freexl_close(handle);
 }
 
-struct TTimes {
-    double WallMs;
-    double CpuMs;
-};
-
-double ProcessCpuMs() {
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// Median wall and processor times of runs calls; the machine is shared, so the processor time is the steadier.
-TTimes MedianTimes(int runs, const std::function<void()>& body) {
-    std::vector<double> walls;
-    std::vector<double> cpus;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = ProcessCpuMs();
-        body();
-        cpus.push_back(ProcessCpuMs() - cpu);
-        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-}
-
 // One measurement in this process: prints "wall-ms cpu-ms peak-MiB rows".
 int RunPhase(const QString& phase, const QString& file, int runs) {
     QTemporaryDir dir;
     TConnection db;
-    CreateStaging(db, dir.filePath(QStringLiteral("staging.sqlite")));
+    BenchTools::CreateListsMove(db, dir.filePath(QStringLiteral("staging.sqlite")));
     const bool xls = file.endsWith(QLatin1String(".xls"));
     const int rows = xls ? XlsRows : Rows;
-    TTimes ms{0, 0};
+    BenchTools::TTimes ms{0, 0};
     int staged = 0;
     if (phase == QLatin1String("import")) {
         const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
-        ms = MedianTimes(runs, [&] {
+        ms = BenchTools::MedianTimes(runs, [&] {
             const TWorkbook book(file);
             staged = TSheetStaging(db).Stage(book, mask, 2).RowsStaged;
             db.Commit();
         });
     } else if (phase == QLatin1String("read")) {
-        ms = MedianTimes(runs, [&] {
+        ms = BenchTools::MedianTimes(runs, [&] {
             if (xls)
                 FreeXLRead(file);
             else
                 OrcusModelRead(file, file.endsWith(QLatin1String(".xlsx")));
         });
     } else {
-        std::vector<std::array<QByteArray, 6>> ready(static_cast<size_t>(rows));
-        for (int row = 0; row < rows; ++row) {
-            const TRowTexts texts = BookRow(row);
-            for (int field = 0; field < 6; ++field)
-                ready[size_t(row)][size_t(field)] = texts[size_t(field)].toUtf8();
-        }
-        ms = MedianTimes(runs, [&] { InsertReadyRows(db, ready); });
+        const std::vector<std::array<QByteArray, 6>> ready = BenchTools::ReadyImportRows(rows);
+        ms = BenchTools::MedianTimes(runs, [&] { BenchTools::InsertReadyRows(db, ready); });
         staged = rows;
     }
     std::printf("%.1f %.1f %.1f %d\n", ms.WallMs, ms.CpuMs, BenchTools::PeakResidentMiB(), staged);

@@ -1,30 +1,17 @@
 // A reading service's export from anywhere: read as a CSV file, mapped to books, readings and plans, staged and
 // merged into a scratch database, then rolled back.
 #include "FuzzCheck.h"
-#include "FuzzFile.h"
+#include "FuzzSheet.h"
 
-#include "formats/spreadsheet/SpreadsheetError.h"
 #include "formats/spreadsheet/Workbook.h"
 #include "formats/tracker/TrackerError.h"
 #include "formats/tracker/TrackerMapping.h"
-#include "storage/DBOperations.h"
 #include "storage/DM.h"
 #include "storage/TrackerStaging.h"
 
 #include <optional>
 
 namespace {
-
-TDM& Database() {
-    static TDM* dm = [] {
-        auto* made = new TDM;
-        made->DB.SetDatabaseName(TFuzzFile::Folder() + QStringLiteral("/DB.sqlite"));
-        DBOperations::OpenDatabase();
-        DBOperations::CreateWorkTables();
-        return made;
-    }();
-    return *dm;
-}
 
 void CheckBook(const TrackerBookRec& book) {
     FUZZ_CHECK(book.Line >= 2);
@@ -42,7 +29,7 @@ void CheckBook(const TrackerBookRec& book) {
 }
 
 void StageAndMerge(const TrackerMapping::TResult& result) {
-    TConnection& db = Database().DB;
+    TConnection& db = TFuzzSheet::Database().DB;
     db.StartTransaction();
     TTrackerStaging staging(db);
     staging.Stage(result.Books);
@@ -60,15 +47,9 @@ void StageAndMerge(const TrackerMapping::TResult& result) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Database();
-    const QString path = TFuzzFile::Write(data, size, QStringLiteral("export.csv"));
     std::optional<TWorkbook> book;
-    try {
-        book.emplace(path);
-    } catch (const ESpreadsheetError& e) {
-        FUZZ_CHECK(e.message().contains(QStringLiteral("export.csv")));
+    if (!TFuzzSheet::Open(data, size, QStringLiteral("export.csv"), book))
         return 0;
-    }
     TrackerMapping::TResult result;
     try {
         result = TrackerMapping::Map(*book);

@@ -20,18 +20,6 @@ namespace {
 constexpr int ReadRows = 64;
 constexpr int ReadColumns = 32;
 
-// The database of the import, made once for the process; each input's staging is rolled back.
-TDM& Database() {
-    static TDM* dm = [] {
-        auto* made = new TDM;
-        made->DB.SetDatabaseName(TFuzzFile::Folder() + QStringLiteral("/DB.sqlite"));
-        DBOperations::OpenDatabase();
-        DBOperations::CreateWorkTables();
-        return made;
-    }();
-    return *dm;
-}
-
 void ReadCells(const TWorkbook& book) {
     const int last = book.LastRow();
     FUZZ_CHECK(last >= -1 && last < SheetLimits::MaxRows);
@@ -46,7 +34,7 @@ void ReadCells(const TWorkbook& book) {
 }
 
 void Stage(const TWorkbook& book) {
-    TConnection& db = Database().DB;
+    TConnection& db = TFuzzSheet::Database().DB;
     static const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
     db.StartTransaction();
     const TSheetStaging::TResult result = TSheetStaging(db).Stage(book, mask, 1);
@@ -57,17 +45,34 @@ void Stage(const TWorkbook& book) {
 
 } // namespace
 
-int TFuzzSheet::Run(const uint8_t* data, size_t size, const QString& extension) {
+TDM& TFuzzSheet::Database() {
+    static TDM* dm = [] {
+        auto* made = new TDM;
+        made->DB.SetDatabaseName(TFuzzFile::Folder() + QStringLiteral("/DB.sqlite"));
+        DBOperations::OpenDatabase();
+        DBOperations::CreateWorkTables();
+        return made;
+    }();
+    return *dm;
+}
+
+bool TFuzzSheet::Open(const uint8_t* data, size_t size, const QString& name, std::optional<TWorkbook>& book) {
     Database();
-    const QString path = TFuzzFile::Write(data, size, QStringLiteral("book.") + extension);
-    std::optional<TWorkbook> book;
+    const QString path = TFuzzFile::Write(data, size, name);
     try {
         book.emplace(path);
     } catch (const ESpreadsheetError& e) {
         // A refusal names the file, as the import window shows it.
-        FUZZ_CHECK(e.message().contains(QStringLiteral("book.") + extension));
-        return 0;
+        FUZZ_CHECK(e.message().contains(name));
+        return false;
     }
+    return true;
+}
+
+int TFuzzSheet::Run(const uint8_t* data, size_t size, const QString& extension) {
+    std::optional<TWorkbook> book;
+    if (!Open(data, size, QStringLiteral("book.") + extension, book))
+        return 0;
     ReadCells(*book);
     Stage(*book);
     return 0;

@@ -3,6 +3,10 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+class TDM;
+class TWorkbook;
 
 // One spreadsheet input taken as the import takes it: the workbook opened from a file of that extension, its
 // last row and the texts of its first cells read, and its rows staged into Lists_move of a scratch database
@@ -11,4 +15,10 @@
 class TFuzzSheet {
 public:
     static int Run(const uint8_t* data, size_t size, const QString& extension);
+
+    // The database of the import, made once for the process; each input's changes are rolled back.
+    static TDM& Database();
+    // Writes the input as a file of that name and opens it into book; false, book left empty, when the workbook
+    // is refused (the refusal must name the file).
+    static bool Open(const uint8_t* data, size_t size, const QString& name, std::optional<TWorkbook>& book);
 };

@@ -34,12 +34,15 @@ const char* const MapSQL =
     "m.LName AND k.FName IS m.FName)) FROM Tracker_move m";
 
 // A reading is new when the file holds more of it (same book and dates) than the journal does: a re-read on
-// unknown dates twice in the file is two entries, and a second import finds both.
+// unknown dates twice in the file is two entries, and a second import finds both. Goodreads keeps no first day, so
+// a reading with an end and no start is the journal's entry ending that day, whenever it began: a journal written
+// to a Goodreads file and read back adds nothing.
 const char* const NewReadingsSQL =
     " FROM (SELECT i.BookID AS BookID, r.StartDate AS StartDate, r.EndDate AS EndDate, row_number() OVER "
     "(PARTITION BY i.BookID, r.StartDate, r.EndDate ORDER BY r.Line) AS n FROM Tracker_reads r "
     "JOIN Tracker_ids i ON i.Line = r.Line) s WHERE s.n > (SELECT count(*) FROM ReadList l WHERE l.BookID = "
-    "s.BookID AND l.StartDate IS s.StartDate AND l.EndDate IS s.EndDate)";
+    "s.BookID AND l.EndDate IS s.EndDate AND (l.StartDate IS s.StartDate OR (s.StartDate IS NULL AND s.EndDate IS "
+    "NOT NULL)))";
 
 const char* const NewPlansSQL =
     " FROM (SELECT i.BookID AS BookID, p.WLName AS WLName, min(p.AddDate) AS AddDate FROM Tracker_plans p JOIN "

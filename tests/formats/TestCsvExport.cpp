@@ -35,6 +35,32 @@ private slots:
                      .toUtf8());
     }
 
+    // A text that the office suites would take for a formula goes inside the ="…" guard, shown there as the text;
+    // a number keeps its sign and stays a number.
+    void formulaLikeTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("field");
+        QTest::newRow("formula") << QStringLiteral("=HYPERLINK(\"http://x\")")
+                                 << QByteArray("\"=\"\"=HYPERLINK(\"\"\"\"http://x\"\"\"\")\"\"\"");
+        QTest::newRow("at sign") << QStringLiteral("@SUM(A1)") << QByteArray("\"=\"\"@SUM(A1)\"\"\"");
+        QTest::newRow("dash before words")
+            << QStringLiteral("-хорошая") << QStringLiteral("\"=\"\"-хорошая\"\"\"").toUtf8();
+        QTest::newRow("negative number, quoted for its comma") << QStringLiteral("-4,5") << QByteArray("\"-4,5\"");
+        QTest::newRow("plain text") << QStringLiteral("Дюна = пряность") << QStringLiteral("Дюна = пряность").toUtf8();
+    }
+
+    void formulaLikeTexts() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, field);
+        TMemoryRowSource rows({{QStringLiteral("Title"), QStringLiteral("Книга")}});
+        rows.AddRow({text});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        TCsvWriter(rows, path).Write();
+        QCOMPARE(FileBytes(path), QByteArray("\xEF\xBB\xBF") + QStringLiteral("Книга\r\n").toUtf8() + field + "\r\n");
+        QCOMPARE(TWorkbook(path).CellText(1, 0), text);
+    }
+
     // Our own reader of the table gives back what was written.
     void tableReadsBack() {
         TMemoryRowSource rows({{QStringLiteral("Title"), QStringLiteral("Книга")},
@@ -52,9 +78,9 @@ private slots:
     void goodreadsRoundTrip() {
         QList<GoodreadsRowRec> lines;
         lines << GoodreadsRowRec{
-            QStringLiteral("Дюна, часть 1"), QStringLiteral("Херберт"),  QStringLiteral("Фрэнк"), QString(),
-            QStringLiteral("4,25"),          QStringLiteral("Пряность"), QDate(2023, 1, 20),      QDate(2023, 1, 5),
-            QStringLiteral("read")};
+            QStringLiteral("Дюна, часть 1"), QStringLiteral("Херберт"),      QStringLiteral("Фрэнк"), QString(),
+            QStringLiteral("4,25"),          QStringLiteral("Пряность"),     QDate(2023, 1, 20),      QDate(2023, 1, 5),
+            QStringLiteral("read"),          QStringLiteral("9780441172719")};
         lines << GoodreadsRowRec{QStringLiteral("Оно"),
                                  QStringLiteral("Кинг"),
                                  QString(),
@@ -63,7 +89,8 @@ private slots:
                                  QString(),
                                  QDate(),
                                  QDate(2024, 2, 10),
-                                 QStringLiteral("currently-reading")};
+                                 QStringLiteral("currently-reading"),
+                                 QString()};
         lines << GoodreadsRowRec{QStringLiteral("Emma"),
                                  QStringLiteral("Austen"),
                                  QStringLiteral("Jane"),
@@ -72,7 +99,8 @@ private slots:
                                  QString(),
                                  QDate(),
                                  QDate(2024, 3, 1),
-                                 QStringLiteral("to-read")};
+                                 QStringLiteral("to-read"),
+                                 QString()};
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("goodreads.csv"));
         TGoodreadsWriter(lines, path).Write();
@@ -87,6 +115,8 @@ private slots:
         QCOMPARE(dune.FName, QStringLiteral("Фрэнк"));
         QCOMPARE(dune.Rating, QStringLiteral("4"));
         QCOMPARE(dune.Comment, QStringLiteral("Пряность"));
+        QCOMPARE(dune.Details.Isbn, QStringLiteral("9780441172719"));
+        QVERIFY(result.Books[1].Details.Isbn.isEmpty());
         QCOMPARE(dune.Readings.size(), 1);
         QCOMPARE(dune.Readings[0].End, QDate(2023, 1, 20));
         QCOMPARE(result.Books[1].Readings.size(), 1);

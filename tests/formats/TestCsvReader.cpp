@@ -1,3 +1,4 @@
+#include "Refusal.h"
 #include "SheetFiles.h"
 #include "TestRegistry.h"
 #include "formats/spreadsheet/SpreadsheetError.h"
@@ -130,13 +131,8 @@ private slots:
         QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = maker(QDir(dir.path()));
-        try {
-            const TWorkbook book(path);
-            QFAIL("the file was read");
-        } catch (const ESpreadsheetError& e) {
-            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QFileInfo(path).fileName()), qPrintable(e.message()));
-        }
+        Refusal::Check<ESpreadsheetError>([&path] { const TWorkbook book(path); },
+                                          {reason, QFileInfo(path).fileName()});
     }
 
     // The header alone is a table of one row; the import then says there is nothing to import.
@@ -146,6 +142,19 @@ private slots:
         const TWorkbook book(path);
         QCOMPARE(book.LastRow(), 0);
         QCOMPARE(book.CellText(0, 1), QStringLiteral("Author"));
+    }
+
+    // A letter whose two bytes lie on both sides of the end of the first piece read is still UTF-8.
+    void letterAcrossPieces() {
+        QTemporaryDir dir;
+        const qsizetype piece = qsizetype(1) << 20;
+        QByteArray bytes = QByteArray("Title\n") + QByteArray("x\n").repeated((piece - 8) / 2) + "y";
+        QCOMPARE(bytes.size(), piece - 1);
+        bytes += "Дюна\n";
+        const QString path = Bytes(QStringLiteral("across.csv"), bytes)(QDir(dir.path()));
+        const TWorkbook book(path);
+        QCOMPARE(book.CellText(book.LastRow(), 0), QStringLiteral("yДюна"));
+        QCOMPARE(book.CellText(0, 0), QStringLiteral("Title"));
     }
 
     // Bytes that are not UTF-8 past the first piece read make the whole file read again as Windows-1251.

@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "Refusal.h"
 #include "SheetFiles.h"
 #include "TestRegistry.h"
 
@@ -325,15 +326,9 @@ private slots:
         QFETCH(QString, says);
         QTemporaryDir dir;
         const QString path = maker(QDir(dir.path()));
-        try {
-            const TWorkbook book(path);
-            QFAIL("the file was read");
-        } catch (const ESpreadsheetError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("«") + QFileInfo(path).fileName() + QStringLiteral("»")),
-                     qPrintable(e.message()));
-            QVERIFY2(e.message().contains(says), qPrintable(e.message()));
-            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
-        }
+        Refusal::Check<ESpreadsheetError>([&path] { const TWorkbook book(path); },
+                                          {QStringLiteral("«") + QFileInfo(path).fileName() + QStringLiteral("»"), says,
+                                           QDir::toNativeSeparators(path)});
     }
 
     void hostileSizes_data() {

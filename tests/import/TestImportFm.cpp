@@ -1,4 +1,5 @@
 #include "BackupFiles.h"
+#include "PreviewScript.h"
 #include "TestRegistry.h"
 #include "WindowFixture.h"
 
@@ -64,24 +65,8 @@ class TestImportFm : public QObject {
         return Committed(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)).toInt();
     }
 
-    // Runs the preview the import shows once it is up: step acts on it, then it is applied or cancelled. The import
-    // repaints before the preview comes, so the preview is waited for.
     void InPreview(std::function<void(TImportPreviewFm&)> step, bool apply) {
-        auto* wait = new QTimer(this);
-        wait->setInterval(5);
-        connect(wait, &QTimer::timeout, this, [wait, step, apply] {
-            auto* preview = qobject_cast<TImportPreviewFm*>(QApplication::activeModalWidget());
-            if (!preview || !preview->ListQr->Active())
-                return;
-            wait->stop();
-            wait->deleteLater();
-            step(*preview);
-            if (apply)
-                QTest::keyClick(preview->ListGd, Qt::Key_Return);
-            else
-                QTest::keyClick(preview, Qt::Key_Escape);
-        });
-        wait->start();
+        PreviewScript::Run<TImportPreviewFm>(this, std::move(step), apply);
     }
 
     void ImportSheet(const QString& path, const QString& mask = QString(), int start = 2) {

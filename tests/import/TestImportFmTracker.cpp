@@ -1,3 +1,4 @@
+#include "PreviewScript.h"
 #include "TestRegistry.h"
 #include "WindowFixture.h"
 
@@ -56,23 +57,8 @@ class TestImportFmTracker : public QObject {
         return FFixture->Db().Committed(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)).toInt();
     }
 
-    // Acts on the preview once it is up, then applies or cancels it.
     void InPreview(std::function<void(TTrackerPreviewFm&)> step, bool apply) {
-        auto* wait = new QTimer(this);
-        wait->setInterval(5);
-        connect(wait, &QTimer::timeout, this, [wait, step, apply] {
-            auto* preview = qobject_cast<TTrackerPreviewFm*>(QApplication::activeModalWidget());
-            if (!preview || !preview->ListQr->Active())
-                return;
-            wait->stop();
-            wait->deleteLater();
-            step(*preview);
-            if (apply)
-                QTest::keyClick(preview->ListGd, Qt::Key_Return);
-            else
-                QTest::keyClick(preview, Qt::Key_Escape);
-        });
-        wait->start();
+        PreviewScript::Run<TTrackerPreviewFm>(this, std::move(step), apply);
     }
 
     void ImportExport(const QString& path) {

@@ -30,6 +30,11 @@ QList<TrackerBookRec> Sample() {
     return {dune, it, emma};
 }
 
+// A day as the journal stores it, NULL for none.
+QString JournalDay(const QDate& date) {
+    return date.isValid() ? QString::number(double(date.toJulianDay()) - 0.5, 'f', 1) : QStringLiteral("NULL");
+}
+
 } // namespace
 
 class TestTrackerStaging : public QObject {
@@ -104,6 +109,42 @@ private slots:
         QCOMPARE(FDb->Scalar(QStringLiteral("SELECT Rating || '/' || Comment FROM Books WHERE Title = 'Дюна'")),
                  QVariant(QStringLiteral("3/Пряность")));
         QCOMPARE(Journal(), QStringLiteral("Дюна:-..-;Дюна:2023-01-05..2023-01-20;Оно:2024-02-10..-"));
+    }
+
+    // Goodreads keeps only the day a book was finished, so a journal entry written to a Goodreads file and read back
+    // has lost its first day: a reading without one is the entry that ended on the same day, whenever it began.
+    void readingWithoutStart_data() {
+        QTest::addColumn<QDate>("journalStart");
+        QTest::addColumn<QDate>("journalEnd");
+        QTest::addColumn<QDate>("fileStart");
+        QTest::addColumn<QDate>("fileEnd");
+        QTest::addColumn<int>("added");
+        QTest::newRow("same end, start lost")
+            << QDate(2023, 1, 5) << QDate(2023, 1, 20) << QDate() << QDate(2023, 1, 20) << 0;
+        QTest::newRow("another end") << QDate(2023, 1, 5) << QDate(2023, 1, 20) << QDate() << QDate(2023, 1, 21) << 1;
+        QTest::newRow("the file knows a start the journal lacks")
+            << QDate() << QDate(2023, 1, 20) << QDate(2023, 1, 5) << QDate(2023, 1, 20) << 1;
+        QTest::newRow("undated in both") << QDate() << QDate() << QDate() << QDate() << 0;
+        QTest::newRow("undated in the file, dated in the journal")
+            << QDate(2023, 1, 5) << QDate(2023, 1, 20) << QDate() << QDate() << 1;
+    }
+
+    void readingWithoutStart() {
+        QFETCH(QDate, journalStart);
+        QFETCH(QDate, journalEnd);
+        QFETCH(QDate, fileStart);
+        QFETCH(QDate, fileEnd);
+        QFETCH(int, added);
+        const int author = DBOperations::AddAuthor({QStringLiteral("Херберт"), QStringLiteral("Фрэнк"), QString()});
+        const int book = DBOperations::AddBook({QStringLiteral("Дюна"), QString(), QString(), author});
+        DBOperations::AddJournalEntry(book, JournalDay(journalStart), JournalDay(journalEnd));
+        TrackerBookRec dune = Book(2, QStringLiteral("Дюна"), QStringLiteral("Херберт"), QStringLiteral("Фрэнк"));
+        dune.Readings << TrackerReadingRec{fileStart, fileEnd};
+        TTrackerStaging staging(FDb->DB());
+        staging.Stage({dune});
+        QCOMPARE(staging.Counts().Readings, added);
+        QCOMPARE(staging.Merge().Readings, added);
+        QCOMPARE(FDb->Count(QStringLiteral("ReadList")), 1 + added);
     }
 
     // Details come with their books: a new book gets the row's, a book here keeps its own and gains what it lacks,

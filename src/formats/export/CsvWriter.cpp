@@ -20,7 +20,8 @@ void TCsvWriter::Write() {
     for (int row = 0; row < FSource.RowCount(); ++row) {
         cells.clear();
         for (int column = 0; column < FSource.ColumnCount(); ++column)
-            cells << CsvField::Quoted(FSource.IsNull(row, column) ? QString() : FSource.DisplayText(row, column),
+            cells << CsvField::Quoted(FSource.IsNull(row, column) ? QString()
+                                                                  : CsvField::Guarded(FSource.DisplayText(row, column)),
                                       Separator);
         file.Write((cells.join(Separator) + QStringLiteral("\r\n")).toUtf8());
     }

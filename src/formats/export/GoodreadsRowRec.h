@@ -15,4 +15,6 @@ struct GoodreadsRowRec {
     QDate DateAdded;
     // "read", "currently-reading", "to-read"; empty for a book on no shelf.
     QString Shelf;
+    // From the book's details; Goodreads finds a book by it before title and author.
+    QString Isbn;
 };

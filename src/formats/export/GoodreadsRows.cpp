@@ -6,6 +6,7 @@
 #include "storage/TomeDate.h"
 
 #include <QHash>
+#include <memory>
 
 namespace GoodreadsRows {
 
@@ -19,6 +20,32 @@ QDate DateOf(const TDataSet& rows, int row, int column) {
 
 QString TextOf(const TDataSet& rows, int row, int column) {
     return column < 0 ? QString() : rows.Text(row, column);
+}
+
+// The book of a row: BookID in the journal and the plans, the row itself in the library.
+int BookColumn(const TDataSet& rows, bool journalOrPlans) {
+    const int bookId = rows.FieldIndex(QStringLiteral("BookID"));
+    return bookId >= 0 || journalOrPlans ? bookId : rows.FieldIndex(QStringLiteral("ROWID"));
+}
+
+bool HasDetails(TConnection& db) {
+    TStatement table(db.Handle(), "SELECT 1 FROM sqlite_temp_schema WHERE name = 'BookDetails' UNION ALL SELECT 1 "
+                                  "FROM sqlite_schema WHERE name = 'BookDetails'");
+    return table.Step();
+}
+
+// The book's ISBN, read once per book; none when the file keeps no details (no statement).
+QString IsbnOf(TStatement* statement, QHash<qint64, QString>& known, qint64 bookId) {
+    if (!statement)
+        return QString();
+    if (const auto found = known.constFind(bookId); found != known.constEnd())
+        return *found;
+    statement->BindInt(1, bookId);
+    const QString isbn = statement->Step() ? statement->Text(0) : QString();
+    // Runs the statement to its end and resets it for the next book.
+    statement->Run();
+    known.insert(bookId, isbn);
+    return isbn;
 }
 
 } // namespace
@@ -35,6 +62,12 @@ QList<GoodreadsRowRec> Of(TDataSet& rows) {
     const int added = rows.FieldIndex(QStringLiteral("AddDate"));
     const bool plans = rows.FieldIndex(QStringLiteral("WLName")) >= 0;
     const bool journal = start >= 0 && end >= 0;
+    const int book = BookColumn(rows, journal || plans);
+    const auto isbn =
+        book >= 0 && HasDetails(rows.Connection())
+            ? std::make_unique<TStatement>(rows.Connection().Handle(), "SELECT ISBN FROM BookDetails WHERE BookID = ?")
+            : nullptr;
+    QHash<qint64, QString> isbns;
     TStatement author(rows.Connection().Handle(), "SELECT LName, FName, PName FROM Authors WHERE ROWID = ?");
     QHash<qint64, GoodreadsRowRec> authors;
     QList<GoodreadsRowRec> lines;
@@ -63,6 +96,8 @@ QList<GoodreadsRowRec> Of(TDataSet& rows) {
             line.LName = TextOf(rows, row, name);
         }
         line.Title = TextOf(rows, row, title);
+        if (book >= 0 && !rows.IsNull(row, book))
+            line.Isbn = IsbnOf(isbn.get(), isbns, rows.LargeInt(row, book));
         line.Rating = TextOf(rows, row, rating);
         line.Review = TextOf(rows, row, comment);
         if (plans) {

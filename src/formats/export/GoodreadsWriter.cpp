@@ -41,7 +41,7 @@ void TGoodreadsWriter::Write() {
         const QStringList cells{row.Title,
                                 author,
                                 lastFirst,
-                                QString(),
+                                row.Isbn,
                                 Rating(row.Rating),
                                 DateText(row.DateRead),
                                 DateText(row.DateAdded),

@@ -45,6 +45,9 @@ void TSheetCells::Put(int row, int column, TKind kind, double number, quint32 ex
     // Cells come left to right; formulas of some readers come at the end and are put in their place.
     if (cells.empty() || cells.back().Column < column) {
         CheckCount();
+        // Rows of a table are alike: room for as many cells as the row above saves growing the row cell by cell.
+        if (cells.empty() && row > 0)
+            cells.reserve(FRows[size_t(row) - 1].size());
         cells.push_back(cell);
         ++FCellCount;
         return;
