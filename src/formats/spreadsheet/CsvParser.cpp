@@ -73,15 +73,7 @@ void TCsvParser::Feed(QStringView text) {
 }
 
 void TCsvParser::AppendRun(QStringView run) {
-    if (FField.size() + run.size() > SheetLimits::MaxCellChars)
-        TooLong();
-    FField.append(run);
-}
-
-void TCsvParser::TooLong() const {
-    SheetErrors::TooLarge(
-        FCells.Path(), QStringLiteral("поле в строке %1 длиннее %2 знаков").arg(FLine).arg(SheetLimits::MaxCellChars),
-        QStringLiteral("%1 знаков").arg(SheetLimits::MaxCellChars));
+    FField.Append(run);
 }
 
 void TCsvParser::Take(QChar ch) {
@@ -166,9 +158,7 @@ void TCsvParser::Append(QChar ch) {
     // A byte order mark inside the text is left over from files joined together; it is no character of a title.
     if (ch.unicode() == 0xFEFF)
         return;
-    if (FField.size() >= SheetLimits::MaxCellChars)
-        TooLong();
-    FField.append(ch);
+    FField.Append(ch);
 }
 
 void TCsvParser::EndField() {
@@ -176,9 +166,11 @@ void TCsvParser::EndField() {
         SheetErrors::TooLarge(FCells.Path(),
                               QStringLiteral("в строке %1 больше %2 полей").arg(FLine).arg(SheetLimits::MaxColumns),
                               QStringLiteral("%1 столбцов").arg(SheetLimits::MaxColumns));
-    if (!FField.isEmpty())
-        FCells.SetText(FRow, FColumn, Unguarded(FField));
-    FField.clear();
+    if (FField.IsOverlong())
+        FCells.SetText(FRow, FColumn, FField);
+    else if (!FField.IsEmpty())
+        FCells.SetText(FRow, FColumn, Unguarded(FField.Text()));
+    FField.Clear();
     FWasQuoted = false;
     FState = TState::FieldStart;
     ++FColumn;

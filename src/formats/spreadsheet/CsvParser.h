@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/spreadsheet/BoundedText.h"
+
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -34,7 +36,6 @@ private:
     void Append(QChar ch);
     void AppendRun(QStringView run);
     bool IsRunChar(QChar ch) const;
-    [[noreturn]] void TooLong() const;
     void EndField();
     void EndRecord();
     void LineBreak(QChar ch);
@@ -43,7 +44,7 @@ private:
     TSheetCells& FCells;
     QChar FSeparator;
     TState FState = TState::FieldStart;
-    QString FField;
+    TBoundedText FField;
     bool FWasQuoted = false;
     // A CR was the last character: an LF right after it ends nothing more.
     bool FAfterCR = false;
