@@ -14,8 +14,8 @@ TMonkeyLedger::~TMonkeyLedger() {
     sqlite3_close(FDb);
 }
 
-void TMonkeyLedger::ExpectBook(const QString& title, bool journalEntry) {
-    FBooks.append({title, journalEntry});
+void TMonkeyLedger::ExpectBook(const QString& title, TBeside beside) {
+    FBooks.append({title, beside});
 }
 
 void TMonkeyLedger::ExpectJournalGone(const QList<qint64>& rowIds) {
@@ -44,16 +44,30 @@ qint64 TMonkeyLedger::Count(const QString& sql, const QString& text) {
     return count;
 }
 
+QString TMonkeyLedger::CheckBook(const QString& title, TBeside beside) {
+    if (Count(QStringLiteral("SELECT count(*) FROM Books WHERE Title = ?1"), title) < 1)
+        return QStringLiteral("saved book \"%1\" is not in Books").arg(title);
+    if (Count(QStringLiteral("SELECT count(*) FROM Books b LEFT JOIN Authors a ON a.ROWID = b.AuthorID WHERE b.Title = "
+                             "?1 AND b.AuthorID IS NOT NULL AND a.ROWID IS NULL"),
+              title) != 0)
+        return QStringLiteral("saved book \"%1\" names an author that is not in Authors").arg(title);
+    if (beside == TBeside::JournalEntry && Count(QStringLiteral("SELECT count(*) FROM ReadList JOIN Books ON "
+                                                                "ReadList.BookID = Books.ROWID WHERE Books.Title = ?1"),
+                                                 title) < 1)
+        return QStringLiteral("saved journal entry of \"%1\" is not in ReadList").arg(title);
+    if (beside == TBeside::Plan && Count(QStringLiteral("SELECT count(*) FROM WishList JOIN Books ON WishList.BookID = "
+                                                        "Books.ROWID WHERE Books.Title = ?1"),
+                                         title) < 1)
+        return QStringLiteral("saved plan of \"%1\" is not in WishList").arg(title);
+    return QString();
+}
+
 QStringList TMonkeyLedger::CheckPending() {
     QStringList failures;
-    for (const auto& [title, journalEntry] : std::as_const(FBooks)) {
+    for (const auto& [title, beside] : std::as_const(FBooks)) {
         ++FBooksChecked;
-        if (Count(QStringLiteral("SELECT count(*) FROM Books WHERE Title = ?1"), title) < 1)
-            failures << QStringLiteral("saved book \"%1\" is not in Books").arg(title);
-        else if (journalEntry && Count(QStringLiteral("SELECT count(*) FROM ReadList JOIN Books ON "
-                                                      "ReadList.BookID = Books.ROWID WHERE Books.Title = ?1"),
-                                       title) < 1)
-            failures << QStringLiteral("saved journal entry of \"%1\" is not in ReadList").arg(title);
+        if (const QString failure = CheckBook(title, beside); !failure.isEmpty())
+            failures << failure;
     }
     for (const qint64 id : std::as_const(FGone)) {
         ++FDeletesChecked;
