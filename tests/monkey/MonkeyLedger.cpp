@@ -3,9 +3,16 @@
 #include <QStringList>
 #include <sqlite3.h>
 
-TMonkeyLedger::TMonkeyLedger(const QString& databasePath) {
-    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        qFatal("The monkey cannot open %s: %s", qPrintable(databasePath), sqlite3_errmsg(FDb));
+TMonkeyLedger::TMonkeyLedger(const QString& databasePath) : FPath(databasePath) {
+    Reopen();
+}
+
+// A restore renames a copy over the database: a connection kept open would go on reading the file it replaced.
+void TMonkeyLedger::Reopen() {
+    sqlite3_close(FDb);
+    FDb = nullptr;
+    if (sqlite3_open_v2(FPath.toUtf8().constData(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        qFatal("The monkey cannot open %s: %s", qPrintable(FPath), sqlite3_errmsg(FDb));
     // The program may hold its write lock for a moment while it commits.
     sqlite3_busy_timeout(FDb, 2000);
 }
@@ -63,6 +70,7 @@ QString TMonkeyLedger::CheckBook(const QString& title, TBeside beside) {
 }
 
 QStringList TMonkeyLedger::CheckPending() {
+    Reopen();
     QStringList failures;
     for (const auto& [title, beside] : std::as_const(FBooks)) {
         ++FBooksChecked;
@@ -79,6 +87,7 @@ QStringList TMonkeyLedger::CheckPending() {
 }
 
 QString TMonkeyLedger::IntegrityCheck() {
+    Reopen();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(FDb, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
         return QString::fromUtf8(sqlite3_errmsg(FDb));

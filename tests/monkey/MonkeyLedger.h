@@ -32,10 +32,12 @@ public:
     int DeletesChecked() const { return FDeletesChecked; }
 
 private:
+    void Reopen();
     // Why the saved book is not as promised; empty when it is.
     QString CheckBook(const QString& title, TBeside beside);
     qint64 Count(const QString& sql, const QString& text = QString());
 
+    QString FPath;
     sqlite3* FDb = nullptr;
     QList<std::pair<QString, TBeside>> FBooks;
     QList<qint64> FGone;
