@@ -26,8 +26,11 @@ void ReadCells(const TWorkbook& book) {
     for (int row = 0; row < ReadRows; ++row)
         for (int column = 0; column < ReadColumns; ++column) {
             const QString text = book.CellText(row, column);
-            FUZZ_CHECK(text.size() <= SheetLimits::MaxCellChars);
+            FUZZ_CHECK(text.toUtf8().size() <= SheetLimits::MaxCellBytes);
             FUZZ_CHECK(text.toUtf8() == book.CellUtf8(row, column));
+            // A text not kept is known by its length alone.
+            FUZZ_CHECK(book.CellBytes(row, column) == text.toUtf8().size() ||
+                       (text.isEmpty() && book.CellBytes(row, column) > SheetLimits::MaxCellBytes));
             // Nothing holds a value below the last row.
             FUZZ_CHECK(row <= last || text.isEmpty());
         }

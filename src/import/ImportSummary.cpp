@@ -11,6 +11,16 @@ const QString Done = QStringLiteral("Импорт успешно заверше�
 QString Added(int authors, int books) {
     return QStringLiteral("добавлено авторов: %1, книг: %2").arg(authors).arg(books);
 }
+
+// The rows left out for too long a value: how many, and the first of them named.
+QString Refused(int count, const QStringList& named) {
+    QString text = QStringLiteral("не импортировано записей со слишком длинными значениями: %1 (%2")
+                       .arg(count)
+                       .arg(named.join(QStringLiteral("; ")));
+    if (count > named.size())
+        text += QStringLiteral("; …");
+    return text + QLatin1Char(')');
+}
 } // namespace
 
 namespace ImportSummary {
@@ -24,27 +34,27 @@ QString OfDatabase(const TDatabaseImportResult& result) {
         parts << QStringLiteral("записей прочитанного, которые уже были: %1").arg(result.JournalPresent);
     if (result.RowsSkipped() > 0)
         parts << QStringLiteral("пропущено записей без книги: %1").arg(result.RowsSkipped());
-    if (result.RowsRefused > 0) {
-        QString refused = QStringLiteral("не импортировано записей со слишком длинными значениями: %1 (%2")
-                              .arg(result.RowsRefused)
-                              .arg(result.RefusedNamed.join(QStringLiteral("; ")));
-        if (result.RowsRefused > result.RefusedNamed.size())
-            refused += QStringLiteral("; …");
-        parts << refused + QLatin1Char(')');
-    }
+    if (result.RowsRefused > 0)
+        parts << Refused(result.RowsRefused, result.RefusedNamed);
     return Done + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }
 
 QString OfSheet(const TSheetImport::TResult& result) {
     const int present = qMax(0, result.RowsStaged - result.BooksAdded);
-    return Done + QStringLiteral(": ") + Added(result.AuthorsAdded, result.BooksAdded) +
-           QStringLiteral("; уже были в библиотеке: %1").arg(present);
+    QString text = Done + QStringLiteral(": ") + Added(result.AuthorsAdded, result.BooksAdded) +
+                   QStringLiteral("; уже были в библиотеке: %1").arg(present);
+    if (result.RowsRefused > 0)
+        text += QStringLiteral("; ") + Refused(result.RowsRefused, result.RefusedNamed);
+    return text;
 }
 
 QString NothingInSheet(const QString& path, const TSheetImport::TResult& result) {
     const QString file = QFileInfo(path).fileName();
     if (result.LastRow == 0)
         return QStringLiteral("Нечего импортировать: первый лист файла «%1» пуст.").arg(file);
+    if (result.RowsRefused > 0)
+        return QStringLiteral("Нечего импортировать: в файле «%1» %2.")
+            .arg(file, Refused(result.RowsRefused, result.RefusedNamed));
     if (result.StartRow > result.LastRow)
         return QStringLiteral("Нечего импортировать: в файле «%1» импорт начинается со строки %2, "
                               "а последняя заполненная строка первого листа — %3.")

@@ -29,6 +29,8 @@ TSheetImport::TResult TSheetImport::Run(const QString& path, const QString& mask
     TSavepoint savepoint(db);
     const TSheetStaging::TResult staged =
         TSheetStaging(db).Stage(book, TImportMask(mask), start, [this](int, int) { FProgress.Pulse(); });
+    result.RowsRefused = staged.RowsRefused;
+    result.RefusedNamed = staged.RefusedNamed;
     if (staged.RowsWithValues == 0) {
         result.Empty = true;
         result.StartRow = start;

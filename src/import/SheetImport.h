@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TImportProgress;
@@ -20,6 +21,9 @@ public:
         int StartRow = 0;
         // The sheet's last row with a value (1-based), 0 for an empty sheet.
         int LastRow = 0;
+        // Rows left out for a value over its bound; the first few named (TSheetStaging).
+        int RowsRefused = 0;
+        QStringList RefusedNamed;
     };
     // Shows the staged rows; true to import them.
     using TConfirm = std::function<bool()>;

@@ -3,6 +3,7 @@
 #include "editors/BookLookup.h"
 #include "editors/LookupList.h"
 #include "journal/MonthPanel.h"
+#include "output/Calendar.h"
 #include "output/DBGrid.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
@@ -80,7 +81,7 @@ void TJournalEditFm::BuildDates() {
     ClrBtn2->setGeometry(EndColumn + 141, DatesTop + 18, 23, 23);
     Picture = new QLabel(QStringLiteral("→"), this);
     Picture->setAlignment(Qt::AlignCenter);
-    testCal = new QCalendarWidget(this);
+    testCal = new TCalendar(this);
     testCal->setObjectName(QStringLiteral("testCal"));
     testCal->move(0, 2000); // measured, never seen
     SMonthPanel->setGeometry(QRect(QPoint(8, PanelsTop), PanelSize));

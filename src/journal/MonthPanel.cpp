@@ -1,6 +1,7 @@
 #include "journal/MonthPanel.h"
 
 #include "journal/MonthSpeedButton.h"
+#include "output/Calendar.h"
 #include "shell/DialogService.h"
 #include "shell/ErrorHandler.h"
 #include "storage/SQLText.h"
@@ -126,7 +127,7 @@ void TMonthPanel::BuildMonthButtons() {
 }
 
 void TMonthPanel::BuildCalendar() {
-    FCalendar = new QCalendarWidget(this);
+    FCalendar = new TCalendar(this);
     FCalendar->setObjectName(QStringLiteral("Calendar"));
     // Week numbers only cost width the journal editor does not have.
     FCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

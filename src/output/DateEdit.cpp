@@ -1,5 +1,6 @@
 #include "output/DateEdit.h"
 
+#include "output/Calendar.h"
 #include "storage/TomeDate.h"
 #include "storage/TomeError.h"
 
@@ -131,7 +132,7 @@ void TDateEdit::BuildPopup() {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    FCalendar = new QCalendarWidget(frame);
+    FCalendar = new TCalendar(frame);
     FCalendar->setObjectName(QStringLiteral("Calendar"));
     FCalendar->setNavigationBarVisible(true);
     FCalendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);

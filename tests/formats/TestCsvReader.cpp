@@ -110,9 +110,6 @@ private slots:
         QTest::newRow("UTF-16 without byte order mark")
             << Bytes(QStringLiteral("utf16.csv"), QByteArray("T\0i\0t\0l\0e\0\n\0", 12))
             << QStringLiteral("нулевой байт");
-        QTest::newRow("field of 10 MB") << Bytes(QStringLiteral("long.csv"),
-                                                 "Title\n\"" + QByteArray(10 << 20, 'x') + "\"\n")
-                                        << QStringLiteral("поле в строке 2 длиннее 327670 знаков");
         QTest::newRow("a million columns") << Bytes(QStringLiteral("wide.csv"), QByteArray("x,").repeated(1000000))
                                            << QStringLiteral("в строке 1 больше 16384 полей");
         QTest::newRow("empty file") << Bytes(QStringLiteral("empty.csv"), QByteArray()) << QStringLiteral("пуст");
@@ -133,6 +130,20 @@ private slots:
         const QString path = maker(QDir(dir.path()));
         Refusal::Check<ESpreadsheetError>([&path] { const TWorkbook book(path); },
                                           {reason, QFileInfo(path).fileName()});
+    }
+
+    // A field past the longest value any field takes is counted, not kept: the file is read, the rows after it
+    // too, and the import refuses that row alone.
+    void longFieldIsNotKept() {
+        QTemporaryDir dir;
+        const QString path = Bytes(QStringLiteral("long.csv"), "Title,Author\n\"" + QByteArray(10 << 20, 'x') +
+                                                                   "\",Herbert\nEmma,Austen\n")(QDir(dir.path()));
+        const TWorkbook book(path);
+        QCOMPARE(book.LastRow(), 2);
+        QCOMPARE(book.CellBytes(1, 0), qint64(10) << 20);
+        QVERIFY(book.CellText(1, 0).isEmpty());
+        QCOMPARE(book.CellText(1, 1), QStringLiteral("Herbert"));
+        QCOMPARE(book.CellText(2, 0), QStringLiteral("Emma"));
     }
 
     // The header alone is a table of one row; the import then says there is nothing to import.

@@ -150,21 +150,35 @@ private slots:
         QVERIFY(result.Skipped.isEmpty());
     }
 
-    // A title past the bound skips its row and names it; the rest of the file is imported.
-    void longTitleSkipsItsRow() {
+    void longValueSkipsItsRow_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("title one byte over") << QByteArray(TrackerMapping::MaxNameBytes + 1, 'x') + ",A,read,"
+                                             << QStringLiteral("название длиннее 64 КБ");
+        QTest::newRow("review one byte over") << "Long,A,read," + QByteArray(TrackerMapping::MaxCommentBytes + 1, 'x')
+                                              << QStringLiteral("значение в столбце «My Review» длиннее 1 МБ");
+        // A cell the reader did not keep reads empty; it must not pass for a book without a title.
+        QTest::newRow("title of 3 MB") << QByteArray(3 * TrackerMapping::MaxCommentBytes, 'x') + ",A,read,"
+                                       << QStringLiteral("значение в столбце «Title» длиннее 1 МБ");
+    }
+
+    // A value past its bound skips its row and names it; the rest of the file is imported.
+    void longValueSkipsItsRow() {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("long.csv"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Title,Author,Exclusive Shelf\n");
-        file.write(QByteArray(TrackerMapping::MaxNameBytes + 1, 'x') + ",A,read\nShort,B,read\n");
+        file.write("Title,Author,Exclusive Shelf,My Review\n");
+        file.write(row + "\nShort,B,read,\n");
         file.close();
         const TrackerMapping::TResult result = TrackerMapping::Map(TWorkbook(path));
         QCOMPARE(result.Books.size(), 1);
         QCOMPARE(result.Books[0].Title, QStringLiteral("Short"));
         QCOMPARE(result.Skipped.size(), 1);
         QCOMPARE(result.Skipped[0].Line, 2);
-        QCOMPARE(result.Skipped[0].Reason, QStringLiteral("название длиннее 64 КБ"));
+        QCOMPARE(result.Skipped[0].Reason, reason);
     }
 };
 

@@ -375,19 +375,6 @@ private slots:
                                       "table:number-columns-repeated=\"10000\"/></table:table-row>"),
                        QStringLiteral("full.ods"))
             << QStringLiteral("предел — 5000000 ячеек");
-        QTest::newRow("ods cell of blanks that multiply")
-            << OdsRows(QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") +
-                           QStringLiteral("<text:s text:c=\"1000\"/>").repeated(400) +
-                           QStringLiteral("</text:p></table:table-cell></table:table-row>"),
-                       QStringLiteral("blanks.ods"))
-            << QStringLiteral("предел — 327670 знаков");
-        // The ods reader refused such a cell while the xlsx reader kept it whole.
-        QTest::newRow("xlsx shared text of 400,000 characters")
-            << OneSharedText(QString(400000, QLatin1Char('x')), QStringLiteral("long.xlsx"))
-            << QStringLiteral("предел — 327670 знаков");
-        QTest::newRow("xlsx shared text of 327,671 Cyrillic characters")
-            << OneSharedText(QString(SheetLimits::MaxCellChars + 1, QChar(0x0436)), QStringLiteral("long.xlsx"))
-            << QStringLiteral("предел — 327670 знаков");
         // DIMENSION of the first sheet: rows 0 to 10 (first, last + 1), columns 0 to 6.
         QTest::newRow("xls sheet that claims a million rows")
             << PatchedXls(QByteArray::fromHex("00020e00000000000a000000000006000000"),
@@ -415,13 +402,52 @@ private slots:
         }
     }
 
-    // A cell as long as the limit, in two-byte characters, is read whole: the limit counts characters.
+    // A cell as long as the limit, in two-byte characters, is read whole: the limit counts UTF-8 bytes.
     void longestCellIsRead() {
         QTemporaryDir dir;
-        const QString text(SheetLimits::MaxCellChars, QChar(0x0436));
+        const QString text(int(SheetLimits::MaxCellBytes / 2), QChar(0x0436));
         const QString path = OneSharedText(text, QStringLiteral("longest.xlsx"))(QDir(dir.path()));
         const TWorkbook book(path);
         QCOMPARE(book.CellText(0, 0), text);
+        QCOMPARE(book.CellBytes(0, 0), SheetLimits::MaxCellBytes);
+    }
+
+    void overlongCellIsNotKept_data() {
+        QTest::addColumn<TMaker>("maker");
+        QTest::addColumn<qint64>("bytes");
+        // Blanks written as one element each: little XML, much text.
+        QTest::newRow("ods cell of blanks that multiply")
+            << OdsRows(QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") +
+                           QStringLiteral("<text:s text:c=\"1000\"/>").repeated(1100) +
+                           QStringLiteral("</text:p></table:table-cell></table:table-row>"),
+                       QStringLiteral("blanks.ods"))
+            << qint64(1100000);
+        QTest::newRow("xlsx shared text one byte over")
+            << OneSharedText(QString(int(SheetLimits::MaxCellBytes) + 1, QLatin1Char('x')), QStringLiteral("long.xlsx"))
+            << SheetLimits::MaxCellBytes + 1;
+        QTest::newRow("xlsx shared text of two-byte letters one letter over")
+            << OneSharedText(QString(int(SheetLimits::MaxCellBytes / 2) + 1, QChar(0x0436)),
+                             QStringLiteral("long.xlsx"))
+            << SheetLimits::MaxCellBytes + 2;
+        QTest::newRow("xlsx inline text one byte over")
+            << XlsxRows(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>") +
+                            QString(int(SheetLimits::MaxCellBytes) + 1, QLatin1Char('x')) +
+                            QStringLiteral("</t></is></c></row>"),
+                        QStringLiteral("inline.xlsx"))
+            << SheetLimits::MaxCellBytes + 1;
+    }
+
+    // A text past the longest value any field takes is not kept: the file is read, the cell knows its length and
+    // reads empty, and the rest of the sheet is there.
+    void overlongCellIsNotKept() {
+        QFETCH(TMaker, maker);
+        QFETCH(qint64, bytes);
+        QTemporaryDir dir;
+        const TWorkbook book(maker(QDir(dir.path())));
+        QCOMPARE(book.LastRow(), 0);
+        QCOMPARE(book.CellBytes(0, 0), bytes);
+        QVERIFY(book.CellText(0, 0).isEmpty());
+        QVERIFY(book.CellUtf8(0, 0).isEmpty());
     }
 
     void numberText_data() {

@@ -181,6 +181,13 @@ private slots:
                     .toUtf8())
             << Long300.left(255)
             << TBooks{{Long300.left(255), Long300.left(255), Long300.left(255), Long300.left(255)}};
+        // Far past any name the database import takes: still cut, the next book read.
+        QTest::newRow("values of 64 KiB and more, two-byte letters, cut to 255")
+            << (QStringLiteral(
+                    "<list><title>%1</title><book title='%1' lname='%1'/><book title='B' lname='Лб'/></list>")
+                    .arg(QString(32769, u'ж'))
+                    .toUtf8())
+            << QString(255, u'ж') << TBooks{{QString(255, u'ж'), QString(255, u'ж'), u""_s, u""_s}, b};
         QTest::newRow("cut never splits a character") << (QStringLiteral("<list><title>%1</title></list>")
                                                               .arg(QString(254, u'a') + QStringLiteral("😀😀"))
                                                               .toUtf8())

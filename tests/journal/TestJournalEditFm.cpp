@@ -11,7 +11,9 @@
 #include "storage/DataSet.h"
 #include "storage/TomeDate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,6 +77,24 @@ private slots:
         FFm.reset();
         FFixture->Finish();
         FFixture.reset();
+    }
+
+    // The monkey typed a digit into a calendar of the editor and closed it at once: Qt's typed-date editor, which
+    // the calendar never frees, leaked. The calendars take no typed dates, so a digit opens nothing.
+    void typedDigitOnCalendarsOpensNothing() {
+        QVERIFY(Show());
+        const QList<QCalendarWidget*> calendars = FFm->findChildren<QCalendarWidget*>();
+        QCOMPARE(calendars.size(), 3);
+        for (QCalendarWidget* calendar : calendars) {
+            auto* view = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+            QVERIFY(view);
+            const qsizetype frames = calendar->findChildren<QFrame*>().size();
+            const QDate selected = calendar->selectedDate();
+            QTest::keyClick(view, Qt::Key_1);
+            QCOMPARE(calendar->findChildren<QFrame*>().size(), frames);
+            QCOMPARE(calendar->selectedDate(), selected);
+        }
+        FFm->reject();
     }
 
     void captionsAndStartState() {

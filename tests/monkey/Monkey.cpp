@@ -11,6 +11,7 @@
 #include "editors/ReadEditFm.h"
 #include "journal/JournalEditFm.h"
 #include "output/DBGrid.h"
+#include "plans/WLEditFm.h"
 #include "storage/DataSet.h"
 
 #include <QAbstractButton>
@@ -240,14 +241,16 @@ void TMonkey::SaveEditor(TReadEditFm* editor) {
     }
     const qsizetype savedBefore = editor->SavedIds().size();
     const qsizetype errorsBefore = FDialogs.Errors().size();
-    const bool journal = qobject_cast<TJournalEditFm*>(editor) != nullptr;
+    const TMonkeyLedger::TBeside beside = qobject_cast<TJournalEditFm*>(editor) ? TMonkeyLedger::TBeside::JournalEntry
+                                          : qobject_cast<TWLEditFm*>(editor)    ? TMonkeyLedger::TBeside::Plan
+                                                                                : TMonkeyLedger::TBeside::Nothing;
     QTest::mouseClick(button, Qt::LeftButton);
     if (!alive)
         return;
     const bool saved = add ? editor->SavedIds().size() > savedBefore : editor->result() == QDialog::Accepted;
     Log(QStringLiteral("  %1").arg(saved ? QStringLiteral("saved") : QStringLiteral("not saved")));
     if (saved && FDialogs.Errors().size() == errorsBefore)
-        FLedger.ExpectBook(title, journal);
+        FLedger.ExpectBook(title, beside);
 }
 
 void TMonkey::OpenWindow() {

@@ -3,9 +3,16 @@
 #include <QStringList>
 #include <sqlite3.h>
 
-TMonkeyLedger::TMonkeyLedger(const QString& databasePath) {
-    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        qFatal("The monkey cannot open %s: %s", qPrintable(databasePath), sqlite3_errmsg(FDb));
+TMonkeyLedger::TMonkeyLedger(const QString& databasePath) : FPath(databasePath) {
+    Reopen();
+}
+
+// A restore renames a copy over the database: a connection kept open would go on reading the file it replaced.
+void TMonkeyLedger::Reopen() {
+    sqlite3_close(FDb);
+    FDb = nullptr;
+    if (sqlite3_open_v2(FPath.toUtf8().constData(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        qFatal("The monkey cannot open %s: %s", qPrintable(FPath), sqlite3_errmsg(FDb));
     // The program may hold its write lock for a moment while it commits.
     sqlite3_busy_timeout(FDb, 2000);
 }
@@ -14,8 +21,8 @@ TMonkeyLedger::~TMonkeyLedger() {
     sqlite3_close(FDb);
 }
 
-void TMonkeyLedger::ExpectBook(const QString& title, bool journalEntry) {
-    FBooks.append({title, journalEntry});
+void TMonkeyLedger::ExpectBook(const QString& title, TBeside beside) {
+    FBooks.append({title, beside});
 }
 
 void TMonkeyLedger::ExpectJournalGone(const QList<qint64>& rowIds) {
@@ -44,16 +51,31 @@ qint64 TMonkeyLedger::Count(const QString& sql, const QString& text) {
     return count;
 }
 
+QString TMonkeyLedger::CheckBook(const QString& title, TBeside beside) {
+    if (Count(QStringLiteral("SELECT count(*) FROM Books WHERE Title = ?1"), title) < 1)
+        return QStringLiteral("saved book \"%1\" is not in Books").arg(title);
+    if (Count(QStringLiteral("SELECT count(*) FROM Books b LEFT JOIN Authors a ON a.ROWID = b.AuthorID WHERE b.Title = "
+                             "?1 AND b.AuthorID IS NOT NULL AND a.ROWID IS NULL"),
+              title) != 0)
+        return QStringLiteral("saved book \"%1\" names an author that is not in Authors").arg(title);
+    if (beside == TBeside::JournalEntry && Count(QStringLiteral("SELECT count(*) FROM ReadList JOIN Books ON "
+                                                                "ReadList.BookID = Books.ROWID WHERE Books.Title = ?1"),
+                                                 title) < 1)
+        return QStringLiteral("saved journal entry of \"%1\" is not in ReadList").arg(title);
+    if (beside == TBeside::Plan && Count(QStringLiteral("SELECT count(*) FROM WishList JOIN Books ON WishList.BookID = "
+                                                        "Books.ROWID WHERE Books.Title = ?1"),
+                                         title) < 1)
+        return QStringLiteral("saved plan of \"%1\" is not in WishList").arg(title);
+    return QString();
+}
+
 QStringList TMonkeyLedger::CheckPending() {
+    Reopen();
     QStringList failures;
-    for (const auto& [title, journalEntry] : std::as_const(FBooks)) {
+    for (const auto& [title, beside] : std::as_const(FBooks)) {
         ++FBooksChecked;
-        if (Count(QStringLiteral("SELECT count(*) FROM Books WHERE Title = ?1"), title) < 1)
-            failures << QStringLiteral("saved book \"%1\" is not in Books").arg(title);
-        else if (journalEntry && Count(QStringLiteral("SELECT count(*) FROM ReadList JOIN Books ON "
-                                                      "ReadList.BookID = Books.ROWID WHERE Books.Title = ?1"),
-                                       title) < 1)
-            failures << QStringLiteral("saved journal entry of \"%1\" is not in ReadList").arg(title);
+        if (const QString failure = CheckBook(title, beside); !failure.isEmpty())
+            failures << failure;
     }
     for (const qint64 id : std::as_const(FGone)) {
         ++FDeletesChecked;
@@ -65,6 +87,7 @@ QStringList TMonkeyLedger::CheckPending() {
 }
 
 QString TMonkeyLedger::IntegrityCheck() {
+    Reopen();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(FDb, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
         return QString::fromUtf8(sqlite3_errmsg(FDb));

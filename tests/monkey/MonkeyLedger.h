@@ -14,8 +14,11 @@ public:
     TMonkeyLedger(const TMonkeyLedger&) = delete;
     TMonkeyLedger& operator=(const TMonkeyLedger&) = delete;
 
-    // A book editor reported a save of a book with this (unique) title; a journal editor also an entry of it.
-    void ExpectBook(const QString& title, bool journalEntry);
+    // What a book editor saves beside the book: the journal editor an entry, the plan editor a plan.
+    enum class TBeside { Nothing, JournalEntry, Plan };
+    // A book editor reported a save of a book with this (unique) title: the book is in Books with an author that
+    // exists (or none), and what the editor saves beside it is there too.
+    void ExpectBook(const QString& title, TBeside beside);
     // The journal was asked to delete these entries and the user agreed.
     void ExpectJournalGone(const QList<qint64>& rowIds);
     bool HasPending() const { return !FBooks.isEmpty() || !FGone.isEmpty(); }
@@ -29,10 +32,14 @@ public:
     int DeletesChecked() const { return FDeletesChecked; }
 
 private:
+    void Reopen();
+    // Why the saved book is not as promised; empty when it is.
+    QString CheckBook(const QString& title, TBeside beside);
     qint64 Count(const QString& sql, const QString& text = QString());
 
+    QString FPath;
     sqlite3* FDb = nullptr;
-    QList<std::pair<QString, bool>> FBooks;
+    QList<std::pair<QString, TBeside>> FBooks;
     QList<qint64> FGone;
     int FBooksChecked = 0;
     int FDeletesChecked = 0;

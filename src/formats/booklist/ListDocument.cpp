@@ -55,12 +55,13 @@ template <typename TVisit> void WalkElement(QXmlStreamReader& reader, const QStr
     }
 }
 
-// The text of the element the reader stands on, its children's text included.
+// The text of the element the reader stands on, its children's text included. Only what Cut can keep is gathered
+// (one unit more, for a character split at the cut); the rest is read past.
 QString ElementText(QXmlStreamReader& reader, const QString& fileName) {
     QString text;
     WalkElement(reader, fileName, [&](const QXmlStreamReader& token) {
-        if (token.isCharacters() || token.isEntityReference())
-            text += token.text();
+        if ((token.isCharacters() || token.isEntityReference()) && text.size() <= TListDocument::MaxLength)
+            text += token.text().left(TListDocument::MaxLength + 1 - text.size());
     });
     return text;
 }

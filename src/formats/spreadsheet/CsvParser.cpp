@@ -42,17 +42,6 @@ bool IsLineEnd(char ch) {
     return ch == '\n' || ch == '\r';
 }
 
-// The length QString would give the text: a four-byte sequence is two units, any other one.
-size_t Utf16Units(std::string_view utf8) {
-    size_t units = 0;
-    for (const char ch : utf8) {
-        const auto byte = static_cast<unsigned char>(ch);
-        units += (byte & 0xC0) != 0x80;
-        units += byte >= 0xF0;
-    }
-    return units;
-}
-
 } // namespace
 
 TCsvParser::TCsvParser(TSheetCells& cells, char separator) : FCells(cells), FSeparator(separator) {
@@ -209,13 +198,17 @@ bool TCsvParser::Break(char ch, std::string_view run) {
 }
 
 void TCsvParser::AppendRun(std::string_view run) {
-    FField.append(run);
-    if (FField.size() <= size_t(SheetLimits::MaxCellChars))
+    // Past the bound a field is only counted: a hostile field of any size costs no more memory than the bound,
+    // and its row is refused later, when the import knows which value the cell holds.
+    if (FOverBytes > 0) {
+        FOverBytes += qint64(run.size());
         return;
-    FCountedUnits += Utf16Units(std::string_view(FField).substr(FCountedBytes));
-    FCountedBytes = FField.size();
-    if (FCountedUnits > size_t(SheetLimits::MaxCellChars))
-        TooLong();
+    }
+    FField.append(run);
+    if (qint64(FField.size()) <= SheetLimits::MaxCellBytes)
+        return;
+    FOverBytes = qint64(FField.size());
+    std::string().swap(FField);
 }
 
 void TCsvParser::CloseField(std::string_view run) {
@@ -223,22 +216,23 @@ void TCsvParser::CloseField(std::string_view run) {
         SheetErrors::TooLarge(FCells.Path(),
                               QStringLiteral("в строке %1 больше %2 полей").arg(FLine).arg(SheetLimits::MaxColumns),
                               QStringLiteral("%1 столбцов").arg(SheetLimits::MaxColumns));
-    if (FField.empty()) {
+    if (FField.empty() && FOverBytes == 0) {
         Store(run);
     } else {
         AppendRun(run);
-        Store(FField);
+        if (FOverBytes > 0)
+            FCells.SetOverlongText(FRow, FColumn, FOverBytes);
+        else
+            Store(FField);
     }
     FField.clear();
     FHasMark = false;
-    FCountedBytes = 0;
-    FCountedUnits = 0;
+    FOverBytes = 0;
     FState = TState::FieldStart;
     ++FColumn;
 }
 
 void TCsvParser::Store(std::string_view field) {
-    CheckLength(field);
     if (FHasMark) {
         // A byte order mark inside the text is left over from files joined together; it is no character of a title.
         FCleaned.assign(field);
@@ -255,17 +249,6 @@ void TCsvParser::Store(std::string_view field) {
     }
     if (!field.empty())
         FCells.SetText(FRow, FColumn, field);
-}
-
-void TCsvParser::CheckLength(std::string_view field) const {
-    if (field.size() > size_t(SheetLimits::MaxCellChars) && Utf16Units(field) > size_t(SheetLimits::MaxCellChars))
-        TooLong();
-}
-
-void TCsvParser::TooLong() const {
-    SheetErrors::TooLarge(
-        FCells.Path(), QStringLiteral("поле в строке %1 длиннее %2 знаков").arg(FLine).arg(SheetLimits::MaxCellChars),
-        QStringLiteral("%1 знаков").arg(SheetLimits::MaxCellChars));
 }
 
 void TCsvParser::LineBreak(char ch) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <array>
 #include <string>
 #include <string_view>
@@ -44,8 +45,6 @@ private:
     void AppendRun(std::string_view run);
     void CloseField(std::string_view run);
     void Store(std::string_view field);
-    void CheckLength(std::string_view field) const;
-    [[noreturn]] void TooLong() const;
     void EndRecord();
     void LineBreak(char ch);
     [[noreturn]] void Refuse(char ch) const;
@@ -61,9 +60,8 @@ private:
     std::string FCleaned;
     // The field may hold a byte order mark (a 0xEF byte was seen).
     bool FHasMark = false;
-    // How much of FField is counted in UTF-16 units: only a field near the bound is counted at all.
-    size_t FCountedBytes = 0;
-    size_t FCountedUnits = 0;
+    // The bytes of a field gone past the bound, no longer kept; 0 while it is kept.
+    qint64 FOverBytes = 0;
     // A CR was the last character: an LF right after it ends nothing more.
     bool FAfterCR = false;
     int FRow = 0;

@@ -169,9 +169,8 @@ void TOdsSheetReader::ReadCell(std::vector<TValue>& values, qint64& column) {
     TValue value{0, TKind::Text, 0, {}, 0};
     if (ReadValue(value)) {
         if (value.Kind == TKind::Text) {
-            const QByteArray utf8 = value.Text.toUtf8();
-            value.TextIndex = FCells.AddSharedText(std::string_view(utf8.constData(), size_t(utf8.size())));
-            value.Text.clear();
+            value.TextIndex = SharedText(value.Text);
+            value.Text.Clear();
         }
         if (column + repeat > SheetLimits::MaxColumns)
             SheetErrors::TooLarge(FPath, QStringLiteral("значения до столбца %1").arg(column + repeat),
@@ -182,6 +181,13 @@ void TOdsSheetReader::ReadCell(std::vector<TValue>& values, qint64& column) {
         }
     }
     column = qMin<qint64>(column + repeat, SheetLimits::MaxColumns + qint64(1));
+}
+
+quint32 TOdsSheetReader::SharedText(const TBoundedText& text) {
+    if (text.IsOverlong())
+        return FCells.AddOverlongText(text.Bytes());
+    const QByteArray utf8 = text.Text().toUtf8();
+    return FCells.AddSharedText(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 // The cell's value by its type; the cell's element is read to its end. False for a cell without a value.
@@ -203,9 +209,9 @@ bool TOdsSheetReader::ReadValue(TValue& value) {
         value.Number = attributes.value(OfficeNs, QLatin1String("boolean-value")) == QLatin1String("true") ? 1 : 0;
         known = true;
     } else if (type == QLatin1String("string") && attributes.hasAttribute(OfficeNs, QLatin1String("string-value"))) {
-        value.Text = attributes.value(OfficeNs, QLatin1String("string-value")).toString();
+        value.Text.Append(attributes.value(OfficeNs, QLatin1String("string-value")));
         FXml.skipCurrentElement();
-        return !value.Text.isEmpty();
+        return !value.Text.IsEmpty();
     }
     if (known) {
         FXml.skipCurrentElement();
@@ -213,35 +219,30 @@ bool TOdsSheetReader::ReadValue(TValue& value) {
     }
     // A text cell, or a value its type does not explain: what the cell shows.
     value.Kind = TKind::Text;
-    value.Text = ReadParagraphs();
-    return !value.Text.isEmpty();
+    ReadParagraphs(value.Text);
+    return !value.Text.IsEmpty();
 }
 
 // The cell's paragraphs, one line each; notes attached to the cell and drawings are not its text.
-QString TOdsSheetReader::ReadParagraphs() {
-    QString text;
+void TOdsSheetReader::ReadParagraphs(TBoundedText& text) {
     bool first = true;
     while (FXml.readNextStartElement()) {
         if (FXml.namespaceUri() == TextNs && (FXml.name() == QLatin1String("p") || FXml.name() == QLatin1String("h"))) {
             if (!first)
-                text += QLatin1Char('\n');
+                text.Append(QLatin1Char('\n'));
             first = false;
             ReadInline(text);
         } else {
             FXml.skipCurrentElement();
         }
     }
-    return text;
 }
 
-void TOdsSheetReader::ReadInline(QString& text) {
+void TOdsSheetReader::ReadInline(TBoundedText& text) {
     while (!FXml.atEnd()) {
-        if (text.size() > SheetLimits::MaxCellChars)
-            SheetErrors::TooLarge(FPath, QStringLiteral("в ячейке больше %1 знаков").arg(SheetLimits::MaxCellChars),
-                                  QStringLiteral("%1 знаков").arg(SheetLimits::MaxCellChars));
         switch (FXml.readNext()) {
         case QXmlStreamReader::Characters:
-            text += FXml.text();
+            text.Append(FXml.text());
             break;
         case QXmlStreamReader::StartElement:
             if (FXml.namespaceUri() != TextNs) {
@@ -249,13 +250,13 @@ void TOdsSheetReader::ReadInline(QString& text) {
             } else if (FXml.name() == QLatin1String("s")) {
                 bool ok = false;
                 const int count = FXml.attributes().value(TextNs, QLatin1String("c")).toInt(&ok);
-                text += QString(ok && count > 0 ? qMin(count, 1000) : 1, QLatin1Char(' '));
+                text.Append(QString(ok && count > 0 ? qMin(count, 1000) : 1, QLatin1Char(' ')));
                 FXml.skipCurrentElement();
             } else if (FXml.name() == QLatin1String("tab")) {
-                text += QLatin1Char('\t');
+                text.Append(QLatin1Char('\t'));
                 FXml.skipCurrentElement();
             } else if (FXml.name() == QLatin1String("line-break")) {
-                text += QLatin1Char('\n');
+                text.Append(QLatin1Char('\n'));
                 FXml.skipCurrentElement();
             } else {
                 ReadInline(text);

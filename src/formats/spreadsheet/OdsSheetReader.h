@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/spreadsheet/BoundedText.h"
+
 #include <QString>
 #include <QXmlStreamReader>
 #include <vector>
@@ -23,7 +25,7 @@ private:
         int Column;
         TKind Kind;
         double Number;
-        QString Text;
+        TBoundedText Text;
         // The number of the text once kept in the cells, shared by every copy of a repeated cell.
         quint32 TextIndex;
     };
@@ -35,8 +37,9 @@ private:
     void ReadRow();
     void ReadCell(std::vector<TValue>& values, qint64& column);
     bool ReadValue(TValue& value);
-    QString ReadParagraphs();
-    void ReadInline(QString& text);
+    void ReadParagraphs(TBoundedText& text);
+    void ReadInline(TBoundedText& text);
+    quint32 SharedText(const TBoundedText& text);
     void Store(const std::vector<TValue>& values, int row);
     qint64 Repeat(QLatin1String attribute) const;
     void CheckStream() const;

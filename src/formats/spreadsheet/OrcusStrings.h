@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <string>
 
@@ -20,10 +21,12 @@ public:
     void set_segment_font_size(double) override {}
     void set_segment_font_color(orcus::spreadsheet::color_elem_t, orcus::spreadsheet::color_elem_t,
                                 orcus::spreadsheet::color_elem_t, orcus::spreadsheet::color_elem_t) override {}
-    void append_segment(std::string_view s) override { FSegments += s; }
+    void append_segment(std::string_view s) override;
     size_t commit_segments() override;
 
 private:
     TSheetCells& FCells;
+    // A rich text past the cell bound is only counted.
     std::string FSegments;
+    qint64 FSegmentBytes = 0;
 };

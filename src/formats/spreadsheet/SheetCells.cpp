@@ -1,5 +1,6 @@
 #include "formats/spreadsheet/SheetCells.h"
 
+#include "formats/spreadsheet/BoundedText.h"
 #include "formats/spreadsheet/CellText.h"
 #include "formats/spreadsheet/SheetErrors.h"
 #include "formats/spreadsheet/SheetLimits.h"
@@ -104,12 +105,28 @@ void TSheetCells::SetText(int row, int column, const QString& text) {
     SetText(row, column, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+void TSheetCells::SetText(int row, int column, const TBoundedText& text) {
+    if (!text.IsOverlong()) {
+        SetText(row, column, text.Text());
+        return;
+    }
+    SetOverlongText(row, column, text.Bytes());
+}
+
+void TSheetCells::SetOverlongText(int row, int column, qint64 bytes) {
+    CheckPlace(row, column);
+    SetSharedText(row, column, AddOverlongText(bytes));
+}
+
+quint32 TSheetCells::AddOverlongText(qint64 bytes) {
+    // A part is at most MaxPartBytes, so the length fits.
+    FTexts.push_back({NotKept, quint32(qMin<qint64>(bytes, 0xFFFFFFFF))});
+    return quint32(FTexts.size() - 1);
+}
+
 quint32 TSheetCells::AddSharedText(std::string_view utf8) {
-    // A character takes at least one byte, so only a long text is counted.
-    if (utf8.size() > size_t(SheetLimits::MaxCellChars) &&
-        QUtf8StringView(utf8.data(), qsizetype(utf8.size())).toString().size() > SheetLimits::MaxCellChars)
-        SheetErrors::TooLarge(FPath, QStringLiteral("в ячейке больше %1 знаков").arg(SheetLimits::MaxCellChars),
-                              QStringLiteral("%1 знаков").arg(SheetLimits::MaxCellChars));
+    if (qint64(utf8.size()) > SheetLimits::MaxCellBytes)
+        return AddOverlongText(qint64(utf8.size()));
     if (qint64(FTextData.size() + utf8.size()) > SheetLimits::MaxTextBytes)
         SheetErrors::TooLarge(FPath,
                               QStringLiteral("тексты листа занимают больше %1 МБ").arg(SheetLimits::MaxTextBytes >> 20),
@@ -200,9 +217,18 @@ QByteArray TSheetCells::Utf8(int row, int column) const {
         return QByteArray();
     if (cell->Kind == TKind::Text) {
         const TSpan& text = FTexts[cell->Extra];
+        if (text.Start == NotKept)
+            return QByteArray();
         return QByteArray::fromRawData(FTextData.data() + text.Start, qsizetype(text.Size));
     }
     return Text(row, column).toUtf8();
+}
+
+qint64 TSheetCells::Bytes(int row, int column) const {
+    const TCell* cell = Find(row, column);
+    if (cell && cell->Kind == TKind::Text)
+        return FTexts[cell->Extra].Size;
+    return cell ? Text(row, column).toUtf8().size() : 0;
 }
 
 QString TSheetCells::Text(int row, int column) const {
@@ -220,6 +246,8 @@ QString TSheetCells::Text(int row, int column) const {
         return CellText::Bool(cell->Number != 0);
     case TKind::Text: {
         const TSpan& text = FTexts[cell->Extra];
+        if (text.Start == NotKept)
+            return QString();
         return QString::fromUtf8(FTextData.data() + text.Start, qsizetype(text.Size));
     }
     }

@@ -12,6 +12,8 @@
 // The cells of one sheet that hold a value, row by row, as the readers of the three formats hand them over.
 // Empty cells take no room, so a sheet whose formatting runs down a million rows costs nothing; a cell beyond
 // the limits of SheetLimits is refused with a message naming the file.
+class TBoundedText;
+
 class TSheetCells {
 public:
     explicit TSheetCells(QString path);
@@ -24,8 +26,14 @@ public:
     // An empty text leaves the cell empty.
     void SetText(int row, int column, std::string_view utf8);
     void SetText(int row, int column, const QString& text);
-    // Texts that cells share by number (the shared strings of xlsx): added once, set by their number.
+    // A text gathered in pieces; one past the bound leaves only its length.
+    void SetText(int row, int column, const TBoundedText& text);
+    // A text past SheetLimits::MaxCellBytes, known only by its length in UTF-8 bytes.
+    void SetOverlongText(int row, int column, qint64 bytes);
+    // Texts that cells share by number (the shared strings of xlsx): added once, set by their number. A text
+    // longer than SheetLimits::MaxCellBytes is not kept, only its length.
     quint32 AddSharedText(std::string_view utf8);
+    quint32 AddOverlongText(qint64 bytes);
     void SetSharedText(int row, int column, quint32 index);
     // The cell format of a cell by number; it may come before or after the cell's value.
     void SetStyle(int row, int column, quint32 style);
@@ -45,6 +53,8 @@ public:
     QString Text(int row, int column) const;
     // The same text in UTF-8; a text cell's bytes are not copied and stay valid until the cells change.
     QByteArray Utf8(int row, int column) const;
+    // The length of the cell's text in UTF-8 bytes, also of a text too long to be kept (whose Text is empty).
+    qint64 Bytes(int row, int column) const;
     qint64 CellCount() const { return FCellCount; }
     const QString& Path() const { return FPath; }
 
@@ -71,10 +81,12 @@ private:
     std::vector<TRow> FRows;
     // Every text one after the other, and where each one lies: one allocation instead of one per cell.
     std::string FTextData;
+    // A text not kept has Start NotKept and its whole length as Size.
     struct TSpan {
         quint64 Start;
         quint32 Size;
     };
+    static constexpr quint64 NotKept = ~quint64(0);
     std::vector<TSpan> FTexts;
     std::vector<NumberFormat::TKind> FStyleKinds;
     QDate FOrigin;

@@ -22,8 +22,12 @@ constexpr qint64 MaxCells = 5000000;
 // The texts of the first sheet together, in UTF-8. OpenDocument can make much text of little (a run of blanks is
 // one element), so this is counted as the texts are kept; a text repeated over many cells is kept once.
 constexpr qint64 MaxTextBytes = qint64(256) << 20;
-// One cell's text (ten times what the office suites let one cell hold).
-constexpr int MaxCellChars = 327670;
+// The longest value the import takes, in UTF-8 bytes, the bounds of the database import (TImportSource): a
+// title, a name or a rating, and a comment. A longer value refuses its row, which the summary names.
+constexpr qint64 MaxNameBytes = 64 * 1024;
+constexpr qint64 MaxCommentBytes = 1024 * 1024;
+// One cell's text is kept up to the longest value any field takes; past it only its length is kept.
+constexpr qint64 MaxCellBytes = MaxCommentBytes;
 // An xls sheet (BIFF8) has at most 65,536 rows and 256 columns; FreeXL allocates a cell for each of them.
 constexpr int MaxXlsRows = 65536;
 constexpr int MaxXlsColumns = 256;

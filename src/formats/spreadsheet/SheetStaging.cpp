@@ -1,6 +1,6 @@
 #include "formats/spreadsheet/SheetStaging.h"
 
-#include "formats/spreadsheet/ImportMask.h"
+#include "formats/spreadsheet/SheetLimits.h"
 #include "formats/spreadsheet/SpreadsheetError.h"
 #include "formats/spreadsheet/Workbook.h"
 #include "storage/Connection.h"
@@ -59,7 +59,24 @@ void BindRow(TConnection& db, sqlite3_stmt* statement, const std::array<QByteArr
     }
 }
 
+qint64 Bound(TImportMask::TField field) {
+    return field == TImportMask::TField::Comment ? SheetLimits::MaxCommentBytes : SheetLimits::MaxNameBytes;
+}
+
 } // namespace
+
+QString TSheetStaging::Refusal(const TWorkbook& book, const QList<TImportMask::TField>& columns, int row) {
+    for (int column = 0; column < columns.size(); ++column) {
+        const qint64 bytes = book.CellBytes(row, column);
+        if (bytes > Bound(columns[column]))
+            return QStringLiteral("строка %1: «%2» длиной %3 байт (допустимо до %4)")
+                .arg(book.LineOf(row))
+                .arg(TImportMask::ColumnName(columns[column]))
+                .arg(bytes)
+                .arg(Bound(columns[column]));
+    }
+    return QString();
+}
 
 int TSheetStaging::StartRow(const QString& text) {
     const QString trimmed = text.trimmed();
@@ -89,6 +106,15 @@ TSheetStaging::TResult TSheetStaging::Stage(const TWorkbook& book, const TImport
     const QList<TImportMask::TField>& columns = mask.Columns();
     std::array<QByteArray, FieldCount> fields;
     for (int row = first; row <= last; ++row) {
+        ++result.RowsRead;
+        if (progress && result.RowsRead % ProgressRows == 0)
+            progress(result.RowsRead, total);
+        if (const QString refusal = Refusal(book, columns, row); !refusal.isEmpty()) {
+            if (result.RefusedNamed.size() < RefusedNamedMax)
+                result.RefusedNamed << refusal;
+            ++result.RowsRefused;
+            continue;
+        }
         fields.fill(QByteArray());
         for (int column = 0; column < columns.size(); ++column)
             fields[size_t(columns[column])] = StoredText(book.CellUtf8(row, column));
@@ -99,9 +125,6 @@ TSheetStaging::TResult TSheetStaging::Stage(const TWorkbook& book, const TImport
             FDb.RaiseError();
         result.RowsStaged += sqlite3_changes(handle);
         sqlite3_reset(statement.Handle);
-        ++result.RowsRead;
-        if (progress && result.RowsRead % ProgressRows == 0)
-            progress(result.RowsRead, total);
     }
     savepoint.Release();
     if (progress)

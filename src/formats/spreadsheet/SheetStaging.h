@@ -1,10 +1,12 @@
 #pragma once
 
+#include "formats/spreadsheet/ImportMask.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TConnection;
-class TImportMask;
 class TWorkbook;
 
 // Puts the rows of a workbook's first sheet into the staging table Lists_move, through the columns of a mask:
@@ -12,7 +14,8 @@ class TWorkbook;
 // title), the other fields as text or NULL when empty. Rows equal in title and all three name parts collapse
 // into one by the table's unique key (INSERT OR IGNORE). Lists_move is emptied first, unless no row is read at
 // all: then nothing is touched. The work runs in a savepoint of its own inside the caller's transaction, and
-// nothing is committed.
+// nothing is committed. A row with a value longer than its bound (SheetLimits::MaxNameBytes, MaxCommentBytes for
+// the comment) is not staged and its text is never read: it is counted and the first few are named.
 class TSheetStaging {
 public:
     // Rows read so far and rows to read, every ProgressRows rows and once at the end.
@@ -24,7 +27,12 @@ public:
         int RowsWithValues = 0;
         // The sheet's last row that holds a value (1-based), 0 when the sheet is empty.
         int LastRow = 0;
+        // Rows left out for a value over its bound, and the first RefusedNamedMax of them named: the line, the
+        // column and the value's length.
+        int RowsRefused = 0;
+        QStringList RefusedNamed;
     };
+    static constexpr int RefusedNamedMax = 5;
     static constexpr int ProgressRows = 2000;
 
     explicit TSheetStaging(TConnection& db) : FDb(db) {}
@@ -36,5 +44,8 @@ public:
     TResult Stage(const TWorkbook& book, const TImportMask& mask, int startRow, const TProgress& progress = {}) const;
 
 private:
+    // Why the row cannot be staged, empty when it can.
+    static QString Refusal(const TWorkbook& book, const QList<TImportMask::TField>& columns, int row);
+
     TConnection& FDb;
 };

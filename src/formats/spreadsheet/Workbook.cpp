@@ -34,6 +34,10 @@ QByteArray TWorkbook::CellUtf8(int row, int column) const {
     return FCells->Utf8(row, column);
 }
 
+qint64 TWorkbook::CellBytes(int row, int column) const {
+    return FCells->Bytes(row, column);
+}
+
 int TWorkbook::LineOf(int row) const {
     return row >= 0 && size_t(row) < FRowLines.size() ? FRowLines[size_t(row)] : row + 1;
 }

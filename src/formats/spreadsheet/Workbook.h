@@ -27,6 +27,9 @@ public:
     QString CellText(int row, int column) const;
     // The same in UTF-8, for writing many cells to the database; valid as long as the workbook.
     QByteArray CellUtf8(int row, int column) const;
+    // The length of the cell's text in UTF-8 bytes. A text longer than SheetLimits::MaxCellBytes is not kept: its
+    // CellText is empty and only this tells it from an empty cell.
+    qint64 CellBytes(int row, int column) const;
     // The line of the file a row starts on (1-based): in a text table a quoted line break makes it differ from
     // the row's number.
     int LineOf(int row) const;

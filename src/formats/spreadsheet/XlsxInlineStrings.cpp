@@ -54,7 +54,7 @@ void TXlsxInlineStrings::Feed(const QXmlStreamReader& xml) {
         else if (name == QLatin1String("t"))
             FInT = false;
     } else if (FInT && xml.isCharacters()) {
-        FText += xml.text();
+        FText.Append(xml.text());
     }
 }
 
@@ -67,15 +67,15 @@ void TXlsxInlineStrings::StartCell(const QXmlStreamReader& xml) {
     FRow = row;
     FColumn = column;
     FInline = attributes.value(QLatin1String("t")) == QLatin1String("inlineStr");
-    FText.clear();
+    FText.Clear();
 }
 
 void TXlsxInlineStrings::EndCell() {
-    if (FInline && !FText.isEmpty())
+    if (FInline && !FText.IsEmpty())
         FCells.SetText(FRow, FColumn, FText);
     FInline = false;
     FInText = 0;
     FInPhonetic = 0;
     FInT = false;
-    FText.clear();
+    FText.Clear();
 }

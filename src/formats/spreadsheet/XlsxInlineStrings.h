@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/spreadsheet/BoundedText.h"
+
 #include <QString>
 
 class QXmlStreamReader;
@@ -25,5 +27,5 @@ private:
     int FInText = 0;
     int FInPhonetic = 0;
     bool FInT = false;
-    QString FText;
+    TBoundedText FText;
 };

@@ -1,5 +1,6 @@
 #include "formats/tracker/TrackerMapping.h"
 
+#include "formats/spreadsheet/SheetLimits.h"
 #include "formats/spreadsheet/Workbook.h"
 #include "formats/tracker/TrackerError.h"
 #include "formats/tracker/TrackerValues.h"
@@ -38,6 +39,18 @@ public:
     QString Text(int row, const char* name) const {
         const int column = FIndex.value(QString::fromLatin1(name).toLower(), -1);
         return column < 0 ? QString() : FBook.CellText(row, column);
+    }
+    // The header of the row's leftmost cell whose text was too long to be kept (its Text reads empty), or empty.
+    QString Overlong(int row) const {
+        int leftmost = -1;
+        QString header;
+        for (auto at = FIndex.cbegin(); at != FIndex.cend(); ++at)
+            if ((leftmost < 0 || at.value() < leftmost) &&
+                FBook.CellBytes(row, at.value()) > SheetLimits::MaxCellBytes) {
+                leftmost = at.value();
+                header = FBook.CellText(0, leftmost).trimmed();
+            }
+        return header;
     }
 
 private:
@@ -227,6 +240,10 @@ TResult Map(const TWorkbook& book) {
         TRow row;
         row.Book.Line = book.LineOf(line);
         row.Book.Title = columns.Text(line, "Title").trimmed();
+        if (const QString header = columns.Overlong(line); !header.isEmpty())
+            row.Fail(QStringLiteral("значение в столбце «%1» длиннее %2 МБ")
+                         .arg(header)
+                         .arg(SheetLimits::MaxCellBytes >> 20));
         if (result.Kind == TKind::Goodreads)
             MapGoodreads(row, columns, line);
         else

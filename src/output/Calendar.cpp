@@ -1,0 +1,5 @@
+#include "output/Calendar.h"
+
+TCalendar::TCalendar(QWidget* parent) : QCalendarWidget(parent) {
+    setDateEditEnabled(false);
+}
