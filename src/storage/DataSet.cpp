@@ -181,8 +181,12 @@ void TDataSet::ApplyView() {
     if (FFilter.empty()) {
         FOrder = sorted;
     } else {
+        // Tested in the order stored, which reads the rows' memory front to back; the sorted walk then only picks.
+        std::vector<quint8> passes(size_t(FRows.Rows()));
+        for (int stored = 0; stored < FRows.Rows(); ++stored)
+            passes[size_t(stored)] = Passes(stored);
         for (const int stored : sorted)
-            if (Passes(stored))
+            if (passes[size_t(stored)])
                 FOrder.push_back(stored);
     }
     FTested = FRows.Rows();

@@ -100,10 +100,12 @@ std::vector<int> TFoldedKeys::Order(bool descending) {
 }
 
 void TFoldedKeys::SortAscending() {
-    // The prefixes travel with the row number, so most comparisons touch no other memory.
+    // The prefixes and the length travel with the row number, so most comparisons, ties of short keys included,
+    // touch no other memory.
     struct Entry {
         quint64 Prefix;
         quint64 Second;
+        quint32 Length;
         int Row;
     };
     std::vector<Entry> values;
@@ -114,20 +116,42 @@ void TFoldedKeys::SortAscending() {
         if (IsNull(row))
             FAscending.push_back(row);
         else
-            values.push_back({FPrefix[size_t(row)], FSecond[size_t(row)], row});
+            values.push_back({FPrefix[size_t(row)], FSecond[size_t(row)], FLength[size_t(row)], row});
     }
     FNulls = FAscending.size();
-    // The row number breaks ties, so rows of equal keys stay in the order they were read.
-    std::sort(values.begin(), values.end(), [this](const Entry& a, const Entry& b) {
+    // Negative, zero or positive as the keys of a and b order.
+    const auto keyOrder = [this](const Entry& a, const Entry& b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix ? -1 : 1;
+        if (a.Second != b.Second)
+            return a.Second < b.Second ? -1 : 1;
+        if (a.Length <= PrefixBytes && b.Length <= PrefixBytes)
+            return a.Length < b.Length ? -1 : a.Length > b.Length ? 1 : 0;
+        return Compare(a.Row, b.Row);
+    };
+    // Sorted on the prefixes first, which needs no memory beyond the entries; the rare runs of equal prefixes are
+    // then sorted on their whole keys. The row number breaks ties, so rows of equal keys stay in the order read.
+    std::sort(values.begin(), values.end(), [](const Entry& a, const Entry& b) {
         if (a.Prefix != b.Prefix)
             return a.Prefix < b.Prefix;
-        if (a.Second != b.Second)
-            return a.Second < b.Second;
-        const int order = Compare(a.Row, b.Row);
-        return order != 0 ? order < 0 : a.Row < b.Row;
+        return a.Second != b.Second ? a.Second < b.Second : a.Row < b.Row;
     });
-    for (const Entry& entry : values)
-        FAscending.push_back(entry.Row);
+    for (auto run = values.begin(); run != values.end();) {
+        auto end = std::find_if(run + 1, values.end(),
+                                [&run](const Entry& e) { return e.Prefix != run->Prefix || e.Second != run->Second; });
+        if (end - run > 1)
+            std::sort(run, end, [&keyOrder](const Entry& a, const Entry& b) {
+                const int order = keyOrder(a, b);
+                return order != 0 ? order < 0 : a.Row < b.Row;
+            });
+        run = end;
+    }
+    FTied.assign(FNulls, 0);
+    FTied.reserve(FPrefix.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        FAscending.push_back(values[i].Row);
+        FTied.push_back(i > 0 && keyOrder(values[i - 1], values[i]) == 0);
+    }
 }
 
 std::vector<int> TFoldedKeys::Reversed() const {
@@ -137,7 +161,7 @@ std::vector<int> TFoldedKeys::Reversed() const {
     size_t end = FAscending.size();
     while (end > FNulls) {
         size_t begin = end - 1;
-        while (begin > FNulls && Compare(FAscending[begin - 1], FAscending[end - 1]) == 0)
+        while (begin > FNulls && FTied[begin])
             --begin;
         order.insert(order.end(), FAscending.begin() + qsizetype(begin), FAscending.begin() + qsizetype(end));
         end = begin;

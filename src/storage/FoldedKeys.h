@@ -38,5 +38,7 @@ private:
     std::vector<quint64> FSecond;
     std::vector<quint8> FNull;
     std::vector<int> FAscending;
+    // Whether each row of FAscending has the key of the row before it.
+    std::vector<quint8> FTied;
     size_t FNulls = 0;
 };
