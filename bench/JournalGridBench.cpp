@@ -9,6 +9,8 @@
 #include "storage/SQLGen.h"
 
 #include <QApplication>
+
+using namespace Qt::StringLiterals;
 #include <algorithm>
 #include <cstdio>
 
@@ -99,7 +101,8 @@ int main(int argc, char** argv) {
         Settle();
     });
     builder.ClearConditions();
-    builder.AddCondition(QStringLiteral("Title LIKE \"%ор%\""));
+    // The condition as the journal's filter gives it: its SQL and the same test on the rows read.
+    builder.AddCondition(QStringLiteral("Title LIKE \"%ор%\""), TRowCondition::Like(u"Title"_s, u"%ор%"_s));
     const double filtered = BenchTools::MedianMs(runs, [&] {
         listQr.Close();
         query.Requery();
@@ -117,10 +120,11 @@ int main(int argc, char** argv) {
     while (builder.GetSortDir() != QLatin1String("ASC"))
         query.TitleClick(titleColumn);
     // It starts with the pattern the filter above did not use, so even the first run has a new text to read.
-    const QString patterns[] = {QStringLiteral("Title LIKE \"%ро%\""), QStringLiteral("Title LIKE \"%ор%\"")};
+    const QString patterns[] = {QStringLiteral("%ро%"), QStringLiteral("%ор%")};
     int keystroke = 0;
     const double sortedFilter = BenchTools::MedianMs(runs, [&] {
-        builder.SetCondition(patterns[keystroke++ % 2]);
+        const QString pattern = patterns[keystroke++ % 2];
+        builder.SetCondition(u"Title LIKE \""_s + pattern + u'"', TRowCondition::Like(u"Title"_s, pattern));
         query.Requery();
         Settle();
     });

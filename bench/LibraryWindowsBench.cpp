@@ -33,9 +33,10 @@ struct Typing {
     QString WorstSQL;
 };
 
-// Types the word one letter at a time, runs times over, timing each keystroke's re-query and paint.
+// Types the word one letter at a time, runs times over, timing each keystroke's filter and paint. The SQL kept for
+// the worst is the builder's whole SELECT with its WHERE, which the window may have answered from the rows read.
 Typing TypeInto(int runs, const QString& word, const std::function<void(const QString&)>& setText,
-                const std::function<void()>& clear, const TDataSet& query) {
+                const std::function<void()>& clear, const TDataSet& query, const TSQLGen& builder) {
     Typing result;
     QList<double> times;
     for (int run = 0; run < runs; ++run) {
@@ -49,7 +50,7 @@ Typing TypeInto(int runs, const QString& word, const std::function<void(const QS
             times << ms;
             if (ms > result.Worst) {
                 result.Worst = ms;
-                result.WorstSQL = query.SQL();
+                result.WorstSQL = builder.GetSQL();
                 result.Rows = query.RecordCount();
             }
         }
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     const QString authorsSQL = authors.AuthorsQr->SQL();
     const Typing authorsTyping = TypeInto(
         runs, QStringLiteral("Толстой"), [&](const QString& text) { authors.FilterEd->setText(text); },
-        [&] { authors.FilterEd->clear(); }, *authors.AuthorsQr);
+        [&] { authors.FilterEd->clear(); }, *authors.AuthorsQr, authors.Builder());
 
     TBooksFm library;
     library.resize(938, 573);
@@ -153,11 +154,11 @@ int main(int argc, char** argv) {
     const QString librarySQL = library.LibraryQr->SQL();
     const Typing titleTyping = TypeInto(
         runs, QStringLiteral("Война"), [&](const QString& text) { library.FilterPl->BookEd->setText(text); },
-        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr);
+        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr, library.Builder());
     library.FilterPl->BookEd->clear();
     const Typing authorTyping = TypeInto(
         runs, QStringLiteral("Толстой"), [&](const QString& text) { library.FilterPl->AuthorCmb->setEditText(text); },
-        [&] { library.FilterPl->AuthorCmb->setEditText(QString()); }, *library.LibraryQr);
+        [&] { library.FilterPl->AuthorCmb->setEditText(QString()); }, *library.LibraryQr, library.Builder());
 
     library.FilterPl->AuthorCmb->setEditText(QString());
     Settle();
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
     const QString sortedSQL = SortedByTitle(library.LibraryQr->SQL());
     Typing sortedTyping = TypeInto(
         runs, QStringLiteral("Война"), [&](const QString& text) { library.FilterPl->BookEd->setText(text); },
-        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr);
+        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr, library.Builder());
     sortedTyping.WorstSQL = SortedByTitle(sortedTyping.WorstSQL);
     library.FilterPl->BookEd->clear();
     ClickTo(*library.LibraryGd, titleColumn, -1);
@@ -189,10 +190,10 @@ int main(int argc, char** argv) {
     const QString detailsSQL = library.LibraryQr->SQL();
     const Typing detailsTitleTyping = TypeInto(
         runs, QStringLiteral("Война"), [&](const QString& text) { library.FilterPl->BookEd->setText(text); },
-        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr);
+        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr, library.Builder());
     const Typing isbnTyping = TypeInto(
         runs, QStringLiteral("978-0-00-00123"), [&](const QString& text) { library.FilterPl->BookEd->setText(text); },
-        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr);
+        [&] { library.FilterPl->BookEd->clear(); }, *library.LibraryQr, library.Builder());
     library.FilterPl->BookEd->clear();
 
     std::printf("authors window on %d authors, library window on %d books (median of %d runs)\n", authorCount,

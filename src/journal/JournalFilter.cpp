@@ -38,6 +38,11 @@ QString LikeCondition(const QString& column, const QString& text) {
            QStringLiteral("%\"");
 }
 
+// The same match on the rows already read.
+TRowCondition LikeTest(const QString& column, const QString& text) {
+    return TRowCondition::Like(column, u'%' + text + u'%');
+}
+
 } // namespace
 
 const QString TJournalFilter::AllAuthors = QStringLiteral("(все)");
@@ -92,7 +97,7 @@ void TJournalFilter::ApplyFilter() {
         AddTextConditions();
         const QString rating = RatingCondition();
         if (!rating.isEmpty())
-            FBuilder.AddCondition(rating);
+            FBuilder.AddCondition(rating, RatingTest());
     }
     emit Requery();
 }
@@ -212,22 +217,42 @@ std::array<QToolButton*, 6> TJournalFilter::RatingButtons() const {
 }
 
 void TJournalFilter::AddDateConditions() {
+    const QString endDate = QStringLiteral("EndDate");
+    const QString startDate = QStringLiteral("StartDate");
     // Entries without a start date count from their end date.
-    if (const QString from = DayBound(DateMin); !from.isEmpty())
-        FBuilder.AddCondition(QStringLiteral("( (EndDate >= ") + from +
-                              QStringLiteral(" AND StartDate IS NULL) OR  (StartDate >=") + from +
-                              QStringLiteral("))"));
+    if (const QString from = DayBound(DateMin); !from.isEmpty()) {
+        const double day = from.toDouble();
+        FBuilder.AddCondition(
+            QStringLiteral("( (EndDate >= ") + from + QStringLiteral(" AND StartDate IS NULL) OR  (StartDate >=") +
+                from + QStringLiteral("))"),
+            TRowCondition::AnyOf(
+                {TRowCondition::AllOf({TRowCondition::AtLeast(endDate, day), TRowCondition::IsNull(startDate)}),
+                 TRowCondition::AtLeast(startDate, day)}));
+    }
     if (const QString to = DayBound(DateMax); !to.isEmpty())
-        FBuilder.AddCondition(QStringLiteral(" EndDate <= ") + to + QStringLiteral(" "));
+        FBuilder.AddCondition(QStringLiteral(" EndDate <= ") + to + QStringLiteral(" "),
+                              TRowCondition::AtMost(endDate, to.toDouble()));
 }
 
 void TJournalFilter::AddTextConditions() {
     const QString author = AuthorCmb->currentText();
     if (!author.isEmpty() && author != AllAuthors)
-        FBuilder.AddCondition(LikeCondition(QStringLiteral("Name"), author));
+        FBuilder.AddCondition(LikeCondition(QStringLiteral("Name"), author), LikeTest(QStringLiteral("Name"), author));
     const QString title = TitleEd->text();
     if (!title.isEmpty())
-        FBuilder.AddCondition(LikeCondition(QStringLiteral("Title"), title));
+        FBuilder.AddCondition(LikeCondition(QStringLiteral("Title"), title), LikeTest(QStringLiteral("Title"), title));
+}
+
+TRowCondition TJournalFilter::RatingTest() const {
+    // The ratings are text, and a number compared with them is compared as its text.
+    const auto buttons = RatingButtons();
+    std::vector<TRowCondition> any;
+    for (int k = 1; k <= 5; ++k)
+        if (buttons[k]->isChecked())
+            any.push_back(TRowCondition::Equals(QStringLiteral("rating"), QString::number(k)));
+    if (rt0->isChecked())
+        any.push_back(TRowCondition::IsNull(QStringLiteral("rating")));
+    return TRowCondition::AnyOf(std::move(any));
 }
 
 QString TJournalFilter::RatingCondition() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/AuthorBox.h"
+#include "storage/RowCondition.h"
 
 #include <QFrame>
 #include <array>
@@ -64,6 +65,7 @@ private:
     void AddDateConditions();
     void AddTextConditions();
     QString RatingCondition() const;
+    TRowCondition RatingTest() const;
 
     // Slot bodies, run through the application's error guard.
     void FilterChanged();

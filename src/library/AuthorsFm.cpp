@@ -6,6 +6,7 @@
 #include "output/DatabaseReplaced.h"
 #include "output/FilterEdit.h"
 #include "output/GridHelpers.h"
+#include "output/GridQuery.h"
 #include "output/Icons.h"
 #include "output/Navigator.h"
 #include "shell/BackupGuard.h"
@@ -75,7 +76,8 @@ TAuthorsFm::TAuthorsFm(QWidget* parent) : QWidget(parent, Qt::Window) {
         if (isVisible())
             OpenAuthors();
     });
-    AuthorsQr->SetSQL(FBuilder->GetSQL());
+    FGridQuery = std::make_unique<TGridQuery>(*AuthorsTb, *AuthorsQr, *FBuilder);
+    AuthorsQr->SetSQL(FBuilder->GetMemoryReadSQL());
     // The list takes the focus at first; the filter field would lose its placeholder on entry.
     AuthorsTb->setFocus();
 }
@@ -209,8 +211,7 @@ void TAuthorsFm::changeEvent(QEvent* event) {
 void TAuthorsFm::OpenAuthors() {
     if (!TDM::Instance().DB.Connected() || AuthorsQr->Active())
         return;
-    AuthorsQr->SetSQL(FBuilder->GetSQL());
-    AuthorsQr->Open();
+    FGridQuery->Requery();
 }
 
 bool TAuthorsFm::eventFilter(QObject* watched, QEvent* event) {
@@ -334,14 +335,14 @@ void TAuthorsFm::DelBtnClick() {
 
 void TAuthorsFm::FilterAuthors() {
     const QString text = FilterEd->FilterText();
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     if (text.isEmpty())
         FBuilder->ClearConditions();
     else
-        FBuilder->SetCondition(QStringLiteral("Name LIKE ") +
-                               SQLText::TextLiteral(QLatin1Char('%') + text + QLatin1Char('%')));
-    AuthorsQr->Close();
-    AuthorsQr->SetSQL(FBuilder->GetSQL());
-    AuthorsQr->Open();
+        FBuilder->SetCondition(QStringLiteral("Name LIKE ") + SQLText::TextLiteral(pattern),
+                               TRowCondition::Like(QStringLiteral("Name"), pattern));
+    // The authors and their counts are read once; a keystroke filters them, a write reads them again.
+    FGridQuery->Requery();
 }
 
 void TAuthorsFm::ShowAuthor(const QString& name) {

@@ -6,6 +6,7 @@
 class QLineEdit;
 class QToolButton;
 class TDBGrid;
+class TGridQuery;
 class TDataSet;
 class TFilterEdit;
 class TSQLGen;
@@ -66,5 +67,6 @@ private:
     bool HasRows() const;
 
     std::unique_ptr<TSQLGen> FBuilder;
+    std::unique_ptr<TGridQuery> FGridQuery;
     bool FNewAuthor = false;
 };

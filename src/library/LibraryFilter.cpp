@@ -27,17 +27,30 @@ QString LikeCondition(const QString& column, const QString& text) {
     return column + QStringLiteral(" LIKE ") + SQLText::TextLiteral(QLatin1Char('%') + text + QLatin1Char('%'));
 }
 
+TRowCondition LikeTest(const QString& column, const QString& text) {
+    return TRowCondition::Like(column, u'%' + text + u'%');
+}
+
 // The title field finds a book by its ISBN too, typed with or without hyphens, whole or in part.
-QString TitleCondition(const QString& text) {
-    const QString title = LikeCondition(QStringLiteral("Title"), text);
+void AddTitleCondition(TSQLGen& builder, const QString& text) {
+    const QString titleColumn = QStringLiteral("Title");
+    const QString isbnColumn = QStringLiteral("ISBN");
+    const QString title = LikeCondition(titleColumn, text);
     const TIsbn isbn = TIsbn::Parse(text);
-    if (isbn.IsValid())
-        return QStringLiteral("(%1 OR ISBN = %2)").arg(title, SQLText::TextLiteral(isbn.Isbn13()));
+    if (isbn.IsValid()) {
+        builder.AddCondition(
+            QStringLiteral("(%1 OR ISBN = %2)").arg(title, SQLText::TextLiteral(isbn.Isbn13())),
+            TRowCondition::AnyOf({LikeTest(titleColumn, text), TRowCondition::Equals(isbnColumn, isbn.Isbn13())}));
+        return;
+    }
     const QString digits = TIsbn::Bare(text);
-    if (digits.size() < MinIsbnDigits)
-        return title;
-    return QStringLiteral("(%1 OR ISBN LIKE %2)")
-        .arg(title, SQLText::TextLiteral(QLatin1Char('%') + digits + QLatin1Char('%')));
+    if (digits.size() < MinIsbnDigits) {
+        builder.AddCondition(title, LikeTest(titleColumn, text));
+        return;
+    }
+    builder.AddCondition(QStringLiteral("(%1 OR ISBN LIKE %2)")
+                             .arg(title, SQLText::TextLiteral(QLatin1Char('%') + digits + QLatin1Char('%'))),
+                         TRowCondition::AnyOf({LikeTest(titleColumn, text), LikeTest(isbnColumn, digits)}));
 }
 
 } // namespace
@@ -166,20 +179,21 @@ void TLibraryFilter::FilterLibrary() {
     FBuilder.ClearConditions();
     const QString author = AuthorCmb->currentText();
     if (!author.isEmpty() && author != AllAuthors)
-        FBuilder.AddCondition(LikeCondition(QStringLiteral("Name"), author));
+        FBuilder.AddCondition(LikeCondition(QStringLiteral("Name"), author), LikeTest(QStringLiteral("Name"), author));
     if (!BookEd->text().isEmpty())
-        FBuilder.AddCondition(TitleCondition(BookEd->text()));
-    const QString rating = RatingCondition();
-    if (!rating.isEmpty())
-        FBuilder.AddCondition(rating);
+        AddTitleCondition(FBuilder, BookEd->text());
+    AddRatingCondition();
     emit Requery();
 }
 
-QString TLibraryFilter::RatingCondition() const {
+void TLibraryFilter::AddRatingCondition() {
+    const QString rating = QStringLiteral("Rating");
     const int entry = RatingCmb->currentIndex();
-    if (entry == NoRatingEntry)
-        return QStringLiteral("Rating IS NULL");
-    if (entry > NoRatingEntry)
-        return QStringLiteral("Rating = ") + RatingCmb->currentText();
-    return {};
+    if (entry == NoRatingEntry) {
+        FBuilder.AddCondition(QStringLiteral("Rating IS NULL"), TRowCondition::IsNull(rating));
+    } else if (entry > NoRatingEntry) {
+        // The ratings are text, and the number compared with them is compared as its text.
+        FBuilder.AddCondition(QStringLiteral("Rating = ") + RatingCmb->currentText(),
+                              TRowCondition::Equals(rating, RatingCmb->currentText()));
+    }
 }

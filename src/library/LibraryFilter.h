@@ -43,7 +43,7 @@ private:
     void SelectAllAuthors();
     void ResetToAll(QComboBox* box);
     void ClearTitle(bool focus);
-    QString RatingCondition() const;
+    void AddRatingCondition();
 
     TSQLGen& FBuilder;
 };

@@ -10,17 +10,21 @@ TGridQuery::TGridQuery(TDBGrid& grid, TDataSet& query, TSQLGen& builder)
 
 void TGridQuery::Requery() {
     // The rows are read unsorted and sorted in memory: a sort click then re-orders the rows already read instead
-    // of running the whole join again with lower() on every row.
-    const QString sql = FBuilder.GetReadSQL();
+    // of running the whole join again with lower() on every row. Conditions that rows can be tested by filter the
+    // rows read too, so a keystroke in a filter field runs no join either.
+    const QString sql = FBuilder.GetMemoryReadSQL();
+    const QString sortField = FBuilder.GetMemorySortField();
     // A filter event that changed no condition (Enter after typing, leaving a field) reads nothing again.
     if (FQuery.Active() && FQuery.SQL() == sql) {
         FQuery.RefreshIfStale();
-        FQuery.SetSortOrder(FBuilder.GetMemorySortField(), FBuilder.SortsDescending());
+        FQuery.SetSortOrder(sortField, FBuilder.SortsDescending());
+        FQuery.SetRowFilter(FBuilder.RowTests());
         return;
     }
     FQuery.Close();
     FQuery.SetSQL(sql);
-    FQuery.SetSortOrder(FBuilder.GetMemorySortField(), FBuilder.SortsDescending());
+    FQuery.SetSortOrder(sortField, FBuilder.SortsDescending());
+    FQuery.SetRowFilter(FBuilder.RowTests());
     FQuery.Open();
 }
 

@@ -26,7 +26,7 @@ TListWindow::TListWindow(QWidget& window, TDataSet& query, TSQLGen& builder)
 TListWindow::~TListWindow() = default;
 
 void TListWindow::CreateStorage() {
-    FQuery.SetSQL(FBuilder.GetReadSQL());
+    FQuery.SetSQL(FBuilder.GetMemoryReadSQL());
     FStorage = std::make_unique<TTomeStorage>(&FWindow);
 }
 
@@ -81,9 +81,10 @@ void TListWindow::OpenQuery(bool activating) {
         if (FQuery.Active()) {
             FQuery.RefreshIfStale();
         } else {
-            // Sorted in memory, as TGridQuery reads it.
-            FQuery.SetSQL(FBuilder.GetReadSQL());
+            // Sorted and filtered in memory, as TGridQuery reads it.
+            FQuery.SetSQL(FBuilder.GetMemoryReadSQL());
             FQuery.SetSortOrder(FBuilder.GetMemorySortField(), FBuilder.SortsDescending());
+            FQuery.SetRowFilter(FBuilder.RowTests());
             FQuery.Open();
         }
         FFailedOpenStamp.reset();

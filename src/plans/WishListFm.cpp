@@ -235,7 +235,7 @@ void TWishListFm::LoadListNames() {
     WLNameCmb->LoadListNames(DBOperations::GetWishListNames());
     SetListCondition();
     // Another list is selected now: the kept rows belong to the old one.
-    if (ListQr->Active() && ListQr->SQL() != FBuilder->GetReadSQL())
+    if (ListQr->Active() && ListQr->SQL() != FBuilder->GetMemoryReadSQL())
         ListQr->Close();
 }
 

@@ -153,31 +153,96 @@ void TDataSet::Fetch() {
     } else if (Step(FirstRows, NoDeadline)) {
         FSliceTimer.start();
     }
-    FCount = FRows.Rows();
     FStamp = FDb.ChangeStamp();
-    ApplySort();
+    ApplyView();
 }
 
-void TDataSet::ApplySort() {
-    if (FSortField.isEmpty())
+void TDataSet::ApplyView() {
+    FOrder.clear();
+    FMapped = false;
+    FTested = 0;
+    if (FSortField.isEmpty() && FFilter.empty()) {
+        FCount = FRows.Rows();
         return;
+    }
+    BindFilter();
+    FMapped = true;
+    if (FSortField.isEmpty()) {
+        FCount = ShownRows();
+        return;
+    }
     const int column = FieldIndex(FSortField);
     if (column < 0)
         throw EDataSetError(QStringLiteral("Field not found : \"%1\"").arg(FSortField));
     // The first screen of a sorted read may be any of its rows.
     while (FPending)
         Step(MoreRows, NoDeadline);
-    FCount = FRows.Rows();
+    const std::vector<int>& sorted = SortedRows(column);
+    if (FFilter.empty()) {
+        FOrder = sorted;
+    } else {
+        // Tested in the order stored, which reads the rows' memory front to back; the sorted walk then only picks.
+        std::vector<quint8> passes(size_t(FRows.Rows()));
+        for (int stored = 0; stored < FRows.Rows(); ++stored)
+            passes[size_t(stored)] = Passes(stored);
+        for (const int stored : sorted)
+            if (passes[size_t(stored)])
+                FOrder.push_back(stored);
+    }
+    FTested = FRows.Rows();
+    FCount = int(FOrder.size());
+}
+
+const std::vector<int>& TDataSet::SortedRows(int column) {
+    if (column == FSortedColumn && FSortDescending == FSortedDescending && !FSorted.empty())
+        return FSorted;
     std::unique_ptr<TFoldedKeys>& keys = FKeys[column];
     if (!keys)
         keys = std::make_unique<TFoldedKeys>(FRows, column);
-    FOrder = keys->Order(FSortDescending);
+    FSorted = keys->Order(FSortDescending);
+    FSortedColumn = column;
+    FSortedDescending = FSortDescending;
+    return FSorted;
+}
+
+void TDataSet::BindFilter() {
+    for (size_t i = 0; i < FFilter.size(); ++i)
+        if (!FFilter[i].Bind([this](const QString& name) { return FieldIndex(name); }))
+            throw EDataSetError(
+                QStringLiteral("Field not found in the filter : \"%1\"").arg(FFilterKeys.value(int(i))));
+}
+
+bool TDataSet::Passes(int stored) const {
+    for (const TRowCondition& condition : FFilter)
+        if (!condition.Matches(FRows, stored))
+            return false;
+    return true;
+}
+
+int TDataSet::ShownRows() {
+    if (!FMapped)
+        return FRows.Rows();
+    // A sorted view holds every row already; an unsorted one tests the rows as they come in.
+    for (; FTested < FRows.Rows(); ++FTested)
+        if (Passes(FTested))
+            FOrder.push_back(FTested);
+    return int(FOrder.size());
 }
 
 void TDataSet::DropOrder() {
     FOrder.clear();
     FOrder.shrink_to_fit();
+    FMapped = false;
+    FTested = 0;
     FKeys.clear();
+    std::vector<int>().swap(FSorted);
+    FSortedColumn = -1;
+}
+
+void TDataSet::SetSQL(const QString& sql) {
+    FSQL = sql;
+    FFilter.clear();
+    FFilterKeys.clear();
 }
 
 void TDataSet::SetSortOrder(const QString& field, bool descending) {
@@ -190,9 +255,32 @@ void TDataSet::SetSortOrder(const QString& field, bool descending) {
     if (!FActive)
         return;
     ReadAll();
+    ShowFirstRow();
+}
+
+void TDataSet::SetRowFilter(std::vector<TRowCondition> conditions) {
+    QStringList keys;
+    for (const TRowCondition& condition : conditions)
+        keys << condition.Key();
+    if (keys == FFilterKeys)
+        return;
+    std::vector<TRowCondition> previous = std::exchange(FFilter, std::move(conditions));
+    const QStringList previousKeys = std::exchange(FFilterKeys, keys);
+    if (!FActive)
+        return;
+    try {
+        BindFilter();
+    } catch (...) {
+        FFilter = std::move(previous);
+        FFilterKeys = previousKeys;
+        throw;
+    }
+    ShowFirstRow();
+}
+
+void TDataSet::ShowFirstRow() {
     emit BeforeRowsChange();
-    FOrder.clear();
-    ApplySort();
+    ApplyView();
     MoveTo(0, IsEmpty(), true);
     emit AfterRowsChange();
     emit AfterOpen();
@@ -235,7 +323,7 @@ void TDataSet::StopReading() {
 }
 
 void TDataSet::Publish() {
-    const int read = FRows.Rows();
+    const int read = ShownRows();
     if (read == FCount)
         return;
     if (!FActive) {
@@ -259,8 +347,12 @@ void TDataSet::ReadAll() {
 bool TDataSet::ReadMore() {
     if (!FPending)
         return false;
-    Step(MoreRows, NoDeadline);
-    Publish();
+    // A filter may pass none of a slice; a walk past the rows shown wants one more row or the end.
+    const int shown = FCount;
+    do {
+        Step(MoreRows, NoDeadline);
+        Publish();
+    } while (FPending && FCount == shown);
     return true;
 }
 
@@ -331,9 +423,9 @@ void TDataSet::Refresh() {
         throw;
     }
     // The row the cursor stood on is read before the grid sees the new rows.
-    while (FRows.Rows() <= row && FPending)
+    while (ShownRows() <= row && FPending)
         Step(MoreRows, NoDeadline);
-    FCount = FRows.Rows();
+    FCount = ShownRows();
     const int last = RecordCount() - 1;
     MoveTo(qMax(0, qMin(row, last)), IsEmpty(), row == 0);
     emit AfterRowsChange();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/FoldedKeys.h"
+#include "storage/RowCondition.h"
 #include "storage/RowStore.h"
 
 #include <QElapsedTimer>
@@ -49,7 +50,8 @@ public:
     const QString& OwnerName() const { return FOwnerName; }
     void SetOwnerName(const QString& name) { FOwnerName = name; }
 
-    void SetSQL(const QString& sql) { FSQL = sql; }
+    // A new text drops the filter on the rows read (SetRowFilter), which was made for the old one.
+    void SetSQL(const QString& sql);
     const QString& SQL() const { return FSQL; }
     // Named parameters such as ":T" are bound as values, never spliced into the text.
     void SetParam(const QString& name, const QVariant& value);
@@ -78,6 +80,10 @@ public:
     // to the first row as after an open. Throws when the open data set has no such field.
     void SetSortOrder(const QString& field, bool descending);
     const QString& SortField() const { return FSortField; }
+    // Shows only the rows read that pass every condition, in the order they would show without it, as the same
+    // conditions in the text's WHERE would give them; an empty list shows every row. Rows read in later steps
+    // are tested as they come. The cursor goes to the first row. Throws when the open data set lacks a field.
+    void SetRowFilter(std::vector<TRowCondition> conditions);
     bool SortDescending() const { return FSortDescending; }
     bool Active() const { return FActive; }
 
@@ -132,9 +138,16 @@ private:
     void MoveTo(int row, bool eof, bool bof);
     bool ValidCell(int row, int column) const;
     // Where row of the order shown stands in the rows read.
-    int Stored(int row) const { return FOrder.empty() ? row : FOrder[size_t(row)]; }
-    void ApplySort();
+    int Stored(int row) const { return FMapped ? FOrder[size_t(row)] : row; }
+    // Sorts and filters the rows read into the order shown and sets the count shown.
+    void ApplyView();
+    const std::vector<int>& SortedRows(int column);
+    void BindFilter();
+    bool Passes(int stored) const;
+    // Tests the rows read since the last call and shows those that pass; the count of rows shown.
+    int ShownRows();
     void DropOrder();
+    void ShowFirstRow();
 
     TConnection& FDb;
     QString FOwnerName;
@@ -145,10 +158,19 @@ private:
     TRowStore FRows;
     QString FSortField;
     bool FSortDescending = false;
-    // Empty while the rows show in the order read.
+    std::vector<TRowCondition> FFilter;
+    QStringList FFilterKeys;
+    // The rows shown, as stored row numbers, while FMapped; otherwise every row shows in the order read.
     std::vector<int> FOrder;
+    bool FMapped = false;
+    // Rows read that the filter has seen, while unsorted rows still come in.
+    int FTested = 0;
     // The keys of each column sorted on since the rows were read.
     std::map<int, std::unique_ptr<TFoldedKeys>> FKeys;
+    // Every row read in the last sort's order, kept so that a new filter re-sorts nothing.
+    std::vector<int> FSorted;
+    int FSortedColumn = -1;
+    bool FSortedDescending = false;
     int FCount = 0;
     sqlite3_stmt* FPending = nullptr;
     QTimer FSliceTimer;

@@ -9,9 +9,10 @@
 
 namespace {
 
-quint64 PrefixOf(const char* bytes, size_t length, size_t room) {
+// Eight bytes of a key from from on, big-endian, zeros past its end.
+quint64 PrefixOf(const char* bytes, size_t length, size_t from) {
     quint64 prefix = 0;
-    for (size_t i = 0; i < room; ++i)
+    for (size_t i = from; i < from + 8; ++i)
         prefix = (prefix << 8) | (i < length ? quint64(quint8(bytes[i])) : 0);
     return prefix;
 }
@@ -23,6 +24,7 @@ TFoldedKeys::TFoldedKeys(const TRowStore& rows, int column) {
     FTail.reserve(size_t(count));
     FLength.reserve(size_t(count));
     FPrefix.reserve(size_t(count));
+    FSecond.reserve(size_t(count));
     FNull.reserve(size_t(count));
     std::vector<char> folded;
     for (int row = 0; row < count; ++row) {
@@ -58,7 +60,8 @@ TFoldedKeys::TFoldedKeys(const TRowStore& rows, int column) {
 }
 
 void TFoldedKeys::Append(const char* bytes, size_t length) {
-    FPrefix.push_back(PrefixOf(bytes, length, PrefixBytes));
+    FPrefix.push_back(PrefixOf(bytes, length, 0));
+    FSecond.push_back(PrefixOf(bytes, length, 8));
     FTail.push_back(FBytes.size());
     FLength.push_back(quint32(length));
     if (length > PrefixBytes)
@@ -73,6 +76,10 @@ int TFoldedKeys::Compare(int a, int b) const {
     const quint64 prefixB = FPrefix[size_t(b)];
     if (prefixA != prefixB)
         return prefixA < prefixB ? -1 : 1;
+    const quint64 secondA = FSecond[size_t(a)];
+    const quint64 secondB = FSecond[size_t(b)];
+    if (secondA != secondB)
+        return secondA < secondB ? -1 : 1;
     // Equal prefixes: the bytes past them decide, then the length (a key padded with zeros is the shorter).
     const size_t lengthA = FLength[size_t(a)];
     const size_t lengthB = FLength[size_t(b)];
@@ -86,38 +93,79 @@ int TFoldedKeys::Compare(int a, int b) const {
     return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
 }
 
-std::vector<int> TFoldedKeys::Order(bool descending) const {
-    // The prefix travels with the row number, so most comparisons touch no other memory.
+std::vector<int> TFoldedKeys::Order(bool descending) {
+    if (FAscending.size() != FPrefix.size())
+        SortAscending();
+    return descending ? Reversed() : FAscending;
+}
+
+void TFoldedKeys::SortAscending() {
+    // The prefixes and the length travel with the row number, so most comparisons, ties of short keys included,
+    // touch no other memory.
     struct Entry {
         quint64 Prefix;
+        quint64 Second;
+        quint32 Length;
         int Row;
     };
-    std::vector<int> nulls;
     std::vector<Entry> values;
     values.reserve(FPrefix.size());
+    FAscending.clear();
+    FAscending.reserve(FPrefix.size());
     for (int row = 0; row < Rows(); ++row) {
         if (IsNull(row))
-            nulls.push_back(row);
+            FAscending.push_back(row);
         else
-            values.push_back({FPrefix[size_t(row)], row});
+            values.push_back({FPrefix[size_t(row)], FSecond[size_t(row)], FLength[size_t(row)], row});
     }
-    // The row number breaks ties, so rows of equal keys stay in the order they were read, either way round.
-    const auto before = [this, descending](const Entry& a, const Entry& b) {
+    FNulls = FAscending.size();
+    // Negative, zero or positive as the keys of a and b order.
+    const auto keyOrder = [this](const Entry& a, const Entry& b) {
         if (a.Prefix != b.Prefix)
-            return descending ? a.Prefix > b.Prefix : a.Prefix < b.Prefix;
-        const int order = Compare(a.Row, b.Row);
-        if (order != 0)
-            return descending ? order > 0 : order < 0;
-        return a.Row < b.Row;
+            return a.Prefix < b.Prefix ? -1 : 1;
+        if (a.Second != b.Second)
+            return a.Second < b.Second ? -1 : 1;
+        if (a.Length <= PrefixBytes && b.Length <= PrefixBytes)
+            return a.Length < b.Length ? -1 : a.Length > b.Length ? 1 : 0;
+        return Compare(a.Row, b.Row);
     };
-    std::sort(values.begin(), values.end(), before);
+    // Sorted on the prefixes first, which needs no memory beyond the entries; the rare runs of equal prefixes are
+    // then sorted on their whole keys. The row number breaks ties, so rows of equal keys stay in the order read.
+    std::sort(values.begin(), values.end(), [](const Entry& a, const Entry& b) {
+        if (a.Prefix != b.Prefix)
+            return a.Prefix < b.Prefix;
+        return a.Second != b.Second ? a.Second < b.Second : a.Row < b.Row;
+    });
+    for (auto run = values.begin(); run != values.end();) {
+        auto end = std::find_if(run + 1, values.end(),
+                                [&run](const Entry& e) { return e.Prefix != run->Prefix || e.Second != run->Second; });
+        if (end - run > 1)
+            std::sort(run, end, [&keyOrder](const Entry& a, const Entry& b) {
+                const int order = keyOrder(a, b);
+                return order != 0 ? order < 0 : a.Row < b.Row;
+            });
+        run = end;
+    }
+    FTied.assign(FNulls, 0);
+    FTied.reserve(FPrefix.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        FAscending.push_back(values[i].Row);
+        FTied.push_back(i > 0 && keyOrder(values[i - 1], values[i]) == 0);
+    }
+}
+
+std::vector<int> TFoldedKeys::Reversed() const {
+    // Runs of equal keys keep the order read inside them, and NULLs go last.
     std::vector<int> order;
-    order.reserve(FPrefix.size());
-    if (!descending)
-        order = std::move(nulls);
-    for (const Entry& entry : values)
-        order.push_back(entry.Row);
-    if (descending)
-        order.insert(order.end(), nulls.begin(), nulls.end());
+    order.reserve(FAscending.size());
+    size_t end = FAscending.size();
+    while (end > FNulls) {
+        size_t begin = end - 1;
+        while (begin > FNulls && FTied[begin])
+            --begin;
+        order.insert(order.end(), FAscending.begin() + qsizetype(begin), FAscending.begin() + qsizetype(end));
+        end = begin;
+    }
+    order.insert(order.end(), FAscending.begin(), FAscending.begin() + qsizetype(FNulls));
     return order;
 }

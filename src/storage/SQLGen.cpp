@@ -46,14 +46,51 @@ bool TSQLGen::SortsOnColumn() const {
 
 void TSQLGen::AddCondition(const QString& condition) {
     FConditions.append(condition);
+    FTests.emplace_back();
+}
+
+void TSQLGen::AddCondition(const QString& condition, const TRowCondition& test) {
+    FConditions.append(condition);
+    FTests.emplace_back(test);
 }
 
 void TSQLGen::SetCondition(const QString& condition) {
-    FConditions = QStringList{condition};
+    ClearConditions();
+    AddCondition(condition);
+}
+
+void TSQLGen::SetCondition(const QString& condition, const TRowCondition& test) {
+    ClearConditions();
+    AddCondition(condition, test);
 }
 
 void TSQLGen::ClearConditions() {
     FConditions.clear();
+    FTests.clear();
+}
+
+bool TSQLGen::FiltersInMemory() const {
+    for (const std::optional<TRowCondition>& test : FTests)
+        if (!test)
+            return false;
+    return true;
+}
+
+QString TSQLGen::GetMemoryReadSQL() const {
+    if (!FiltersInMemory())
+        return GetReadSQL();
+    TSQLGen unfiltered(*this);
+    unfiltered.ClearConditions();
+    return unfiltered.GetReadSQL();
+}
+
+std::vector<TRowCondition> TSQLGen::RowTests() const {
+    std::vector<TRowCondition> tests;
+    if (!FiltersInMemory())
+        return tests;
+    for (const std::optional<TRowCondition>& test : FTests)
+        tests.push_back(*test);
+    return tests;
 }
 
 void TSQLGen::ToggleSort(const QString& column) {

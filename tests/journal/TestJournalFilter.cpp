@@ -75,10 +75,15 @@ class TestJournalFilter : public QObject {
         FList->Open();
     }
 
-    QList<int> Rows() {
+    QList<int> RowsInOrder() {
         QList<int> rows;
         for (FList->First(); !FList->Eof(); FList->Next())
             rows << FList->FieldByName(QStringLiteral("ROWID")).AsInteger();
+        return rows;
+    }
+
+    QList<int> Rows() {
+        QList<int> rows = RowsInOrder();
         std::sort(rows.begin(), rows.end());
         return rows;
     }
@@ -415,6 +420,14 @@ private slots:
         SetControls();
         QCOMPARE(FList->SQL(), FBuilder->GetSQL());
         QCOMPARE(Rows(), rows);
+        // The same conditions tested on the rows read without them give the same rows in the same order.
+        QVERIFY(FBuilder->FiltersInMemory());
+        const QList<int> bySQL = RowsInOrder();
+        FList->Close();
+        FList->SetSQL(FBuilder->GetMemoryReadSQL());
+        FList->SetRowFilter(FBuilder->RowTests());
+        FList->Open();
+        QCOMPARE(RowsInOrder(), bySQL);
     }
 
     // Inline completion changes the box's text a second time within a key; the journal still reads once a key.

@@ -18,6 +18,7 @@
 #include "shell/IniFile.h"
 #include "shell/Settings.h"
 #include "storage/BookDetails.h"
+#include "storage/DM.h"
 #include "storage/DataSet.h"
 #include "storage/SQLGen.h"
 
@@ -221,8 +222,14 @@ private slots:
         FFm->FilterPl->AuthorCmb->setEditText(author);
         FFm->FilterPl->BookEd->setText(title);
         FFm->FilterPl->RatingCmb->setCurrentIndex(rating);
-        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith(conditions));
+        QCOMPARE(FFm->Builder().GetSQL(), SQLWith(conditions));
+        // The rows are read once without the conditions and filtered where they are kept, as the SQL filters them.
+        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith({}));
         QTEST(Titles(), "titles");
+        TDataSet bySQL(TDM::Instance().DB);
+        bySQL.SetSQL(SQLWith(conditions));
+        bySQL.Open();
+        QCOMPARE(Titles(), ColumnTexts(bySQL, QStringLiteral("Title")));
     }
 
     void middleButtonResetsEachFilter() {
@@ -235,14 +242,14 @@ private slots:
         QCOMPARE(FFm->FilterPl->RatingCmb->currentIndex(), 0);
         QTest::mouseClick(FFm->FilterPl->AuthorCmb->lineEdit(), Qt::MiddleButton);
         QCOMPARE(FFm->FilterPl->AuthorCmb->currentText(), QStringLiteral("(все)"));
-        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith({u"Title LIKE '%мир%'"_s}));
+        QCOMPARE(FFm->Builder().GetSQL(), SQLWith({u"Title LIKE '%мир%'"_s}));
         QTest::mouseClick(FFm->FilterPl->BookEd, Qt::MiddleButton);
         QVERIFY(FFm->FilterPl->BookEd->text().isEmpty());
         QVERIFY(FFm->FilterPl->BookEd->hasFocus());
         QCOMPARE(Titles().size(), 5);
         FFm->FilterPl->BookEd->setText(QStringLiteral("мир"));
         FFm->FilterPl->ClrBtn->click();
-        QCOMPARE(FFm->LibraryQr->SQL(), SQLWith({}));
+        QCOMPARE(FFm->Builder().GetSQL(), SQLWith({}));
     }
 
     void titleClicksSortAndKeepTheFilter() {

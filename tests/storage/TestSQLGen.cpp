@@ -194,6 +194,38 @@ private slots:
         QCOMPARE(gen.GetReadSQL(), inMemory ? gen.GetUnsortedSQL() : gen.GetSQL());
         QCOMPARE(gen.GetMemorySortField(), inMemory ? gen.GetSortField() : QString());
     }
+
+    // Conditions that rows can be tested by leave the read unfiltered; one that only SQLite can test keeps them all
+    // in the SQL.
+    void readSQLForMemoryFilter_data() {
+        QTest::addColumn<bool>("secondTested");
+        QTest::addColumn<bool>("sortOnExpression");
+        QTest::newRow("every condition tested") << true << false;
+        QTest::newRow("one condition for SQLite") << false << false;
+        QTest::newRow("tested, sorted by SQLite") << true << true;
+    }
+    void readSQLForMemoryFilter() {
+        QFETCH(bool, secondTested);
+        QFETCH(bool, sortOnExpression);
+        TSQLGen gen(Base);
+        gen.ToggleSort(sortOnExpression ? u"Series||SeriesNo"_s : u"Title"_s);
+        TSQLGen unfiltered(gen);
+        gen.AddCondition(u"Title LIKE '%а%'"_s, TRowCondition::Like(u"Title"_s, u"%а%"_s));
+        if (secondTested)
+            gen.AddCondition(u"Rating IS NULL"_s, TRowCondition::IsNull(u"Rating"_s));
+        else
+            gen.AddCondition(u"Rating IS NULL"_s);
+        QCOMPARE(gen.FiltersInMemory(), secondTested);
+        QCOMPARE(gen.GetMemoryReadSQL(), secondTested ? unfiltered.GetReadSQL() : gen.GetReadSQL());
+        QCOMPARE(gen.RowTests().size(), secondTested ? size_t(2) : size_t(0));
+        // The SQL itself keeps every condition.
+        QVERIFY(gen.GetSQL().contains(u"WHERE Title LIKE '%а%' AND Rating IS NULL"_s));
+        gen.SetCondition(u"Rating IS NULL"_s);
+        QVERIFY(!gen.FiltersInMemory());
+        gen.ClearConditions();
+        QVERIFY(gen.FiltersInMemory());
+        QCOMPARE(gen.GetMemoryReadSQL(), gen.GetReadSQL());
+    }
 };
 
 TOMELOG_REGISTER_TEST(TestSQLGen)
