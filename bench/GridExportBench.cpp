@@ -275,9 +275,11 @@ BenchTools::TTimes Floor(int format, int runs, const TRowSource& rows, const QSt
 }
 
 // Reading every cell as the spreadsheet writers read it, which no export of the grid can skip.
-BenchTools::TTimes SheetCellReading(int runs, const TRowSource& rows) {
+BenchTools::TTimes SheetCellReading(int runs, const TDBGrid& grid) {
     qint64 sink = 0;
     const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
+        // A source of its own each run, as each export makes one: no date text kept from the run before.
+        const TGridRowSource rows(grid);
         for (int row = 0; row < rows.RowCount(); ++row)
             for (int column = 0; column < rows.ColumnCount(); ++column)
                 sink += TSheetCell::Read(rows, row, column).Text.size();
@@ -288,10 +290,11 @@ BenchTools::TTimes SheetCellReading(int runs, const TRowSource& rows) {
 }
 
 // Reading every cell's text as the web page and text writers read it, through the grid's report template.
-BenchTools::TTimes ReportCellReading(int runs, const TDBGrid& grid, const TRowSource& rows) {
-    const TReportLayout layout(GridReport::Load(grid, rows), rows, QString());
+BenchTools::TTimes ReportCellReading(int runs, const TDBGrid& grid) {
     qint64 sink = 0;
     const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
+        const TGridRowSource rows(grid);
+        const TReportLayout layout(GridReport::Load(grid, rows), rows, QString());
         for (int row = 0; row < layout.RowCount(); ++row)
             for (int column = 0; column < layout.ColumnCount(); ++column)
                 sink += layout.Text(row, column).size();
@@ -358,10 +361,11 @@ int main(int argc, char** argv) {
                 rows.RowCount(), rows.ColumnCount(), runs, runs, qPrintable(BenchTools::LoadAverage()));
     std::printf("  %-5s %17s %17s %6s %6s  %8s %6s  %7s %7s %7s  %8s %8s\n", "", "program wall/cpu", "floor wall/cpu",
                 "wall x", "cpu x", "cells", "cpu x'", "before", "peak", "after", "file", "in-proc.");
-    const BenchTools::TTimes sheetReading = SheetCellReading(runs, rows);
-    const BenchTools::TTimes reportReading = ReportCellReading(runs, *grid, rows);
     TBenchDialogs dialogs;
+    // The report templates are found from the data folder, as the program finds them.
     QDir::setCurrent(folder.filePath(QStringLiteral("Data")));
+    const BenchTools::TTimes sheetReading = SheetCellReading(runs, *grid);
+    const BenchTools::TTimes reportReading = ReportCellReading(runs, *grid);
     for (int format = ExportFormats::Xls; format <= ExportFormats::Text; ++format) {
         const QString name = QString::fromLatin1(FormatNames[format - 1]);
         const QString target = dir.filePath(QStringLiteral("program.") + name);
@@ -376,9 +380,8 @@ int main(int argc, char** argv) {
         const double programCpu = Median(processorTimes);
         const BenchTools::TTimes floor =
             Floor(format, runs, rows, target, dir.filePath(QStringLiteral("floor.") + name));
-        // xlsx's floor is given the cells ready-made, ods's the parts; the others' floors only write the bytes,
-        // and the cells they hold must be read from the grid first whoever writes them.
-        const bool readingOutside = format != ExportFormats::Xlsx && format != ExportFormats::Ods;
+        // Every floor is given its cells ready-made (xlsx), its parts (ods) or its bytes (the rest); the cells must
+        // be read from the grid first whoever writes them.
         const BenchTools::TTimes reading =
             format == ExportFormats::Html || format == ExportFormats::Text ? reportReading : sheetReading;
         // The earlier figure of this bench: the same export repeated in one process.
@@ -386,12 +389,12 @@ int main(int argc, char** argv) {
         TDialogService::SetInstance(&dialogs);
         const double inProcess = BenchTools::MedianMs(runs, [&] { ExportGrid(*grid, QString()); });
         TDialogService::SetInstance(nullptr);
-        const double floorWithCells = floor.Processor + (readingOutside ? reading.Processor : 0);
+        const double floorWithCells = floor.Processor + reading.Processor;
         std::printf("  %-5s %7.0f/%6.0f ms %7.0f/%6.0f ms %5.2fx %5.2fx  %5.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB "
                     "%6.0f ms\n",
                     FormatNames[format - 1], program, programCpu, floor.Wall, floor.Processor, program / floor.Wall,
-                    programCpu / floor.Processor, readingOutside ? reading.Processor : 0.0, programCpu / floorWithCells,
-                    run.Before, run.Peak, run.After, double(QFileInfo(target).size()) / 1048576.0, inProcess);
+                    programCpu / floor.Processor, reading.Processor, programCpu / floorWithCells, run.Before, run.Peak,
+                    run.After, double(QFileInfo(target).size()) / 1048576.0, inProcess);
         QFile::remove(target);
         QFile::remove(dir.filePath(QStringLiteral("floor.") + name));
         QFile::remove(dir.filePath(QStringLiteral("inproc.") + name));
