@@ -401,8 +401,7 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "  (memory in MiB, resident in the program process: before the export, its peak, after it; \"cells\": the\n"
-        "  processor time of reading every cell from the grid, added to the floors that write ready bytes for\n"
-        "  cpu x')\n");
+        "  processor time of reading every cell from the grid, added to the floor's for cpu x')\n");
     std::printf("  every cell read from the grid alone, wall/cpu: as the spreadsheet writers read it %.0f/%.0f ms, as "
                 "the web page and text writers read it %.0f/%.0f ms\n",
                 sheetReading.Wall, sheetReading.Processor, reportReading.Wall, reportReading.Processor);
