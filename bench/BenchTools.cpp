@@ -45,6 +45,27 @@ double MedianMs(int runs, const std::function<void()>& body) {
     return times[times.size() / 2];
 }
 
+double ProcessorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+TTimes MedianTimes(int runs, const std::function<void()>& body) {
+    std::vector<double> walls, processors;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        const double processorStart = ProcessorMs();
+        timer.start();
+        body();
+        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
+        processors.push_back(ProcessorMs() - processorStart);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(processors.begin(), processors.end());
+    return {walls[walls.size() / 2], processors[processors.size() / 2]};
+}
+
 static double StatusMiB(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))

@@ -15,6 +15,15 @@ namespace BenchTools {
 bool ReadArguments(const QStringList& args, QString& file, int& runs);
 // Median wall time in milliseconds of runs calls.
 double MedianMs(int runs, const std::function<void()>& body);
+// Processor time this process has used so far (user and system), in ms: on the shared machine the wall time
+// mostly tells how long the process waited for a core.
+double ProcessorMs();
+// Median wall and processor times in ms of runs calls, each median taken on its own.
+struct TTimes {
+    double Wall = -1;
+    double Processor = -1;
+};
+TTimes MedianTimes(int runs, const std::function<void()>& body);
 // Resident set size now and at its peak, in MiB (from /proc/self/status).
 double ResidentMiB();
 double PeakResidentMiB();

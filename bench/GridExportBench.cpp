@@ -16,6 +16,7 @@
 #include "journal/JournalQuery.h"
 #include "output/DBGrid.h"
 #include "output/ExportGrid.h"
+#include "output/GridReport.h"
 #include "output/GridRowSource.h"
 #include "output/ReportPageView.h"
 #include "output/ReportPreview.h"
@@ -66,17 +67,21 @@ public:
     TSaveAnswer Answer;
     QElapsedTimer Clock;
     double Before = 0;
+    double ProcessorStart = 0;
     double Ms = -1;
+    double ProcessorMs = -1;
     QString Shown;
 
     TSaveAnswer SaveFile(const QString&, const QString&, const QString&) override {
         Before = BenchTools::ResidentMiB();
         ResetPeak();
+        ProcessorStart = BenchTools::ProcessorMs();
         Clock.start();
         return Answer;
     }
     void Message(const QString&, const QString& text, Icon) override {
         Ms = double(Clock.nsecsElapsed()) / 1e6;
+        ProcessorMs = BenchTools::ProcessorMs() - ProcessorStart;
         Shown = text;
     }
 };
@@ -105,8 +110,9 @@ int Child(int argc, char** argv, const QString& folder, int format, const QStrin
             mainFm.Actions->Export->trigger();
             // Memory after: once the export's handler has returned to the event loop.
             QTimer::singleShot(0, &mainFm, [&] {
-                std::printf("export %d %.1f %.1f %.1f %.1f\n", mainFm.ListQr->RecordCount(), dialogs.Ms, dialogs.Before,
-                            BenchTools::PeakResidentMiB(), BenchTools::ResidentMiB());
+                std::printf("export %d %.1f %.1f %.1f %.1f %.1f\n", mainFm.ListQr->RecordCount(), dialogs.Ms,
+                            dialogs.ProcessorMs, dialogs.Before, BenchTools::PeakResidentMiB(),
+                            BenchTools::ResidentMiB());
                 if (dialogs.Ms < 0)
                     std::fprintf(stderr, "the export showed no message\n");
                 std::fflush(stdout);
@@ -124,6 +130,7 @@ int Child(int argc, char** argv, const QString& folder, int format, const QStrin
 struct TProgramRun {
     int Rows = 0;
     double Ms = -1;
+    double ProcessorMs = -1;
     double Before = 0;
     double Peak = 0;
     double After = 0;
@@ -138,9 +145,9 @@ TProgramRun RunChild(const QString& folder, int format, const QString& target) {
     child.waitForFinished(-1);
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 6 && parts.at(0) == "export")
-            run = {parts.at(1).toInt(), parts.at(2).toDouble(), parts.at(3).toDouble(), parts.at(4).toDouble(),
-                   parts.at(5).toDouble()};
+        if (parts.size() == 7 && parts.at(0) == "export")
+            run = {parts.at(1).toInt(),    parts.at(2).toDouble(), parts.at(3).toDouble(),
+                   parts.at(4).toDouble(), parts.at(5).toDouble(), parts.at(6).toDouble()};
     }
     return run;
 }
@@ -253,30 +260,48 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-double FloorMs(int format, int runs, const TRowSource& rows, const QString& written, const QString& floorPath) {
+BenchTools::TTimes Floor(int format, int runs, const TRowSource& rows, const QString& written,
+                         const QString& floorPath) {
     if (format == ExportFormats::Xlsx) {
         const TPlainCells cells = PlainCells(rows);
-        return BenchTools::MedianMs(runs, [&] { WriteXlsxFloor(rows, cells, floorPath); });
+        return BenchTools::MedianTimes(runs, [&] { WriteXlsxFloor(rows, cells, floorPath); });
     }
     if (format == ExportFormats::Ods) {
         const auto parts = ZipParts(written);
-        return BenchTools::MedianMs(runs, [&] { WriteZipFloor(parts, floorPath); });
+        return BenchTools::MedianTimes(runs, [&] { WriteZipFloor(parts, floorPath); });
     }
     const QByteArray bytes = FileBytes(written);
-    return BenchTools::MedianMs(runs, [&] { WriteBytesFloor(bytes, floorPath); });
+    return BenchTools::MedianTimes(runs, [&] { WriteBytesFloor(bytes, floorPath); });
 }
 
 // Reading every cell as the spreadsheet writers read it, which no export of the grid can skip.
-double CellReadingMs(int runs, const TRowSource& rows) {
+BenchTools::TTimes SheetCellReading(int runs, const TDBGrid& grid) {
     qint64 sink = 0;
-    const double ms = BenchTools::MedianMs(runs, [&] {
+    const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
+        // A source of its own each run, as each export makes one: no date text kept from the run before.
+        const TGridRowSource rows(grid);
         for (int row = 0; row < rows.RowCount(); ++row)
             for (int column = 0; column < rows.ColumnCount(); ++column)
                 sink += TSheetCell::Read(rows, row, column).Text.size();
     });
     if (sink < 0)
         std::printf("impossible\n");
-    return ms;
+    return times;
+}
+
+// Reading every cell's text as the web page and text writers read it, through the grid's report template.
+BenchTools::TTimes ReportCellReading(int runs, const TDBGrid& grid) {
+    qint64 sink = 0;
+    const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
+        const TGridRowSource rows(grid);
+        const TReportLayout layout(GridReport::Load(grid, rows), rows, QString());
+        for (int row = 0; row < layout.RowCount(); ++row)
+            for (int column = 0; column < layout.ColumnCount(); ++column)
+                sink += layout.Text(row, column).size();
+    });
+    if (sink < 0)
+        std::printf("impossible\n");
+    return times;
 }
 
 double Median(std::vector<double> values) {
@@ -332,38 +357,54 @@ int main(int argc, char** argv) {
     const TGridRowSource rows(*grid);
 
     std::printf("export of the journal: %d rows x %d columns; the program: one fresh process an export, median of %d;"
-                " floors and repeats: median of %d in this process\n",
-                rows.RowCount(), rows.ColumnCount(), runs, runs);
-    std::printf("  %-5s %9s %9s %6s  %7s %7s %7s  %8s %8s\n", "", "program", "floor", "ratio", "before", "peak",
-                "after", "file", "in-proc.");
-    const double reading = CellReadingMs(runs, rows);
+                " floors and repeats: median of %d in this process; load average %s\n",
+                rows.RowCount(), rows.ColumnCount(), runs, runs, qPrintable(BenchTools::LoadAverage()));
+    std::printf("  %-5s %17s %17s %6s %6s  %8s %6s  %7s %7s %7s  %8s %8s\n", "", "program wall/cpu", "floor wall/cpu",
+                "wall x", "cpu x", "cells", "cpu x'", "before", "peak", "after", "file", "in-proc.");
     TBenchDialogs dialogs;
+    // The report templates are found from the data folder, as the program finds them.
     QDir::setCurrent(folder.filePath(QStringLiteral("Data")));
+    const BenchTools::TTimes sheetReading = SheetCellReading(runs, *grid);
+    const BenchTools::TTimes reportReading = ReportCellReading(runs, *grid);
     for (int format = ExportFormats::Xls; format <= ExportFormats::Text; ++format) {
         const QString name = QString::fromLatin1(FormatNames[format - 1]);
         const QString target = dir.filePath(QStringLiteral("program.") + name);
-        std::vector<double> times;
+        std::vector<double> times, processorTimes;
         TProgramRun run;
         for (int i = 0; i < runs; ++i) {
             run = RunChild(folder.path(), format, target);
             times.push_back(run.Ms);
+            processorTimes.push_back(run.ProcessorMs);
         }
         const double program = Median(times);
-        const double floorMs = FloorMs(format, runs, rows, target, dir.filePath(QStringLiteral("floor.") + name));
+        const double programCpu = Median(processorTimes);
+        const BenchTools::TTimes floor =
+            Floor(format, runs, rows, target, dir.filePath(QStringLiteral("floor.") + name));
+        // Every floor is given its cells ready-made (xlsx), its parts (ods) or its bytes (the rest); the cells must
+        // be read from the grid first whoever writes them.
+        const BenchTools::TTimes reading =
+            format == ExportFormats::Html || format == ExportFormats::Text ? reportReading : sheetReading;
         // The earlier figure of this bench: the same export repeated in one process.
         dialogs.Answer = {dir.filePath(QStringLiteral("inproc.") + name), format};
         TDialogService::SetInstance(&dialogs);
         const double inProcess = BenchTools::MedianMs(runs, [&] { ExportGrid(*grid, QString()); });
         TDialogService::SetInstance(nullptr);
-        std::printf("  %-5s %7.0f ms %6.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB %6.0f ms\n", FormatNames[format - 1],
-                    program, floorMs, program / floorMs, run.Before, run.Peak, run.After,
-                    double(QFileInfo(target).size()) / 1048576.0, inProcess);
+        const double floorWithCells = floor.Processor + reading.Processor;
+        std::printf("  %-5s %7.0f/%6.0f ms %7.0f/%6.0f ms %5.2fx %5.2fx  %5.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB "
+                    "%6.0f ms\n",
+                    FormatNames[format - 1], program, programCpu, floor.Wall, floor.Processor, program / floor.Wall,
+                    programCpu / floor.Processor, reading.Processor, programCpu / floorWithCells, run.Before, run.Peak,
+                    run.After, double(QFileInfo(target).size()) / 1048576.0, inProcess);
         QFile::remove(target);
         QFile::remove(dir.filePath(QStringLiteral("floor.") + name));
         QFile::remove(dir.filePath(QStringLiteral("inproc.") + name));
     }
-    std::printf("  (memory in MiB, resident in the program process: before the export, its peak, after it)\n");
-    std::printf("  every cell read from the grid as the spreadsheet writers read it, alone: %.0f ms\n", reading);
+    std::printf(
+        "  (memory in MiB, resident in the program process: before the export, its peak, after it; \"cells\": the\n"
+        "  processor time of reading every cell from the grid, added to the floor's for cpu x')\n");
+    std::printf("  every cell read from the grid alone, wall/cpu: as the spreadsheet writers read it %.0f/%.0f ms, as "
+                "the web page and text writers read it %.0f/%.0f ms\n",
+                sheetReading.Wall, sheetReading.Processor, reportReading.Wall, reportReading.Processor);
 
     const double before = BenchTools::ResidentMiB();
     QElapsedTimer clock;

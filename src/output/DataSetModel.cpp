@@ -61,12 +61,15 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString TDataSetModel::DisplayText(int row, int column) const {
-    if (FColumns.value(column).RowNumber && FDataSet && row >= 0 && row < FDataSet->RecordCount())
-        return QString::number(row + 1);
-    const int field = FFieldIndex.value(column, -1);
-    if (field < 0 || !FDataSet || row < 0 || row >= FDataSet->RecordCount())
+    // Called for every painted and exported cell: the column is looked at in place, never copied.
+    if (column < 0 || column >= FColumns.size() || !FDataSet || row < 0 || row >= FDataSet->RecordCount())
         return QString();
     const TGridColumn& design = FColumns[column];
+    if (design.RowNumber)
+        return QString::number(row + 1);
+    const int field = FFieldIndex.value(column, -1);
+    if (field < 0)
+        return QString();
     if (design.GetText)
         return design.GetText(FDataSet->Value(row, field));
     return FDataSet->Text(row, field);

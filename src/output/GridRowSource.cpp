@@ -6,6 +6,7 @@
 #include "storage/TomeDate.h"
 
 #include <QHeaderView>
+#include <bit>
 
 TGridRowSource::TGridRowSource(const TDBGrid& grid) : FModel(*grid.Model()), FDataSet(grid.DataSet()) {
     // A large list may still be arriving in steps; a file or a report holds every row.
@@ -16,9 +17,11 @@ TGridRowSource::TGridRowSource(const TDBGrid& grid) : FModel(*grid.Model()), FDa
         const int design = titles->logicalIndex(position);
         if (design < 0 || !grid.IsColumnVisible(design))
             continue;
-        const int field = FDataSet ? FDataSet->FieldIndex(grid.Column(design).FieldName) : -1;
-        FColumns.append({design, field, grid.ColumnWidthOf(design)});
+        const TGridColumn& column = grid.Column(design);
+        const int field = FDataSet ? FDataSet->FieldIndex(column.FieldName) : -1;
+        FColumns.append({design, field, grid.ColumnWidthOf(design), column.Kind, column.RowNumber});
     }
+    FDateTexts.resize(FColumns.size());
 }
 
 QString TGridRowSource::ColumnName(int column) const {
@@ -29,39 +32,56 @@ QString TGridRowSource::ColumnTitle(int column) const {
     return FModel.Columns().at(FColumns.at(column).Design).Title;
 }
 
-TRowSource::TColumnKind TGridRowSource::ColumnKind(int column) const {
-    return FModel.Columns().at(FColumns.at(column).Design).Kind;
-}
-
 int TGridRowSource::RowCount() const {
     return FDataSet ? FDataSet->RecordCount() : 0;
 }
 
 QVariant TGridRowSource::Value(int row, int column) const {
-    if (IsRowNumber(column))
+    if (FColumns.at(column).RowNumber)
         return row + 1;
     const int field = FColumns.at(column).Field;
     return field < 0 ? QVariant() : FDataSet->Value(row, field);
 }
 
 bool TGridRowSource::IsNull(int row, int column) const {
-    if (IsRowNumber(column))
+    const TShownColumn& shown = FColumns.at(column);
+    if (shown.RowNumber)
         return false;
-    const int field = FColumns.at(column).Field;
-    return field < 0 || FDataSet->IsNull(row, field);
-}
-
-bool TGridRowSource::IsRowNumber(int column) const {
-    return FModel.Columns().at(FColumns.at(column).Design).RowNumber;
+    return shown.Field < 0 || FDataSet->IsNull(row, shown.Field);
 }
 
 QString TGridRowSource::DisplayText(int row, int column) const {
-    return FModel.DisplayText(row, FColumns.at(column).Design);
+    const TShownColumn& shown = FColumns.at(column);
+    if (shown.Kind == TColumnKind::Date && shown.Field >= 0)
+        return DateText(row, column);
+    return FModel.DisplayText(row, shown.Design);
+}
+
+QString TGridRowSource::DateText(int row, int column) const {
+    const TShownColumn& shown = FColumns.at(column);
+    const std::optional<double> day = FDataSet->Number(row, shown.Field);
+    if (!day)
+        return FModel.DisplayText(row, shown.Design);
+    QHash<quint64, QString>& texts = FDateTexts[column];
+    const quint64 key = std::bit_cast<quint64>(*day);
+    const auto found = texts.constFind(key);
+    if (found != texts.constEnd())
+        return *found;
+    const QString text = FModel.DisplayText(row, shown.Design);
+    // Dates that are noise rather than days would only grow the memory.
+    constexpr qsizetype MaxKept = 100000;
+    if (texts.size() < MaxKept)
+        texts.insert(key, text);
+    return text;
 }
 
 std::optional<double> TGridRowSource::NumericValue(int row, int column) const {
-    if (ColumnKind(column) == TColumnKind::Text || IsNull(row, column))
+    const TShownColumn& shown = FColumns.at(column);
+    if (shown.Kind == TColumnKind::Text || IsNull(row, column))
         return std::nullopt;
+    if (!shown.RowNumber)
+        if (const std::optional<double> number = FDataSet->Number(row, shown.Field))
+            return number;
     // A rating is stored as text; "5" is a number, any other text stays text.
     bool ok = false;
     const double number = Value(row, column).toDouble(&ok);

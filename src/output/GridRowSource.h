@@ -2,6 +2,7 @@
 
 #include "storage/RowSource.h"
 
+#include <QHash>
 #include <QList>
 
 class TDBGrid;
@@ -19,7 +20,7 @@ public:
     QString ColumnName(int column) const override;
     QString ColumnTitle(int column) const override;
     int ColumnWidth(int column) const override { return FColumns.at(column).Width; }
-    TColumnKind ColumnKind(int column) const override;
+    TColumnKind ColumnKind(int column) const override { return FColumns.at(column).Kind; }
 
     int RowCount() const override;
     bool IsNull(int row, int column) const override;
@@ -28,17 +29,22 @@ public:
     int DateStyle() const override;
 
 private:
-    bool IsRowNumber(int column) const;
-
     struct TShownColumn {
         int Design; // the grid's column index
         int Field;  // the data set's field, -1 when it has none
         int Width;
+        TColumnKind Kind;
+        bool RowNumber;
     };
 
     QVariant Value(int row, int column) const;
+    QString DateText(int row, int column) const;
 
     const TDataSetModel& FModel;
     const TDataSet* FDataSet;
     QList<TShownColumn> FColumns;
+    // A journal has a few thousand distinct days against millions of date cells, and formatting a date through
+    // the locale costs more than the rest of the cell; each date column keeps its texts by the day's value for
+    // this source's life, in which the display style cannot change.
+    mutable QList<QHash<quint64, QString>> FDateTexts;
 };

@@ -516,6 +516,15 @@ QString TDataSet::Text(int row, int column) const {
     return ValidCell(row, column) ? FRows.Text(Stored(row), column) : QString();
 }
 
+std::optional<double> TDataSet::Number(int row, int column) const {
+    if (!ValidCell(row, column))
+        return std::nullopt;
+    const TRowStore::Kind kind = FRows.KindAt(Stored(row), column);
+    if (kind != TRowStore::Kind::Integer && kind != TRowStore::Kind::Float)
+        return std::nullopt;
+    return FRows.Float(Stored(row), column);
+}
+
 QVariant TDataSet::CurrentValue(int column) const {
     if (!FActive || IsEmpty())
         return QVariant();

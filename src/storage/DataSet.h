@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -109,6 +110,9 @@ public:
     bool IsNull(int row, int column) const;
     qint64 LargeInt(int row, int column) const;
     QString Text(int row, int column) const;
+    // The value of a cell SQLite holds as a number; empty for NULL, text and blobs. No QVariant on the way, for
+    // readers of every row.
+    std::optional<double> Number(int row, int column) const;
     QVariant CurrentValue(int column) const;
 
 signals:

@@ -21,13 +21,17 @@ void TBiffBuffer::Chars(const QString& text, bool compressed, qsizetype from, qs
     if (count < 0)
         count = text.size() - from;
     const QChar* chars = text.constData() + from;
+    // Every text of a sheet passes here: the characters go in as one block, not byte by byte.
+    const qsizetype at = FBytes.size();
     if (compressed) {
+        FBytes.resize(at + count);
+        char* out = FBytes.data() + at;
         for (qsizetype i = 0; i < count; ++i)
-            FBytes.append(char(chars[i].unicode()));
+            out[i] = char(chars[i].unicode());
         return;
     }
-    for (qsizetype i = 0; i < count; ++i)
-        U16(chars[i].unicode());
+    FBytes.resize(at + 2 * count);
+    qToLittleEndian<quint16>(chars, count, FBytes.data() + at);
 }
 
 void TBiffBuffer::ShortString(const QString& text) {

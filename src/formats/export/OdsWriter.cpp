@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QXmlStreamWriter>
+#include <bit>
 #include <cerrno>
 #include <zip.h>
 
@@ -295,6 +296,19 @@ void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheet
     xml.writeEndElement();
 }
 
+QByteArray TOdsWriter::IsoDate(double day) {
+    const quint64 key = std::bit_cast<quint64>(day);
+    const auto found = FIsoDates.constFind(key);
+    if (found != FIsoDates.constEnd())
+        return *found;
+    const QByteArray text = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1();
+    // A journal's days are a few thousand; a sheet of noise dates would only grow the memory.
+    constexpr qsizetype MaxKept = 100000;
+    if (FIsoDates.size() < MaxKept)
+        FIsoDates.insert(key, text);
+    return text;
+}
+
 void TOdsWriter::WriteRow(QByteArray& out, int row) {
     out += "<table:table-row>";
     for (int column = 0; column < FSource.ColumnCount(); ++column) {
@@ -320,7 +334,7 @@ void TOdsWriter::WriteRow(QByteArray& out, int row) {
         }
         case TSheetCell::TKind::Date:
             out += "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"";
-            out += TTomeDate::ToQDate(cell.Value).toString(Qt::ISODate).toLatin1();
+            out += IsoDate(cell.Value);
             out += "\"><text:p>";
             XmlText::AppendEscaped(out, FSource.DisplayText(row, column));
             out += "</text:p></table:table-cell>";

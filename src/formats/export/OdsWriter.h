@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 class QIODevice;
@@ -25,10 +26,13 @@ private:
     void WriteStyles(QXmlStreamWriter& xml) const;
     void WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheetRows& rows, int sheet);
     void WriteRow(QByteArray& out, int row);
+    QByteArray IsoDate(double day);
     void WritePackage(const QString& zipPath, const QString& contentPath) const;
     [[noreturn]] void FailWriting(const QString& reason) const;
 
     const TRowSource& FSource;
     QString FPath;
     int FCutCells = 0;
+    // A date cell's value by its day, made once a day rather than once a cell.
+    QHash<quint64, QByteArray> FIsoDates;
 };

@@ -2,8 +2,10 @@
 
 #include "formats/export/BiffBuffer.h"
 
+#include <QHash>
 #include <QList>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -73,14 +75,42 @@ private:
 
 quint32 TSharedStrings::Add(const QString& text) {
     ++FTotal;
-    const QString cut = text.size() > MaxChars ? text.left(MaxChars) : text;
-    const auto found = FIndex.constFind(cut);
-    if (found != FIndex.constEnd())
-        return *found;
+    const QStringView cut = QStringView(text).left(MaxChars);
+    // At most half full, so that a miss ends soon.
+    if (2 * (size_t(FStrings.size()) + 1) > FSlots.size())
+        Grow();
+    // Seeded per process, as QHash is, so that no file of texts can be made to collide on purpose.
+    const size_t hash = qHash(cut, qGlobalQHashSeed());
+    const size_t mask = FSlots.size() - 1;
+    size_t at = hash & mask;
+    for (; FSlots[at].Index != Empty; at = (at + 1) & mask)
+        if (FSlots[at].Hash == hash && Same(FSlots[at].Index, cut))
+            return FSlots[at].Index;
     const quint32 index = quint32(FStrings.size());
-    FIndex.insert(cut, index);
-    FStrings.append(cut);
+    // The caller's text is shared rather than copied when it is whole.
+    FStrings.append(cut.size() == text.size() ? text : cut.toString());
+    FSlots[at] = {hash, index};
     return index;
+}
+
+bool TSharedStrings::Same(quint32 index, QStringView text) const {
+    const QString& kept = FStrings.at(index);
+    return kept.size() == text.size() &&
+           (text.isEmpty() || std::memcmp(kept.constData(), text.data(), size_t(text.size()) * sizeof(QChar)) == 0);
+}
+
+void TSharedStrings::Grow() {
+    std::vector<TSlot> grown(std::max<size_t>(1024, 2 * FSlots.size()));
+    const size_t mask = grown.size() - 1;
+    for (const TSlot& slot : FSlots) {
+        if (slot.Index == Empty)
+            continue;
+        size_t at = slot.Hash & mask;
+        while (grown[at].Index != Empty)
+            at = (at + 1) & mask;
+        grown[at] = slot;
+    }
+    FSlots.swap(grown);
 }
 
 void TSharedStrings::Write(TBiffBuffer& stream) const {

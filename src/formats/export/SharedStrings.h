@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <vector>
 
 class TBiffBuffer;
 
@@ -18,7 +19,18 @@ public:
     void Write(TBiffBuffer& stream) const;
 
 private:
-    QHash<QString, quint32> FIndex;
+    // Open addressing over the texts' hashes: a look-up reads one slot and touches a text only when the hashes
+    // match, where a node-based table chased a pointer and compared texts at every step.
+    struct TSlot {
+        size_t Hash = 0;
+        quint32 Index = Empty;
+    };
+    static constexpr quint32 Empty = 0xFFFFFFFF;
+
+    void Grow();
+    bool Same(quint32 index, QStringView text) const;
+
+    std::vector<TSlot> FSlots;
     QStringList FStrings;
     quint32 FTotal = 0;
 };

@@ -16,7 +16,9 @@ void TTextWriter::Write() {
     QStringList cells;
     for (int column = 0; column < layout.ColumnCount(); ++column)
         cells.append(layout.Column(column).Caption);
-    file.Write(Line(cells, widths, layout).toUtf8());
+    QString line;
+    SetLine(line, cells, widths, layout);
+    file.Write(line.toUtf8());
     qsizetype ruleLength = Gap * (widths.size() - 1);
     for (qsizetype width : widths)
         ruleLength += width;
@@ -26,7 +28,8 @@ void TTextWriter::Write() {
     for (int row = 0; row < layout.RowCount(); ++row) {
         for (int column = 0; column < layout.ColumnCount(); ++column)
             cells[column] = layout.Text(row, column);
-        file.Write(Line(cells, widths, layout).toUtf8());
+        SetLine(line, cells, widths, layout);
+        file.Write(line.toUtf8());
     }
     file.Commit();
 }
@@ -43,19 +46,26 @@ QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout) {
     return widths;
 }
 
-QString TTextWriter::Line(const QStringList& cells, const QList<qsizetype>& widths, const TReportLayout& layout) {
-    QString line;
+void TTextWriter::SetLine(QString& line, const QStringList& cells, const QList<qsizetype>& widths,
+                          const TReportLayout& layout) {
+    // One buffer for every line of the file: the padding goes in place rather than through temporary strings.
+    line.resize(0);
+    const auto pad = [&line](qsizetype count) { line.resize(line.size() + count, QLatin1Char(' ')); };
     for (int column = 0; column < cells.size(); ++column) {
         if (column > 0)
-            line += QString(Gap, QLatin1Char(' '));
+            pad(Gap);
         const QString& cell = cells.at(column);
         const qsizetype space = std::max<qsizetype>(widths.at(column) - cell.size(), 0);
         const Qt::Alignment alignment = layout.Column(column).Alignment;
         const qsizetype before = alignment & Qt::AlignRight ? space : alignment & Qt::AlignHCenter ? space / 2 : 0;
-        line += QString(before, QLatin1Char(' ')) + cell + QString(space - before, QLatin1Char(' '));
+        pad(before);
+        line += cell;
+        pad(space - before);
     }
     // Padding after the last column only makes lines longer.
-    while (line.endsWith(QLatin1Char(' ')))
-        line.chop(1);
-    return line + QLatin1Char('\n');
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
+        --end;
+    line.truncate(end);
+    line += QLatin1Char('\n');
 }

@@ -26,7 +26,8 @@ public:
 
 private:
     static QList<qsizetype> ColumnWidths(const TReportLayout& layout);
-    static QString Line(const QStringList& cells, const QList<qsizetype>& widths, const TReportLayout& layout);
+    static void SetLine(QString& line, const QStringList& cells, const QList<qsizetype>& widths,
+                        const TReportLayout& layout);
 
     const TRowSource& FSource;
     const TReportTemplate& FTemplate;

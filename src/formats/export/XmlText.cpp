@@ -1,5 +1,8 @@
 #include "formats/export/XmlText.h"
 
+#include <QStringEncoder>
+#include <algorithm>
+
 namespace {
 
 bool IsControl(char16_t u) {
@@ -33,32 +36,31 @@ QString XmlText::Clean(const QString& text) {
     return clean;
 }
 
-void XmlText::AppendEscaped(QByteArray& out, const QString& text, bool apostrophe) {
-    const QByteArray bytes = text.toUtf8();
-    const char* run = bytes.constData();
+namespace {
+
+const char* Entity(char c, bool apostrophe) {
+    switch (c) {
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '&':
+        return "&amp;";
+    case '"':
+        return "&quot;";
+    case '\'':
+        return apostrophe ? "&#39;" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// Runs without a character to escape go out in one piece.
+void AppendEscapedBytes(QByteArray& out, QByteArrayView bytes, bool apostrophe) {
+    const char* run = bytes.data();
     const char* const end = run + bytes.size();
-    // Runs without a character to escape go out in one piece.
     for (const char* at = run; at != end; ++at) {
-        const char* entity = nullptr;
-        switch (*at) {
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '&':
-            entity = "&amp;";
-            break;
-        case '"':
-            entity = "&quot;";
-            break;
-        case '\'':
-            entity = apostrophe ? "&#39;" : nullptr;
-            break;
-        default:
-            break;
-        }
+        const char* entity = Entity(*at, apostrophe);
         if (!entity)
             continue;
         out.append(run, at - run);
@@ -66,4 +68,21 @@ void XmlText::AppendEscaped(QByteArray& out, const QString& text, bool apostroph
         run = at + 1;
     }
     out.append(run, end - run);
+}
+
+} // namespace
+
+void XmlText::AppendEscaped(QByteArray& out, const QString& text, bool apostrophe) {
+    // Encoded straight onto the end of out, as most texts need no escape: no UTF-8 copy of every cell on the way.
+    // A clean text has whole surrogate pairs only, so this gives the bytes toUtf8 gives.
+    const qsizetype start = out.size();
+    out.resize(start + 3 * text.size());
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    out.truncate(utf8.appendToBuffer(out.data() + start, text) - out.constData());
+    const char* const end = out.constData() + out.size();
+    if (std::none_of(out.constData() + start, end, [apostrophe](char c) { return Entity(c, apostrophe); }))
+        return;
+    const QByteArray bytes = out.mid(start);
+    out.truncate(start);
+    AppendEscapedBytes(out, bytes, apostrophe);
 }

@@ -4,6 +4,7 @@
 #include "storage/RowSource.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 
@@ -43,9 +44,13 @@ QString TReportLayout::Text(int row, int column) const {
     if (FSource.IsNull(row, field))
         return QString();
     QString text = FSource.DisplayText(row, field);
-    for (QChar& c : text)
-        if (c.unicode() < 0x20)
-            c = QLatin1Char(' ');
+    // Looked for before the text is touched: writing into it would copy every cell of an export.
+    const auto control = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    if (control == text.cend())
+        return text;
+    for (qsizetype i = control - text.cbegin(); i < text.size(); ++i)
+        if (text.at(i).unicode() < 0x20)
+            text[i] = QLatin1Char(' ');
     return text;
 }
 
