@@ -61,9 +61,7 @@ TTimes MedianTimes(int runs, const std::function<void()>& body) {
         walls.push_back(double(timer.nsecsElapsed()) / 1e6);
         processors.push_back(ProcessorMs() - processorStart);
     }
-    std::sort(walls.begin(), walls.end());
-    std::sort(processors.begin(), processors.end());
-    return {walls[walls.size() / 2], processors[processors.size() / 2]};
+    return {MedianOf(walls), MedianOf(processors)};
 }
 
 static double StatusMiB(const char* key) {
@@ -273,30 +271,6 @@ void InsertReadyRows(TConnection& db, const std::vector<std::array<QByteArray, 6
     }
     sqlite3_finalize(statement);
     db.Commit();
-}
-
-namespace {
-
-double ProcessCpuMs() {
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-} // namespace
-
-TTimes MedianTimes(int runs, const std::function<void()>& body) {
-    std::vector<double> walls;
-    std::vector<double> cpus;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = ProcessCpuMs();
-        body();
-        cpus.push_back(ProcessCpuMs() - cpu);
-        walls.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return {MedianOf(walls), MedianOf(cpus)};
 }
 
 } // namespace BenchTools

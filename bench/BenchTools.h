@@ -56,10 +56,4 @@ std::vector<std::array<QByteArray, 6>> ReadyImportRows(int rows);
 void CreateListsMove(TConnection& db, const QString& path);
 // SQLite alone: the rows, ready-made, into an emptied Lists_move through one prepared statement, committed.
 void InsertReadyRows(TConnection& db, const std::vector<std::array<QByteArray, 6>>& rows);
-// Median wall and processor times of runs calls; the machine is shared, so the processor time is the steadier.
-struct TTimes {
-    double WallMs;
-    double CpuMs;
-};
-TTimes MedianTimes(int runs, const std::function<void()>& body);
 } // namespace BenchTools

@@ -221,11 +221,11 @@ int main(int argc, char** argv) {
     const BenchTools::TTimes readOnly = BenchTools::MedianTimes(runs, [&] { lastRow = TWorkbook(csv).LastRow(); });
     std::printf("CSV %d rows (%lld KB), wall (processor) ms: read+staged %.1f (%.1f), rows staged %d; floor (file read "
                 "once + SQLite inserting the same rows ready-made) %.1f (%.1f); ratio %.2f (%.2f)\n",
-                CsvRows, QFile(csv).size() / 1024, import.WallMs, import.CpuMs, staged, floor.WallMs, floor.CpuMs,
-                import.WallMs / floor.WallMs, import.CpuMs / floor.CpuMs);
+                CsvRows, QFile(csv).size() / 1024, import.Wall, import.Processor, staged, floor.Wall, floor.Processor,
+                import.Wall / floor.Wall, import.Processor / floor.Processor);
     std::printf("  of which the CSV reader alone (file to cells, last row %d): %.1f (%.1f); staging alone (cells to "
                 "Lists_move): %.1f (%.1f)\n",
-                lastRow, readOnly.WallMs, readOnly.CpuMs, stageOnly.WallMs, stageOnly.CpuMs);
+                lastRow, readOnly.Wall, readOnly.Processor, stageOnly.Wall, stageOnly.Processor);
 
     TTrackerStaging::TCounts added;
     TTrackerStaging::TCounts preview;

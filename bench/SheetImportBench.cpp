@@ -117,7 +117,7 @@ int RunPhase(const QString& phase, const QString& file, int runs) {
         ms = BenchTools::MedianTimes(runs, [&] { BenchTools::InsertReadyRows(db, ready); });
         staged = rows;
     }
-    std::printf("%.1f %.1f %.1f %d\n", ms.WallMs, ms.CpuMs, BenchTools::PeakResidentMiB(), staged);
+    std::printf("%.1f %.1f %.1f %d\n", ms.Wall, ms.Processor, BenchTools::PeakResidentMiB(), staged);
     return 0;
 }
 
