@@ -41,8 +41,7 @@ double MedianMs(int runs, const std::function<void()>& body) {
         body();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return MedianOf(times);
 }
 
 double ProcessorMs() {

@@ -168,8 +168,7 @@ double GoodreadsImport(const QString& library, const QString& file, int runs, TT
             dm.DB.Commit();
         }));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return BenchTools::MedianOf(times);
 }
 
 double GoodreadsFloor(const QString& library, const QString& file, int runs) {
@@ -194,8 +193,7 @@ double GoodreadsFloor(const QString& library, const QString& file, int runs) {
             db.Commit();
         }));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return BenchTools::MedianOf(times);
 }
 
 } // namespace

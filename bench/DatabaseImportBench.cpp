@@ -126,11 +126,6 @@ TFloor PlainCopy(const QString& database, const QString& source) {
     return copy;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void Report(const char* title, const std::vector<TRun>& runs, double residentBefore, const TFloor& plain) {
     std::vector<double> totals, cpu;
     for (const TRun& run : runs) {
@@ -139,16 +134,16 @@ void Report(const char* title, const std::vector<TRun>& runs, double residentBef
     }
     std::printf("%s: median %.0f ms of %zu runs (min %.0f, max %.0f), processor %.0f ms; floor (plain copy) "
                 "%.0f ms, processor %.0f ms: %.2fx wall, %.2fx processor; resident %.0f MiB before, peak %.0f MiB\n",
-                title, Median(totals), runs.size(), *std::min_element(totals.begin(), totals.end()),
-                *std::max_element(totals.begin(), totals.end()), Median(cpu), plain.Ms, plain.ProcessorMs,
-                Median(totals) / plain.Ms, Median(cpu) / plain.ProcessorMs, residentBefore,
+                title, BenchTools::MedianOf(totals), runs.size(), *std::min_element(totals.begin(), totals.end()),
+                *std::max_element(totals.begin(), totals.end()), BenchTools::MedianOf(cpu), plain.Ms, plain.ProcessorMs,
+                BenchTools::MedianOf(totals) / plain.Ms, BenchTools::MedianOf(cpu) / plain.ProcessorMs, residentBefore,
                 BenchTools::PeakResidentMiB());
     for (int step = 1; step <= TDatabaseImport::StepCount; ++step) {
         std::vector<double> times;
         for (const TRun& run : runs)
             times.push_back(run.StepMs[step]);
         std::printf("  %d %s %7.0f ms\n", step, qPrintable(TDatabaseImport::StatusText(step).leftJustified(36)),
-                    Median(times));
+                    BenchTools::MedianOf(times));
     }
     const TDatabaseImportResult& r = runs.back().Result;
     std::printf("  added: %d authors, %d books (%d already there), %d plans (%d already there), %d journal entries; "
@@ -176,7 +171,7 @@ int main(int argc, char** argv) {
             floorWall.push_back(one.Ms);
             floorProcessor.push_back(one.ProcessorMs);
         }
-        const TFloor plain{Median(floorWall), Median(floorProcessor)};
+        const TFloor plain{BenchTools::MedianOf(floorWall), BenchTools::MedianOf(floorProcessor)};
         std::printf("floor: plain copy of the four tables, median %.0f ms of %d runs, processor %.0f ms; peak %.0f "
                     "MiB\n",
                     plain.Ms, runs, plain.ProcessorMs, BenchTools::PeakResidentMiB());
