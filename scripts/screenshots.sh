@@ -65,6 +65,8 @@ close_with() {
 # The first start makes the database; the sample library goes in while the program is stopped.
 start
 stop
+# The daily copy of the empty first start goes, so that the next start copies the sample library.
+rm -rf "$app/Data/Backups"
 sqlite3 "$db" <<'SQL'
 INSERT INTO Authors (ROWID, LName, FName, PName) VALUES
  (1, 'Толстой', 'Лев', 'Николаевич'), (2, 'Чехов', 'Антон', 'Павлович'), (3, 'Булгаков', 'Михаил', 'Афанасьевич'),
@@ -82,7 +84,12 @@ INSERT INTO ReadList (BookID, StartDate, EndDate) VALUES
  (6, julianday('2025-06-10'), julianday('2025-06-15')), (7, julianday('2025-07-01'), julianday('2025-07-30')),
  (2, julianday('2026-01-10'), julianday('2026-02-28')), (10, julianday('2026-03-01'), NULL);
 INSERT INTO WishList (BookID, WLName) VALUES (8, 'Прочитать летом'), (9, 'Прочитать летом'), (2, 'Купить');
+INSERT INTO BookDetails (BookID, ISBN, Series, SeriesNo, Pages, Year, Publisher, Format, Shelf) VALUES
+ (2, '9785170906300', NULL, NULL, 864, 2019, 'АСТ', 'бумажная', 'Гостиная, верх'),
+ (10, '9785041025598', 'Чехов. Собрание рассказов', 6, 96, 2020, 'Эксмо', 'электронная', NULL);
 SQL
+# A yearly goal, so that the statistics show how the year goes.
+printf '\n[ReadingGoal]\n%s=12\n' "$(date +%Y)" >>"$app/Data/config.ini"
 cat > "$app/Data/Lists/list1.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <list>
@@ -101,6 +108,14 @@ echo "main.png: main window"
 xdotool windowactivate --sync "$main"
 close_with ctrl+n
 shoot "Добавление записи" journal-edit
+close_with Escape
+
+# The newest entry (Палата № 6, with details) in its editor, the details part open.
+xdotool windowactivate --sync "$main"
+close_with ctrl+End
+close_with Return
+close_with ctrl+d
+shoot "^Редактирование записи" journal-details
 close_with Escape
 
 for entry in "ctrl+u|^Авторы$|authors" "ctrl+l|^Библиотека$|library" "ctrl+h|^Планы$|plans" \
@@ -133,6 +148,10 @@ close_with Escape
 menu 160 3
 shoot "^Статистика$" stats
 close_with ctrl+w
+# The second start made the day's copy of the sample library: the window lists it.
+menu 30 5
+shoot "^Резервные копии$" backups
+close_with Escape
 
 stop
 kill "$wm" 2>/dev/null || true
