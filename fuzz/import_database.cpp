@@ -2,9 +2,9 @@
 // does it. Refusing the file is fine; crashing, running anything stored in it, or leaving part of a failed
 // import behind is not.
 #include "FuzzCheck.h"
+#include "FuzzDatabase.h"
 #include "FuzzFile.h"
 
-#include "storage/DBOperations.h"
 #include "storage/DM.h"
 #include "storage/DataSet.h"
 #include "storage/DatabaseImport.h"
@@ -14,21 +14,8 @@ namespace {
 
 const char* const Tables[] = {"Authors", "Books", "ReadList", "WishList"};
 
-// The open database of the program, with the work tables the import stages into; emptied after each input so
-// that every input meets the same database.
-TDM& Database() {
-    static TDM* dm = [] {
-        auto* made = new TDM;
-        made->DB.SetDatabaseName(TFuzzFile::Folder() + QStringLiteral("/DB.sqlite"));
-        DBOperations::OpenDatabase();
-        DBOperations::CreateWorkTables();
-        return made;
-    }();
-    return *dm;
-}
-
 int Count(const char* table) {
-    TDataSet query(Database().DB);
+    TDataSet query(TFuzzDatabase::Get().DB);
     query.SetSQL(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table));
     query.Open();
     const int count = query.Value(0, 0).toInt();
@@ -37,7 +24,7 @@ int Count(const char* table) {
 }
 
 void Empty() {
-    TConnection& db = Database().DB;
+    TConnection& db = TFuzzDatabase::Get().DB;
     for (const char* table : Tables)
         db.ExecuteDirect(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     db.Commit();
@@ -46,7 +33,7 @@ void Empty() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Database();
+    TFuzzDatabase::Get();
     const QString path = TFuzzFile::Write(data, size, QStringLiteral("source.sqlite"));
     TDatabaseImport import(path);
     try {

@@ -1,6 +1,7 @@
 // A reading service's export from anywhere: read as a CSV file, mapped to books, readings and plans, staged and
 // merged into a scratch database, then rolled back.
 #include "FuzzCheck.h"
+#include "FuzzDatabase.h"
 #include "FuzzSheet.h"
 
 #include "formats/spreadsheet/Workbook.h"
@@ -29,7 +30,7 @@ void CheckBook(const TrackerBookRec& book) {
 }
 
 void StageAndMerge(const TrackerMapping::TResult& result) {
-    TConnection& db = TFuzzSheet::Database().DB;
+    TConnection& db = TFuzzDatabase::Get().DB;
     db.StartTransaction();
     TTrackerStaging staging(db);
     staging.Stage(result.Books);

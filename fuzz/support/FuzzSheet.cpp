@@ -1,6 +1,7 @@
 #include "FuzzSheet.h"
 
 #include "FuzzCheck.h"
+#include "FuzzDatabase.h"
 #include "FuzzFile.h"
 
 #include "formats/spreadsheet/ImportMask.h"
@@ -8,7 +9,6 @@
 #include "formats/spreadsheet/SheetStaging.h"
 #include "formats/spreadsheet/SpreadsheetError.h"
 #include "formats/spreadsheet/Workbook.h"
-#include "storage/DBOperations.h"
 #include "storage/DM.h"
 
 #include <optional>
@@ -37,7 +37,7 @@ void ReadCells(const TWorkbook& book) {
 }
 
 void Stage(const TWorkbook& book) {
-    TConnection& db = TFuzzSheet::Database().DB;
+    TConnection& db = TFuzzDatabase::Get().DB;
     static const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
     db.StartTransaction();
     const TSheetStaging::TResult result = TSheetStaging(db).Stage(book, mask, 1);
@@ -48,19 +48,8 @@ void Stage(const TWorkbook& book) {
 
 } // namespace
 
-TDM& TFuzzSheet::Database() {
-    static TDM* dm = [] {
-        auto* made = new TDM;
-        made->DB.SetDatabaseName(TFuzzFile::Folder() + QStringLiteral("/DB.sqlite"));
-        DBOperations::OpenDatabase();
-        DBOperations::CreateWorkTables();
-        return made;
-    }();
-    return *dm;
-}
-
 bool TFuzzSheet::Open(const uint8_t* data, size_t size, const QString& name, std::optional<TWorkbook>& book) {
-    Database();
+    TFuzzDatabase::Get();
     const QString path = TFuzzFile::Write(data, size, name);
     try {
         book.emplace(path);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-class TDM;
 class TWorkbook;
 
 // One spreadsheet input taken as the import takes it: the workbook opened from a file of that extension, its
@@ -16,8 +15,6 @@ class TFuzzSheet {
 public:
     static int Run(const uint8_t* data, size_t size, const QString& extension);
 
-    // The database of the import, made once for the process; each input's changes are rolled back.
-    static TDM& Database();
     // Writes the input as a file of that name and opens it into book; false, book left empty, when the workbook
     // is refused (the refusal must name the file).
     static bool Open(const uint8_t* data, size_t size, const QString& name, std::optional<TWorkbook>& book);
