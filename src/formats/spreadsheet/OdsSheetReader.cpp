@@ -50,11 +50,12 @@ bool DurationFraction(QStringView text, double& fraction) {
 } // namespace
 
 void TOdsSheetReader::Read(const QString& path, const TZipPackage& package, TSheetCells& cells) {
-    if (package.Has(ManifestPart) && package.Read(ManifestPart, SheetLimits::MaxPartBytes).contains(EncryptionMark))
+    if (package.Has(ManifestPart) &&
+        package.Read(ManifestPart, SheetLimits::MaxSmallPartBytes).contains(EncryptionMark))
         SheetErrors::Password(path);
     if (!package.Has(ContentPart))
         SheetErrors::Damaged(path, QStringLiteral("нет части content.xml"));
-    const std::unique_ptr<TZipPartDevice> content = package.Open(ContentPart, SheetLimits::MaxPartBytes);
+    const std::unique_ptr<TZipPartDevice> content = package.Open(ContentPart, SheetLimits::MaxPackageBytes);
     TOdsSheetReader reader(path, content.get(), cells);
     reader.Run();
 }
@@ -65,10 +66,10 @@ TOdsSheetReader::TOdsSheetReader(const QString& path, TZipPartDevice* content, T
 // A stream that broke off (a damaged package, a part beyond its limit) or XML that is not well formed.
 void TOdsSheetReader::CheckStream() const {
     if (FContent->Exceeded())
-        SheetErrors::TooLarge(
-            FPath,
-            QStringLiteral("часть content.xml распаковывается больше чем в %1 МБ").arg(SheetLimits::MaxPartBytes >> 20),
-            QStringLiteral("%1 МБ").arg(SheetLimits::MaxPartBytes >> 20));
+        SheetErrors::TooLarge(FPath,
+                              QStringLiteral("часть content.xml распаковывается больше чем в %1 МБ")
+                                  .arg(SheetLimits::MaxPackageBytes >> 20),
+                              QStringLiteral("%1 МБ").arg(SheetLimits::MaxPackageBytes >> 20));
     if (!FContent->Failure().isEmpty())
         SheetErrors::Damaged(FPath, FContent->Failure());
     if (FXml.hasError())
