@@ -11,10 +11,11 @@ namespace SheetLimits {
 constexpr qint64 MaxFileBytes = qint64(256) << 20;
 // What the parts of an xlsx or ods package unpack to, as the central directory states it before anything is
 // unpacked. The readers stream every part, so a big part costs time, not memory. A zip bomb is told by its ratio:
-// real parts pack at most about 20:1 (the largest measured: a sheet of a million identical empty rows), deflate
-// reaches 1000:1 on blanks. Parts packed more than MaxPartRatio:1 may unpack to MaxDenseBytes together (a few
-// seconds of reading); the whole package to MaxPackageBytes, several times what a sheet within MaxCells and
-// MaxTextBytes takes as XML (a million rows of six columns: about 300 MB).
+// the real parts measured pack 7:1 to 15:1 (a million-row sheet saved by an office suite 10.7:1, its shared
+// strings 8.8:1, our own xlsx export 6.9:1 to 14.8:1) and up to 39:1 (our ods export), while deflate packs blanks
+// 1000:1. Parts packed more than MaxPartRatio:1 may unpack to MaxDenseBytes together (a few seconds of reading).
+// The whole package may unpack to MaxPackageBytes, three times what a sheet at MaxCells and MaxTextBytes takes as
+// XML (about 57 bytes a cell in the office suite's sheet: under 1 GB, with its shared strings under 1.4 GB).
 constexpr qint64 MaxPartRatio = 100;
 constexpr qint64 MaxDenseBytes = qint64(256) << 20;
 constexpr qint64 MaxPackageBytes = qint64(4) << 30;
