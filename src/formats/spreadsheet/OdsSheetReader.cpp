@@ -122,6 +122,7 @@ void TOdsSheetReader::ReadRows() {
 
 void TOdsSheetReader::ReadRow() {
     const qint64 repeat = Repeat(QLatin1String("number-rows-repeated"));
+    FRowRepeat = repeat;
     std::vector<TValue> values;
     qint64 column = 0;
     while (FXml.readNextStartElement()) {
@@ -159,7 +160,10 @@ void TOdsSheetReader::Store(const std::vector<TValue>& values, int row) {
             FCells.SetBool(row, value.Column, value.Number != 0);
             break;
         case TKind::Text:
-            FCells.SetSharedText(row, value.Column, value.TextIndex);
+            if (value.TextIndex == NotShared)
+                FCells.SetText(row, value.Column, value.Text);
+            else
+                FCells.SetSharedText(row, value.Column, value.TextIndex);
             break;
         }
     }
@@ -169,9 +173,11 @@ void TOdsSheetReader::ReadCell(std::vector<TValue>& values, qint64& column) {
     const qint64 repeat = Repeat(QLatin1String("number-columns-repeated"));
     TValue value{0, TKind::Text, 0, {}, 0};
     if (ReadValue(value)) {
-        if (value.Kind == TKind::Text) {
+        if (value.Kind == TKind::Text && (repeat > 1 || FRowRepeat > 1)) {
             value.TextIndex = SharedText(value.Text);
             value.Text.Clear();
+        } else if (value.Kind == TKind::Text) {
+            value.TextIndex = NotShared;
         }
         if (column + repeat > SheetLimits::MaxColumns)
             SheetErrors::TooLarge(FPath, QStringLiteral("значения до столбца %1").arg(column + repeat),
