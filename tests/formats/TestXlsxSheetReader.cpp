@@ -86,14 +86,17 @@ private slots:
             << TParts{{SheetPart, Sheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2021-03-08T10:30:00</v>"
                                                        "</c><c r=\"B1\" t=\"d\"><v>2021-03-08</v></c></row>"))}}
             << QStringLiteral("08.03.2021|08.03.2021");
-        // Cell styles (cellStyleXfs) are not what cells name: s counts the cell formats only.
-        QTest::newRow("cell formats by their number format, cell styles not counted")
+        // Cell styles (cellStyleXfs) are not what cells name: s counts the cell formats only; the number formats of
+        // conditional formatting (dxfs) are not the workbook's.
+        QTest::newRow("cell formats by their number format, cell styles and conditional formats not counted")
             << TParts{{QStringLiteral("xl/styles.xml"),
                        Main("styleSheet",
-                            QStringLiteral("<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"dd.mm.yyyy\"/>"
-                                           "</numFmts><cellStyleXfs count=\"2\"><xf numFmtId=\"170\"/><xf "
-                                           "numFmtId=\"20\"/></cellStyleXfs><cellXfs count=\"3\"><xf numFmtId=\"0\"/>"
-                                           "<xf numFmtId=\"170\"/><xf numFmtId=\"20\"/></cellXfs>"))},
+                            QStringLiteral(
+                                "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"dd.mm.yyyy\"/>"
+                                "</numFmts><cellStyleXfs count=\"2\"><xf numFmtId=\"170\"/><xf "
+                                "numFmtId=\"20\"/></cellStyleXfs><cellXfs count=\"3\"><xf numFmtId=\"0\"/>"
+                                "<xf numFmtId=\"170\"/><xf numFmtId=\"20\"/></cellXfs><dxfs count=\"1\"><dxf><numFmt "
+                                "numFmtId=\"170\" formatCode=\"0.00\"/></dxf></dxfs>"))},
                       {SheetPart, Sheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"0\"><v>44263</v></c>"
                                                        "<c r=\"B1\" s=\"1\"><v>44263</v></c><c r=\"C1\" s=\"2\">"
                                                        "<v>0.4375</v></c><c r=\"D1\" s=\"9\"><v>5</v></c></row>"))}}

@@ -13,7 +13,9 @@ constexpr size_t MaxFormats = 65536;
 void TXlsxStyles::Feed(const QXmlStreamReader& xml) {
     if (xml.isStartElement()) {
         const QStringView name = xml.name();
-        if (name == QLatin1StringView("numFmt") && size_t(FCodes.size()) < MaxFormats) {
+        if (name == QLatin1StringView("numFmts")) {
+            FInNumberFormats = true;
+        } else if (FInNumberFormats && name == QLatin1StringView("numFmt") && size_t(FCodes.size()) < MaxFormats) {
             const QXmlStreamAttributes attributes = xml.attributes();
             FCodes.insert(attributes.value(QLatin1StringView("numFmtId")).toInt(),
                           attributes.value(QLatin1StringView("formatCode")).toString());
@@ -22,8 +24,11 @@ void TXlsxStyles::Feed(const QXmlStreamReader& xml) {
         } else if (FInCellFormats && name == QLatin1StringView("xf") && FFormats.size() < MaxFormats) {
             FFormats.push_back(xml.attributes().value(QLatin1StringView("numFmtId")).toInt());
         }
-    } else if (xml.isEndElement() && xml.name() == QLatin1StringView("cellXfs")) {
-        FInCellFormats = false;
+    } else if (xml.isEndElement()) {
+        if (xml.name() == QLatin1StringView("cellXfs"))
+            FInCellFormats = false;
+        else if (xml.name() == QLatin1StringView("numFmts"))
+            FInNumberFormats = false;
     }
 }
 

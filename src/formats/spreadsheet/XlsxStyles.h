@@ -21,5 +21,8 @@ private:
     QHash<int, QString> FCodes;
     // The number format each cell format names, in order.
     std::vector<int> FFormats;
+    // Only the workbook's number formats and cell formats count; the formats of conditional formatting (dxfs)
+    // have number formats of their own.
+    bool FInNumberFormats = false;
     bool FInCellFormats = false;
 };
