@@ -341,6 +341,14 @@ private slots:
             SheetFiles::PatchZipSize(path, QStringLiteral("xl/worksheets/sheet1.xml"), 0x80000000u);
             return path;
         }) << QStringLiteral("предел — 256 МБ");
+        // An honest bomb: the directory states what the part unpacks to, a thousand times what it packs to. It is
+        // refused from the directory alone; read, it would take seconds of blanks.
+        QTest::newRow("zip part of 300 MB of blanks, packed a thousand times") << TMaker([](const QDir& dir) {
+            const QString path = dir.filePath(QStringLiteral("dense.xlsx"));
+            SheetFiles::ReplacePartWithBlanks(SheetFiles::Fixture(QStringLiteral("xlsx")), path,
+                                              QStringLiteral("xl/worksheets/sheet1.xml"), 300 << 20);
+            return path;
+        }) << QStringLiteral("предел — 256 МБ частей, сжатых больше чем в 100 раз");
         // Five parts of 250 MB each, packed in a few kilobytes: each below the bound, together far past it.
         QTest::newRow("zip parts that claim to unpack to 1.25 GB together") << TMaker([](const QDir& dir) {
             const QString path = dir.filePath(QStringLiteral("parts.xlsx"));

@@ -137,6 +137,8 @@ void TOdsSheetReader::ReadRow() {
         if (FRow + repeat > SheetLimits::MaxRows)
             SheetErrors::TooLarge(FPath, QStringLiteral("значения до строки %1").arg(FRow + repeat),
                                   QStringLiteral("%1 строк").arg(SheetLimits::MaxRows));
+        // A row of values repeated down the sheet is refused before it is filled in, not after millions of cells.
+        FCells.CheckRoom(qint64(values.size()) * repeat);
         for (qint64 copy = 0; copy < repeat; ++copy)
             Store(values, int(FRow + copy));
     }

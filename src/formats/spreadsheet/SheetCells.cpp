@@ -33,7 +33,11 @@ void TSheetCells::CheckPlace(qint64 row, qint64 column) const {
 }
 
 void TSheetCells::CheckCount() const {
-    if (FCellCount >= SheetLimits::MaxCells)
+    CheckRoom(1);
+}
+
+void TSheetCells::CheckRoom(qint64 cells) const {
+    if (FCellCount + cells > SheetLimits::MaxCells)
         SheetErrors::TooLarge(FPath,
                               QStringLiteral("на первом листе больше %1 заполненных ячеек").arg(SheetLimits::MaxCells),
                               QStringLiteral("%1 ячеек").arg(SheetLimits::MaxCells));

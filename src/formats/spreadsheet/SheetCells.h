@@ -57,6 +57,9 @@ public:
     // The length of the cell's text in UTF-8 bytes, also of a text too long to be kept (whose Text is empty).
     qint64 Bytes(int row, int column) const;
     qint64 CellCount() const { return FCellCount; }
+    // Refuses, as the cell bound does, cells that would take the sheet past it: a reader that repeats values
+    // asks before it fills them in.
+    void CheckRoom(qint64 cells) const;
     const QString& Path() const { return FPath; }
 
 private:
