@@ -124,8 +124,8 @@ int RunPhase(const QString& phase, const QString& file, int runs, int rows) {
     if (phase == QLatin1String("import")) {
         const TImportMask mask(QStringLiteral("%TITLE% %LNAME% %FNAME% %PNAME% %RATING% %COMMENT%"));
         ms = BenchTools::MedianTimes(runs, [&] {
-            const TWorkbook book(file);
-            done = TSheetStaging(db).Stage(book, mask, 2).RowsStaged;
+            TWorkbook book(file);
+            done = TSheetStaging(db).StageAndRelease(book, mask, 2).RowsStaged;
             db.Commit();
         });
     } else if (phase == QLatin1String("workbook")) {

@@ -121,7 +121,7 @@ void TSheetCells::SetText(int row, int column, std::string_view utf8) {
         SetOverlongText(row, column, qint64(utf8.size()));
         return;
     }
-    const TSpan span = Store(utf8);
+    const TSpan span = Store(utf8, row);
     TCell cell = Value(TKind::Text, 0, span.Size);
     cell.Start = span.Start;
     Put(row, column, cell);
@@ -152,18 +152,20 @@ const char* TSheetCells::Location(quint64 start) const {
     return FBlocks[size_t(start / BlockBytes)].get() + start % BlockBytes;
 }
 
-TSheetCells::TSpan TSheetCells::Store(std::string_view utf8) {
+TSheetCells::TSpan TSheetCells::Store(std::string_view utf8, int row) {
     if (utf8.empty())
         return {0, 0};
     if (FTextBytes + qint64(utf8.size()) > SheetLimits::MaxTextBytes)
         SheetErrors::TooLarge(FPath,
                               QStringLiteral("тексты листа занимают больше %1 МБ").arg(SheetLimits::MaxTextBytes >> 20),
                               QStringLiteral("%1 МБ текста").arg(SheetLimits::MaxTextBytes >> 20));
-    if (FBlockUsed + utf8.size() > BlockBytes) {
+    if (FBlockUsed + utf8.size() > BlockBytes || !FBlocks.back()) {
         // Unwritten, the rest of a block takes no memory: the system gives pages as they are first written.
         FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
+        FBlockLastRows.push_back(-1);
         FBlockUsed = 0;
     }
+    FBlockLastRows.back() = qMax(FBlockLastRows.back(), row);
     const TSpan span{quint64(FBlocks.size() - 1) * BlockBytes + FBlockUsed, quint32(utf8.size())};
     std::memcpy(FBlocks.back().get() + FBlockUsed, utf8.data(), utf8.size());
     FBlockUsed += utf8.size();
@@ -188,7 +190,7 @@ quint32 TSheetCells::AddSharedText(std::string_view utf8) {
     if (qint64(utf8.size()) > SheetLimits::MaxCellBytes)
         return AddOverlongText(qint64(utf8.size()));
     CheckSharedCount();
-    FTexts.push_back(Store(utf8));
+    FTexts.push_back(Store(utf8, SharedRow));
     return quint32(FTexts.size() - 1);
 }
 
@@ -205,6 +207,7 @@ void TSheetCells::SetSharedText(int row, int column, quint32 index) {
 void TSheetCells::Clear() {
     FRows.clear();
     FBlocks.clear();
+    FBlockLastRows.clear();
     FBlockUsed = BlockBytes;
     FTextBytes = 0;
     FTexts.clear();
@@ -223,6 +226,15 @@ void TSheetCells::SetStyle(int row, int column, quint32 style) {
     FStyleRow = row;
     FStyleColumn = column;
     FStyle = style;
+}
+
+void TSheetCells::Release(int row) {
+    if (row < 0 || size_t(row) >= FRows.size())
+        return;
+    TRow().swap(FRows[size_t(row)]);
+    for (size_t block = 0; block < FBlocks.size(); ++block)
+        if (FBlocks[block] && FBlockLastRows[block] <= row)
+            FBlocks[block].reset();
 }
 
 const TSheetCells::TCell* TSheetCells::Find(int row, int column) const {

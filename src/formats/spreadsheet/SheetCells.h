@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ public:
     void SetProgress(std::function<void()> progress) { FProgress = std::move(progress); }
     // Forgets every cell and text, as a reader that starts over needs.
     void Clear();
+    // Gives back the memory of a row once it is no longer read, with the texts of this row and those above that no
+    // later row shares; rows are released top to bottom. A released row reads as empty.
+    void Release(int row);
 
     // The last row that holds a value, -1 when none does.
     int LastRow() const;
@@ -99,12 +103,16 @@ private:
     QString NumberText(const TCell& cell) const;
     TSpan SpanOf(const TCell& cell) const;
     // Copies a text of at most MaxCellBytes into the store.
-    TSpan Store(std::string_view utf8);
+    TSpan Store(std::string_view utf8, int row);
     const char* Location(quint64 start) const;
 
     QString FPath;
     std::vector<TRow> FRows;
     std::vector<std::unique_ptr<char[]>> FBlocks;
+    // The last row whose text lies in each block (SharedRow for the shared texts): a block is given back once
+    // that row is released.
+    std::vector<int> FBlockLastRows;
+    static constexpr int SharedRow = INT_MAX;
     quint64 FBlockUsed = BlockBytes;
     qint64 FTextBytes = 0;
     // The shared texts: where each lies in the store.
