@@ -23,12 +23,12 @@ TSheetImport::TResult TSheetImport::Run(const QString& path, const QString& mask
     FProgress.Show(6);
     FProgress.SetStatus(QStringLiteral("Открытие файла"));
     const int start = TSheetStaging::StartRow(startRow);
-    const TWorkbook book(path, [this] { FProgress.Pulse(); });
+    TWorkbook book(path, [this] { FProgress.Pulse(); });
     FProgress.Step(QStringLiteral("Составление списка книг для импорта"));
     TConnection& db = TDM::Instance().DB;
     TSavepoint savepoint(db);
     const TSheetStaging::TResult staged =
-        TSheetStaging(db).Stage(book, TImportMask(mask), start, [this](int, int) { FProgress.Pulse(); });
+        TSheetStaging(db).StageAndRelease(book, TImportMask(mask), start, [this](int, int) { FProgress.Pulse(); });
     result.RowsRefused = staged.RowsRefused;
     result.RefusedNamed = staged.RefusedNamed;
     if (staged.RowsWithValues == 0) {

@@ -51,6 +51,17 @@ TSheetStaging::TResult Stage(TTempDatabase& db, const QString& path, const QStri
     return TSheetStaging(db.DB()).Stage(book, TImportMask(mask), startRow);
 }
 
+// As the import stages: each row's memory given back once it is staged. The book then reads empty.
+TSheetStaging::TResult StageAndRelease(TTempDatabase& db, const QString& path, const QString& mask, int startRow) {
+    TWorkbook book(path);
+    const TSheetStaging::TResult result = TSheetStaging(db.DB()).StageAndRelease(book, TImportMask(mask), startRow);
+    for (int row = startRow - 1; row < book.LastRow(); ++row)
+        for (int column = 0; column < 6; ++column)
+            if (!book.CellUtf8(row, column).isEmpty())
+                QTest::qFail("a staged row was not given back", __FILE__, __LINE__);
+    return result;
+}
+
 } // namespace
 
 class TestSheetStaging : public QObject {
@@ -59,21 +70,28 @@ private slots:
     void fixtureRows_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("xls") << SheetFiles::Fixture(QStringLiteral("xls")) << FixtureRows;
-        QTest::newRow("xlsx") << SheetFiles::Fixture(QStringLiteral("xlsx")) << FixtureRows;
-        QTest::newRow("ods") << SheetFiles::Fixture(QStringLiteral("ods")) << FixtureRows;
-        // Inline strings, no shared-strings part, absolute relationship targets: what scripting libraries write.
-        QTest::newRow("xlsx with inline strings")
-            << SheetFiles::DataFile(QStringLiteral("books-inline.xlsx"))
-            << QStringList{FixtureRows[0], FixtureRows[1], FixtureRows[2], FixtureRows[3], FixtureRows[7]};
+        QTest::addColumn<bool>("release");
+        const QStringList inlineRows{FixtureRows[0], FixtureRows[1], FixtureRows[2], FixtureRows[3], FixtureRows[7]};
+        for (const bool release : {false, true}) {
+            const char* how = release ? ", each row given back once staged" : "";
+            QTest::addRow("xls%s", how) << SheetFiles::Fixture(QStringLiteral("xls")) << FixtureRows << release;
+            QTest::addRow("xlsx%s", how) << SheetFiles::Fixture(QStringLiteral("xlsx")) << FixtureRows << release;
+            QTest::addRow("ods%s", how) << SheetFiles::Fixture(QStringLiteral("ods")) << FixtureRows << release;
+            // Inline strings, no shared-strings part, absolute relationship targets: what scripting libraries
+            // write.
+            QTest::addRow("xlsx with inline strings%s", how)
+                << SheetFiles::DataFile(QStringLiteral("books-inline.xlsx")) << inlineRows << release;
+        }
     }
 
     // Every fixture stages exactly the rows its office suite shows, empty title as text, other blanks as NULL.
     void fixtureRows() {
         QFETCH(QString, file);
         QFETCH(QStringList, rows);
+        QFETCH(bool, release);
         TTempDatabase db(true);
-        const TSheetStaging::TResult result = Stage(db, file, FullMask, 2);
+        const TSheetStaging::TResult result =
+            release ? StageAndRelease(db, file, FullMask, 2) : Stage(db, file, FullMask, 2);
         QCOMPARE(Staged(db), rows);
         QCOMPARE(result.RowsRead, rows.size());
         QCOMPARE(result.RowsStaged, rows.size());

@@ -341,7 +341,15 @@ private slots:
             SheetFiles::PatchZipSize(path, QStringLiteral("xl/worksheets/sheet1.xml"), 0x80000000u);
             return path;
         }) << QStringLiteral("предел — 256 МБ");
-        // Five parts of at most 256 MB each, over 1 GB together.
+        // An honest bomb: the directory states what the part unpacks to, a thousand times what it packs to. It is
+        // refused from the directory alone; read, it would take seconds of blanks.
+        QTest::newRow("zip part of 300 MB of blanks, packed a thousand times") << TMaker([](const QDir& dir) {
+            const QString path = dir.filePath(QStringLiteral("dense.xlsx"));
+            SheetFiles::ReplacePartWithBlanks(SheetFiles::Fixture(QStringLiteral("xlsx")), path,
+                                              QStringLiteral("xl/worksheets/sheet1.xml"), 300 << 20);
+            return path;
+        }) << QStringLiteral("предел — 256 МБ частей, сжатых больше чем в 100 раз");
+        // Five parts of 250 MB each, packed in a few kilobytes: each below the bound, together far past it.
         QTest::newRow("zip parts that claim to unpack to 1.25 GB together") << TMaker([](const QDir& dir) {
             const QString path = dir.filePath(QStringLiteral("parts.xlsx"));
             QFile::copy(SheetFiles::Fixture(QStringLiteral("xlsx")), path);
@@ -350,7 +358,7 @@ private slots:
                                      "docProps/app.xml", "docProps/custom.xml"})
                 SheetFiles::PatchZipSize(path, QString::fromLatin1(part), 250u << 20);
             return path;
-        }) << QStringLiteral("предел — 1024 МБ");
+        }) << QStringLiteral("предел — 256 МБ частей, сжатых больше чем в 100 раз");
         QTest::newRow("xlsx value beyond the last column")
             << XlsxRows(QStringLiteral("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), QStringLiteral("wide.xlsx"))
             << QStringLiteral("предел — 16384 столбцов");
@@ -370,11 +378,11 @@ private slots:
                        QStringLiteral("tall.ods"))
             << QStringLiteral("предел — 1048576 строк");
         QTest::newRow("ods cells that fill the sheet")
-            << OdsRows(QStringLiteral("<table:table-row table:number-rows-repeated=\"1000\"><table:table-cell "
+            << OdsRows(QStringLiteral("<table:table-row table:number-rows-repeated=\"2000\"><table:table-cell "
                                       "office:value-type=\"float\" office:value=\"1\" "
                                       "table:number-columns-repeated=\"10000\"/></table:table-row>"),
                        QStringLiteral("full.ods"))
-            << QStringLiteral("предел — 5000000 ячеек");
+            << QStringLiteral("предел — 16777216 ячеек");
         // DIMENSION of the first sheet: rows 0 to 10 (first, last + 1), columns 0 to 6.
         QTest::newRow("xls sheet that claims a million rows")
             << PatchedXls(QByteArray::fromHex("00020e00000000000a000000000006000000"),

@@ -50,11 +50,12 @@ bool DurationFraction(QStringView text, double& fraction) {
 } // namespace
 
 void TOdsSheetReader::Read(const QString& path, const TZipPackage& package, TSheetCells& cells) {
-    if (package.Has(ManifestPart) && package.Read(ManifestPart, SheetLimits::MaxPartBytes).contains(EncryptionMark))
+    if (package.Has(ManifestPart) &&
+        package.Read(ManifestPart, SheetLimits::MaxSmallPartBytes).contains(EncryptionMark))
         SheetErrors::Password(path);
     if (!package.Has(ContentPart))
         SheetErrors::Damaged(path, QStringLiteral("нет части content.xml"));
-    const std::unique_ptr<TZipPartDevice> content = package.Open(ContentPart, SheetLimits::MaxPartBytes);
+    const std::unique_ptr<TZipPartDevice> content = package.Open(ContentPart, SheetLimits::MaxPackageBytes);
     TOdsSheetReader reader(path, content.get(), cells);
     reader.Run();
 }
@@ -65,10 +66,10 @@ TOdsSheetReader::TOdsSheetReader(const QString& path, TZipPartDevice* content, T
 // A stream that broke off (a damaged package, a part beyond its limit) or XML that is not well formed.
 void TOdsSheetReader::CheckStream() const {
     if (FContent->Exceeded())
-        SheetErrors::TooLarge(
-            FPath,
-            QStringLiteral("часть content.xml распаковывается больше чем в %1 МБ").arg(SheetLimits::MaxPartBytes >> 20),
-            QStringLiteral("%1 МБ").arg(SheetLimits::MaxPartBytes >> 20));
+        SheetErrors::TooLarge(FPath,
+                              QStringLiteral("часть content.xml распаковывается больше чем в %1 МБ")
+                                  .arg(SheetLimits::MaxPackageBytes >> 20),
+                              QStringLiteral("%1 МБ").arg(SheetLimits::MaxPackageBytes >> 20));
     if (!FContent->Failure().isEmpty())
         SheetErrors::Damaged(FPath, FContent->Failure());
     if (FXml.hasError())
@@ -121,6 +122,7 @@ void TOdsSheetReader::ReadRows() {
 
 void TOdsSheetReader::ReadRow() {
     const qint64 repeat = Repeat(QLatin1String("number-rows-repeated"));
+    FRowRepeat = repeat;
     std::vector<TValue> values;
     qint64 column = 0;
     while (FXml.readNextStartElement()) {
@@ -135,6 +137,8 @@ void TOdsSheetReader::ReadRow() {
         if (FRow + repeat > SheetLimits::MaxRows)
             SheetErrors::TooLarge(FPath, QStringLiteral("значения до строки %1").arg(FRow + repeat),
                                   QStringLiteral("%1 строк").arg(SheetLimits::MaxRows));
+        // A row of values repeated down the sheet is refused before it is filled in, not after millions of cells.
+        FCells.CheckRoom(qint64(values.size()) * repeat);
         for (qint64 copy = 0; copy < repeat; ++copy)
             Store(values, int(FRow + copy));
     }
@@ -158,7 +162,10 @@ void TOdsSheetReader::Store(const std::vector<TValue>& values, int row) {
             FCells.SetBool(row, value.Column, value.Number != 0);
             break;
         case TKind::Text:
-            FCells.SetSharedText(row, value.Column, value.TextIndex);
+            if (value.TextIndex == NotShared)
+                FCells.SetText(row, value.Column, value.Text);
+            else
+                FCells.SetSharedText(row, value.Column, value.TextIndex);
             break;
         }
     }
@@ -168,9 +175,11 @@ void TOdsSheetReader::ReadCell(std::vector<TValue>& values, qint64& column) {
     const qint64 repeat = Repeat(QLatin1String("number-columns-repeated"));
     TValue value{0, TKind::Text, 0, {}, 0};
     if (ReadValue(value)) {
-        if (value.Kind == TKind::Text) {
+        if (value.Kind == TKind::Text && (repeat > 1 || FRowRepeat > 1)) {
             value.TextIndex = SharedText(value.Text);
             value.Text.Clear();
+        } else if (value.Kind == TKind::Text) {
+            value.TextIndex = NotShared;
         }
         if (column + repeat > SheetLimits::MaxColumns)
             SheetErrors::TooLarge(FPath, QStringLiteral("значения до столбца %1").arg(column + repeat),

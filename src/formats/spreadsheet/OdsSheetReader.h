@@ -26,9 +26,11 @@ private:
         TKind Kind;
         double Number;
         TBoundedText Text;
-        // The number of the text once kept in the cells, shared by every copy of a repeated cell.
+        // The number of the text once kept in the cells, shared by every copy of a repeated cell; NotShared for a
+        // cell that stands once, whose text the cell keeps itself (a number per text would cost as much again).
         quint32 TextIndex;
     };
+    static constexpr quint32 NotShared = ~quint32(0);
 
     TOdsSheetReader(const QString& path, TZipPartDevice* content, TSheetCells& cells);
     void Run();
@@ -49,4 +51,6 @@ private:
     QXmlStreamReader FXml;
     TSheetCells& FCells;
     qint64 FRow = 0;
+    // How many times the row being read stands.
+    qint64 FRowRepeat = 1;
 };

@@ -6,8 +6,20 @@
 #include "formats/spreadsheet/SheetLimits.h"
 
 #include <algorithm>
+#include <cstring>
+
+static_assert(sizeof(double) == sizeof(quint64));
 
 TSheetCells::TSheetCells(QString path) : FPath(std::move(path)), FOrigin(CellText::DefaultOrigin()) {}
+
+TSheetCells::TCell TSheetCells::Value(TKind kind, double number, quint32 extra) {
+    TCell cell;
+    cell.Number = number;
+    cell.Extra = extra;
+    cell.Column = 0;
+    cell.Kind = kind;
+    return cell;
+}
 
 void TSheetCells::CheckPlace(qint64 row, qint64 column) const {
     if (row < 0 || column < 0)
@@ -21,16 +33,21 @@ void TSheetCells::CheckPlace(qint64 row, qint64 column) const {
 }
 
 void TSheetCells::CheckCount() const {
-    if (FCellCount >= SheetLimits::MaxCells)
+    CheckRoom(1);
+}
+
+void TSheetCells::CheckRoom(qint64 cells) const {
+    if (FCellCount + cells > SheetLimits::MaxCells)
         SheetErrors::TooLarge(FPath,
                               QStringLiteral("на первом листе больше %1 заполненных ячеек").arg(SheetLimits::MaxCells),
                               QStringLiteral("%1 ячеек").arg(SheetLimits::MaxCells));
 }
 
-void TSheetCells::Put(int row, int column, TKind kind, double number, quint32 extra) {
+void TSheetCells::Put(int row, int column, TCell cell) {
     CheckPlace(row, column);
-    if (row == FStyleRow && column == FStyleColumn && kind == TKind::Number) {
-        extra = FStyle;
+    cell.Column = quint16(column);
+    if (row == FStyleRow && column == FStyleColumn && cell.Kind == TKind::Number) {
+        cell.Extra = FStyle;
         FStyleRow = -1;
     }
     if (size_t(row) >= FRows.size()) {
@@ -42,7 +59,6 @@ void TSheetCells::Put(int row, int column, TKind kind, double number, quint32 ex
         }
     }
     TRow& cells = FRows[size_t(row)];
-    const TCell cell{number, extra, quint16(column), kind};
     // Cells come left to right; formulas of some readers come at the end and are put in their place.
     if (cells.empty() || cells.back().Column < column) {
         CheckCount();
@@ -76,19 +92,23 @@ void TSheetCells::Erase(int row, int column) {
 }
 
 void TSheetCells::SetNumber(int row, int column, double value) {
-    Put(row, column, TKind::Number, value, 0);
+    Put(row, column, Value(TKind::Number, value, 0));
+}
+
+void TSheetCells::SetNumber(int row, int column, double value, quint32 style) {
+    Put(row, column, Value(TKind::Number, value, style));
 }
 
 void TSheetCells::SetDate(int row, int column, double serial) {
-    Put(row, column, TKind::Date, serial, 0);
+    Put(row, column, Value(TKind::Date, serial, 0));
 }
 
 void TSheetCells::SetTime(int row, int column, double dayFraction) {
-    Put(row, column, TKind::Time, dayFraction, 0);
+    Put(row, column, Value(TKind::Time, dayFraction, 0));
 }
 
 void TSheetCells::SetBool(int row, int column, bool value) {
-    Put(row, column, TKind::Bool, value ? 1 : 0, 0);
+    Put(row, column, Value(TKind::Bool, value ? 1 : 0, 0));
 }
 
 void TSheetCells::SetText(int row, int column, std::string_view utf8) {
@@ -97,7 +117,14 @@ void TSheetCells::SetText(int row, int column, std::string_view utf8) {
         return;
     }
     CheckPlace(row, column);
-    SetSharedText(row, column, AddSharedText(utf8));
+    if (qint64(utf8.size()) > SheetLimits::MaxCellBytes) {
+        SetOverlongText(row, column, qint64(utf8.size()));
+        return;
+    }
+    const TSpan span = Store(utf8, row);
+    TCell cell = Value(TKind::Text, 0, span.Size);
+    cell.Start = span.Start;
+    Put(row, column, cell);
 }
 
 void TSheetCells::SetText(int row, int column, const QString& text) {
@@ -115,11 +142,46 @@ void TSheetCells::SetText(int row, int column, const TBoundedText& text) {
 
 void TSheetCells::SetOverlongText(int row, int column, qint64 bytes) {
     CheckPlace(row, column);
-    SetSharedText(row, column, AddOverlongText(bytes));
+    // Past 4 GB the length stays at its largest: far past every bound all the same.
+    TCell cell = Value(TKind::Text, 0, quint32(qMin<qint64>(bytes, 0xFFFFFFFF)));
+    cell.Start = NotKept;
+    Put(row, column, cell);
+}
+
+const char* TSheetCells::Location(quint64 start) const {
+    return FBlocks[size_t(start / BlockBytes)].get() + start % BlockBytes;
+}
+
+TSheetCells::TSpan TSheetCells::Store(std::string_view utf8, int row) {
+    if (utf8.empty())
+        return {0, 0};
+    if (FTextBytes + qint64(utf8.size()) > SheetLimits::MaxTextBytes)
+        SheetErrors::TooLarge(FPath,
+                              QStringLiteral("тексты листа занимают больше %1 МБ").arg(SheetLimits::MaxTextBytes >> 20),
+                              QStringLiteral("%1 МБ текста").arg(SheetLimits::MaxTextBytes >> 20));
+    if (FBlockUsed + utf8.size() > BlockBytes || !FBlocks.back()) {
+        // Unwritten, the rest of a block takes no memory: the system gives pages as they are first written.
+        FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
+        FBlockLastRows.push_back(-1);
+        FBlockUsed = 0;
+    }
+    FBlockLastRows.back() = qMax(FBlockLastRows.back(), row);
+    const TSpan span{quint64(FBlocks.size() - 1) * BlockBytes + FBlockUsed, quint32(utf8.size())};
+    std::memcpy(FBlocks.back().get() + FBlockUsed, utf8.data(), utf8.size());
+    FBlockUsed += utf8.size();
+    FTextBytes += qint64(utf8.size());
+    return span;
+}
+
+void TSheetCells::CheckSharedCount() const {
+    // A text no cell names still takes its place; no sheet within the cell bound names more.
+    if (qint64(FTexts.size()) >= SheetLimits::MaxCells)
+        SheetErrors::TooLarge(FPath, QStringLiteral("в книге больше %1 общих текстов").arg(SheetLimits::MaxCells),
+                              QStringLiteral("%1 текстов").arg(SheetLimits::MaxCells));
 }
 
 quint32 TSheetCells::AddOverlongText(qint64 bytes) {
-    // A part is at most MaxPartBytes, so the length fits.
+    CheckSharedCount();
     FTexts.push_back({NotKept, quint32(qMin<qint64>(bytes, 0xFFFFFFFF))});
     return quint32(FTexts.size() - 1);
 }
@@ -127,12 +189,8 @@ quint32 TSheetCells::AddOverlongText(qint64 bytes) {
 quint32 TSheetCells::AddSharedText(std::string_view utf8) {
     if (qint64(utf8.size()) > SheetLimits::MaxCellBytes)
         return AddOverlongText(qint64(utf8.size()));
-    if (qint64(FTextData.size() + utf8.size()) > SheetLimits::MaxTextBytes)
-        SheetErrors::TooLarge(FPath,
-                              QStringLiteral("тексты листа занимают больше %1 МБ").arg(SheetLimits::MaxTextBytes >> 20),
-                              QStringLiteral("%1 МБ текста").arg(SheetLimits::MaxTextBytes >> 20));
-    FTexts.push_back({FTextData.size(), quint32(utf8.size())});
-    FTextData.append(utf8);
+    CheckSharedCount();
+    FTexts.push_back(Store(utf8, SharedRow));
     return quint32(FTexts.size() - 1);
 }
 
@@ -143,12 +201,15 @@ void TSheetCells::SetSharedText(int row, int column, quint32 index) {
         Erase(row, column);
         return;
     }
-    Put(row, column, TKind::Text, 0, index);
+    Put(row, column, Value(TKind::Shared, 0, index));
 }
 
 void TSheetCells::Clear() {
     FRows.clear();
-    FTextData.clear();
+    FBlocks.clear();
+    FBlockLastRows.clear();
+    FBlockUsed = BlockBytes;
+    FTextBytes = 0;
     FTexts.clear();
     FCellCount = 0;
     FNextProgressRow = ProgressRows;
@@ -167,14 +228,13 @@ void TSheetCells::SetStyle(int row, int column, quint32 style) {
     FStyle = style;
 }
 
-void TSheetCells::FillDown(int row, int column, int count) {
-    const TCell* source = Find(row, column);
-    if (!source || count <= 0)
+void TSheetCells::Release(int row) {
+    if (row < 0 || size_t(row) >= FRows.size())
         return;
-    CheckPlace(qint64(row) + count, column);
-    const TCell copy = *source;
-    for (int next = row + 1; next <= row + count; ++next)
-        Put(next, column, copy.Kind, copy.Number, copy.Extra);
+    TRow().swap(FRows[size_t(row)]);
+    for (size_t block = 0; block < FBlocks.size(); ++block)
+        if (FBlocks[block] && FBlockLastRows[block] <= row)
+            FBlocks[block].reset();
 }
 
 const TSheetCells::TCell* TSheetCells::Find(int row, int column) const {
@@ -197,6 +257,10 @@ int TSheetCells::LastRow() const {
     return -1;
 }
 
+TSheetCells::TSpan TSheetCells::SpanOf(const TCell& cell) const {
+    return cell.Kind == TKind::Shared ? FTexts[cell.Extra] : TSpan{cell.Start, cell.Extra};
+}
+
 QString TSheetCells::NumberText(const TCell& cell) const {
     const NumberFormat::TKind kind =
         cell.Extra < FStyleKinds.size() ? FStyleKinds[cell.Extra] : NumberFormat::TKind::Number;
@@ -215,19 +279,19 @@ QByteArray TSheetCells::Utf8(int row, int column) const {
     const TCell* cell = Find(row, column);
     if (!cell)
         return QByteArray();
-    if (cell->Kind == TKind::Text) {
-        const TSpan& text = FTexts[cell->Extra];
+    if (cell->Kind == TKind::Text || cell->Kind == TKind::Shared) {
+        const TSpan text = SpanOf(*cell);
         if (text.Start == NotKept)
             return QByteArray();
-        return QByteArray::fromRawData(FTextData.data() + text.Start, qsizetype(text.Size));
+        return QByteArray::fromRawData(Location(text.Start), qsizetype(text.Size));
     }
     return Text(row, column).toUtf8();
 }
 
 qint64 TSheetCells::Bytes(int row, int column) const {
     const TCell* cell = Find(row, column);
-    if (cell && cell->Kind == TKind::Text)
-        return FTexts[cell->Extra].Size;
+    if (cell && (cell->Kind == TKind::Text || cell->Kind == TKind::Shared))
+        return SpanOf(*cell).Size;
     return cell ? Text(row, column).toUtf8().size() : 0;
 }
 
@@ -244,11 +308,12 @@ QString TSheetCells::Text(int row, int column) const {
         return CellText::Time(cell->Number);
     case TKind::Bool:
         return CellText::Bool(cell->Number != 0);
-    case TKind::Text: {
-        const TSpan& text = FTexts[cell->Extra];
+    case TKind::Text:
+    case TKind::Shared: {
+        const TSpan text = SpanOf(*cell);
         if (text.Start == NotKept)
             return QString();
-        return QString::fromUtf8(FTextData.data() + text.Start, qsizetype(text.Size));
+        return QString::fromUtf8(Location(text.Start), qsizetype(text.Size));
     }
     }
     return QString();

@@ -9,16 +9,25 @@ namespace SheetLimits {
 
 // The workbook file itself.
 constexpr qint64 MaxFileBytes = qint64(256) << 20;
-// One part of an xlsx or ods package, unpacked (the readers hold a whole part in memory).
-constexpr qint64 MaxPartBytes = qint64(256) << 20;
-// Every part of a package together, unpacked, and their number.
-constexpr qint64 MaxPackageBytes = qint64(1) << 30;
+// What the parts of an xlsx or ods package unpack to, as the central directory states it before anything is
+// unpacked. The readers stream every part, so a big part costs time, not memory. A zip bomb is told by its ratio:
+// the real parts measured pack 7:1 to 15:1 (a million-row sheet saved by an office suite 10.7:1, its shared
+// strings 8.8:1, our own xlsx export 6.9:1 to 14.8:1) and up to 39:1 (our ods export), while deflate packs blanks
+// 1000:1. Parts packed more than MaxPartRatio:1 may unpack to MaxDenseBytes together (a few seconds of reading).
+// The whole package may unpack to MaxPackageBytes, three times what a sheet at MaxCells and MaxTextBytes takes as
+// XML (about 57 bytes a cell in the office suite's sheet: under 1 GB, with its shared strings under 1.4 GB).
+constexpr qint64 MaxPartRatio = 100;
+constexpr qint64 MaxDenseBytes = qint64(256) << 20;
+constexpr qint64 MaxPackageBytes = qint64(4) << 30;
 constexpr int MaxPackageEntries = 10000;
-// The first sheet: the sheet size of the office suites, and the cells that hold a value. Five million cells are
-// fifty times a 100,000-row import of every book field and stay near 120 MB in memory.
+// The parts read whole rather than streamed (relationships, the workbook, the manifest) are small in real files;
+// a hostile one costs no more than this.
+constexpr qint64 MaxSmallPartBytes = qint64(16) << 20;
+// The first sheet: the sheet size of the office suites, and the cells that hold a value. A cell takes 16 bytes
+// besides its text, so the most cells, every cell of 1,048,576 rows by 16 columns, stay within 256 MiB.
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
-constexpr qint64 MaxCells = 5000000;
+constexpr qint64 MaxCells = qint64(MaxRows) * 16;
 // The texts of the first sheet together, in UTF-8. OpenDocument can make much text of little (a run of blanks is
 // one element), so this is counted as the texts are kept; a text repeated over many cells is kept once.
 constexpr qint64 MaxTextBytes = qint64(256) << 20;

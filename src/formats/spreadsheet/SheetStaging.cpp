@@ -92,6 +92,16 @@ int TSheetStaging::StartRow(const QString& text) {
 
 TSheetStaging::TResult TSheetStaging::Stage(const TWorkbook& book, const TImportMask& mask, int startRow,
                                             const TProgress& progress) const {
+    return Run(book, nullptr, mask, startRow, progress);
+}
+
+TSheetStaging::TResult TSheetStaging::StageAndRelease(TWorkbook& book, const TImportMask& mask, int startRow,
+                                                      const TProgress& progress) const {
+    return Run(book, &book, mask, startRow, progress);
+}
+
+TSheetStaging::TResult TSheetStaging::Run(const TWorkbook& book, TWorkbook* release, const TImportMask& mask,
+                                          int startRow, const TProgress& progress) const {
     TResult result;
     const int first = startRow - 1;
     const int last = book.LastRow();
@@ -106,6 +116,9 @@ TSheetStaging::TResult TSheetStaging::Stage(const TWorkbook& book, const TImport
     const QList<TImportMask::TField>& columns = mask.Columns();
     std::array<QByteArray, FieldCount> fields;
     for (int row = first; row <= last; ++row) {
+        // The row before this one is read for the last time: rows are staged top to bottom.
+        if (release && row > 0)
+            release->Release(row - 1);
         ++result.RowsRead;
         if (progress && result.RowsRead % ProgressRows == 0)
             progress(result.RowsRead, total);

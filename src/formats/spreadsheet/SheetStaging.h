@@ -42,8 +42,14 @@ public:
     static int StartRow(const QString& text);
 
     TResult Stage(const TWorkbook& book, const TImportMask& mask, int startRow, const TProgress& progress = {}) const;
+    // The same, giving back each row's memory once it is staged, so that the sheet and the staged rows are not
+    // both held whole; the book reads as empty afterwards.
+    TResult StageAndRelease(TWorkbook& book, const TImportMask& mask, int startRow,
+                            const TProgress& progress = {}) const;
 
 private:
+    TResult Run(const TWorkbook& book, TWorkbook* release, const TImportMask& mask, int startRow,
+                const TProgress& progress) const;
     // Why the row cannot be staged, empty when it can.
     static QString Refusal(const TWorkbook& book, const QList<TImportMask::TField>& columns, int row);
 

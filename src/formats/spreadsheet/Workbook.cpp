@@ -38,6 +38,10 @@ qint64 TWorkbook::CellBytes(int row, int column) const {
     return FCells->Bytes(row, column);
 }
 
+void TWorkbook::Release(int row) {
+    FCells->Release(row);
+}
+
 int TWorkbook::LineOf(int row) const {
     return row >= 0 && size_t(row) < FRowLines.size() ? FRowLines[size_t(row)] : row + 1;
 }

@@ -33,6 +33,8 @@ public:
     // The line of the file a row starts on (1-based): in a text table a quoted line break makes it differ from
     // the row's number.
     int LineOf(int row) const;
+    // Gives back the memory of a row read for the last time (rows top to bottom); it reads as empty afterwards.
+    void Release(int row);
 
 private:
     void Read(const std::function<void()>& progress);

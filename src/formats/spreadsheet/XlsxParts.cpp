@@ -5,21 +5,10 @@
 
 #include <QList>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
 const QString RelationshipsNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-// Relationship parts and the workbook are small; a bound keeps a hostile one from costing much.
-constexpr qint64 MaxSmallPart = qint64(16) << 20;
-
-// "xl/_rels/workbook.xml.rels" describes "xl/workbook.xml"; "_rels/.rels" the package itself.
-QByteArray SourceOf(const QByteArray& rels) {
-    const int slash = rels.lastIndexOf("_rels/");
-    if (slash < 0 || !rels.endsWith(".rels"))
-        return {};
-    return rels.left(slash) + rels.mid(slash + 6, rels.size() - slash - 6 - 5);
-}
 
 QByteArray RelsOf(const QByteArray& part) {
     const int slash = part.lastIndexOf('/');
@@ -35,7 +24,7 @@ QByteArray FindTarget(const TZipPackage& package, const QByteArray& rels, const 
                       const QString& id) {
     if (!package.Has(rels.constData()))
         return {};
-    QXmlStreamReader xml(package.Read(rels.constData(), MaxSmallPart));
+    QXmlStreamReader xml(package.Read(rels.constData(), SheetLimits::MaxSmallPartBytes));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("Relationship"))
             continue;
@@ -51,53 +40,12 @@ QByteArray FindTarget(const TZipPackage& package, const QByteArray& rels, const 
 QString FirstSheetId(const TZipPackage& package, const QByteArray& workbook) {
     if (!package.Has(workbook.constData()))
         return {};
-    QXmlStreamReader xml(package.Read(workbook.constData(), SheetLimits::MaxPartBytes));
+    QXmlStreamReader xml(package.Read(workbook.constData(), SheetLimits::MaxSmallPartBytes));
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("sheet"))
             return xml.attributes().value(RelationshipsNs, QLatin1String("id")).toString();
     }
     return {};
-}
-
-QByteArray Relative(const QByteArray& folder, const QByteArray& part) {
-    QList<QByteArray> from = folder.split('/');
-    from.removeAll(QByteArray());
-    QList<QByteArray> to = part.split('/');
-    int common = 0;
-    while (common < from.size() && common < to.size() - 1 && from[common] == to[common])
-        ++common;
-    QByteArray result;
-    for (int i = common; i < from.size(); ++i)
-        result += "../";
-    return result + to.mid(common).join('/');
-}
-
-QByteArray Rewrite(const QByteArray& relsName, const QByteArray& bytes) {
-    const QByteArray folder = Folder(SourceOf(relsName));
-    QXmlStreamReader xml(bytes);
-    QByteArray out;
-    QXmlStreamWriter writer(&out);
-    bool changed = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
-            QXmlStreamAttributes attributes = xml.attributes();
-            writer.writeStartElement(xml.namespaceUri().toString(), xml.name().toString());
-            for (QXmlStreamAttribute& attribute : attributes) {
-                if (attribute.name() == QLatin1String("Target") && attribute.value().startsWith(u'/') &&
-                    attributes.value(QLatin1String("TargetMode")) != QLatin1String("External")) {
-                    attribute =
-                        QXmlStreamAttribute(attribute.qualifiedName().toString(),
-                                            QString::fromUtf8(Relative(folder, attribute.value().mid(1).toUtf8())));
-                    changed = true;
-                }
-            }
-            writer.writeAttributes(attributes);
-        } else if (!xml.hasError()) {
-            writer.writeCurrentToken(xml);
-        }
-    }
-    return changed && !xml.hasError() ? out : QByteArray();
 }
 
 } // namespace
@@ -121,11 +69,15 @@ QByteArray Resolve(const QByteArray& source, const QByteArray& target) {
     return parts.join('/');
 }
 
+QByteArray Workbook(const TZipPackage& package) {
+    const QByteArray target = FindTarget(package, "_rels/.rels", QStringLiteral("/officeDocument"), QString());
+    return target.isEmpty() ? QByteArray() : Resolve(QByteArray(), target);
+}
+
 QByteArray FirstSheet(const TZipPackage& package) {
-    const QByteArray workbookTarget = FindTarget(package, "_rels/.rels", QStringLiteral("/officeDocument"), QString());
-    if (workbookTarget.isEmpty())
+    const QByteArray workbook = Workbook(package);
+    if (workbook.isEmpty())
         return {};
-    const QByteArray workbook = Resolve(QByteArray(), workbookTarget);
     const QString id = FirstSheetId(package, workbook);
     if (id.isEmpty())
         return {};
@@ -133,19 +85,26 @@ QByteArray FirstSheet(const TZipPackage& package) {
     return sheet.isEmpty() ? QByteArray() : Resolve(workbook, sheet);
 }
 
-QHash<QByteArray, QByteArray> RelativeTargets(const TZipPackage& package) {
-    QHash<QByteArray, QByteArray> rewritten;
-    for (const QByteArray& name : package.Names()) {
-        if (!name.endsWith(".rels"))
-            continue;
-        const QByteArray bytes = package.Read(name.constData(), MaxSmallPart);
-        if (!bytes.contains("Target=\"/") && !bytes.contains("Target='/"))
-            continue;
-        const QByteArray fixed = Rewrite(name, bytes);
-        if (!fixed.isEmpty())
-            rewritten.insert(name, fixed);
+QByteArray WorkbookPart(const TZipPackage& package, const QString& typeSuffix) {
+    const QByteArray workbook = Workbook(package);
+    if (workbook.isEmpty())
+        return {};
+    const QByteArray target = FindTarget(package, RelsOf(workbook), typeSuffix, QString());
+    return target.isEmpty() ? QByteArray() : Resolve(workbook, target);
+}
+
+bool Date1904(const TZipPackage& package) {
+    const QByteArray workbook = Workbook(package);
+    if (workbook.isEmpty() || !package.Has(workbook.constData()))
+        return false;
+    QXmlStreamReader xml(package.Read(workbook.constData(), SheetLimits::MaxSmallPartBytes));
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("workbookPr")) {
+            const QStringView value = xml.attributes().value(QLatin1String("date1904"));
+            return value == QLatin1String("1") || value == QLatin1String("true");
+        }
     }
-    return rewritten;
+    return false;
 }
 
 } // namespace XlsxParts

@@ -1,10 +1,12 @@
 #include "formats/spreadsheet/ZipPackage.h"
 
+#include "formats/spreadsheet/PackageSizes.h"
 #include "formats/spreadsheet/SheetErrors.h"
 #include "formats/spreadsheet/SheetLimits.h"
 #include "formats/spreadsheet/ZipPartDevice.h"
 
 #include <QFile>
+#include <vector>
 #include <zip.h>
 
 namespace {
@@ -13,11 +15,10 @@ QString Megabytes(qint64 bytes) {
     return QStringLiteral("%1 МБ").arg(bytes >> 20);
 }
 
-// Frees a libzip source on every way out.
-struct TSourceGuard {
-    zip_source_t* Source;
-    ~TSourceGuard() { zip_source_free(Source); }
-};
+// A size from the directory, held low enough that sums and ratios of such sizes cannot overflow.
+qint64 StatedBytes(zip_uint64_t bytes) {
+    return qint64(qMin<zip_uint64_t>(bytes, zip_uint64_t(1) << 48));
+}
 
 // Closes a part on every way out of a read.
 struct TPartGuard {
@@ -54,23 +55,18 @@ void TZipPackage::CheckSizes() const {
     if (count > SheetLimits::MaxPackageEntries)
         SheetErrors::TooLarge(FPath, QStringLiteral("в архиве %1 частей").arg(count),
                               QString::number(SheetLimits::MaxPackageEntries));
-    qint64 total = 0;
+    std::vector<PackageSizes::TPart> parts;
+    parts.reserve(size_t(count));
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
         if (zip_stat_index(FZip, zip_uint64_t(index), 0, &stat) != 0)
             SheetErrors::Damaged(FPath, QString::fromUtf8(zip_strerror(FZip)));
-        const qint64 size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
-        if (size > SheetLimits::MaxPartBytes)
-            SheetErrors::TooLarge(
-                FPath,
-                QStringLiteral("часть «%1» распаковывается в %2").arg(QString::fromUtf8(stat.name), Megabytes(size)),
-                Megabytes(SheetLimits::MaxPartBytes));
-        total += size;
-        if (total > SheetLimits::MaxPackageBytes)
-            SheetErrors::TooLarge(
-                FPath, QStringLiteral("архив распаковывается больше чем в ") + Megabytes(SheetLimits::MaxPackageBytes),
-                Megabytes(SheetLimits::MaxPackageBytes));
+        // A packed size the directory leaves out counts as nothing, which makes any content a bomb.
+        parts.push_back({QByteArray(stat.name ? stat.name : ""),
+                         (stat.valid & ZIP_STAT_SIZE) ? StatedBytes(stat.size) : 0,
+                         (stat.valid & ZIP_STAT_COMP_SIZE) ? StatedBytes(stat.comp_size) : 0});
     }
+    PackageSizes::Check(FPath, parts);
 }
 
 bool TZipPackage::Has(const char* name) const {
@@ -128,47 +124,5 @@ QByteArray TZipPackage::Read(const char* name, qint64 maxBytes) const {
                                   Megabytes(maxBytes));
         bytes.append(buffer, qsizetype(got));
     }
-    return bytes;
-}
-
-QByteArray TZipPackage::Repacked(const QHash<QByteArray, QByteArray>& replaced) const {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!memory)
-        SheetErrors::TooLarge(FPath, QStringLiteral("не хватило памяти"), QStringLiteral("память компьютера"));
-    TSourceGuard keep{memory};
-    zip_source_keep(memory);
-    zip_t* target = zip_open_from_source(memory, ZIP_TRUNCATE, &error);
-    if (!target)
-        SheetErrors::Damaged(FPath, QString::fromUtf8(zip_error_strerror(&error)));
-    const zip_int64_t count = zip_get_num_entries(FZip, 0);
-    for (zip_int64_t index = 0; index < count; ++index) {
-        const char* name = zip_get_name(FZip, zip_uint64_t(index), 0);
-        const auto found = name ? replaced.constFind(QByteArray(name)) : replaced.constEnd();
-        // The new bytes live in replaced until zip_close has read them.
-        zip_source_t* part = found != replaced.constEnd()
-                                 ? zip_source_buffer(target, found->constData(), zip_uint64_t(found->size()), 0)
-                                 : zip_source_zip(target, FZip, zip_uint64_t(index), 0, 0, -1);
-        if (!part || zip_file_add(target, name ? name : "", part, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(part);
-            const QString text = QString::fromUtf8(zip_strerror(target));
-            zip_discard(target);
-            SheetErrors::Damaged(FPath, text);
-        }
-    }
-    if (zip_close(target) != 0) {
-        const QString text = QString::fromUtf8(zip_strerror(target));
-        zip_discard(target);
-        SheetErrors::Damaged(FPath, text);
-    }
-    zip_stat_t stat;
-    if (zip_source_stat(memory, &stat) != 0 || zip_source_open(memory) != 0)
-        SheetErrors::Damaged(FPath, QString::fromUtf8(zip_error_strerror(zip_source_error(memory))));
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_source_read(memory, bytes.data(), stat.size);
-    zip_source_close(memory);
-    if (got != zip_int64_t(stat.size))
-        SheetErrors::Damaged(FPath, QString::fromUtf8(zip_error_strerror(zip_source_error(memory))));
     return bytes;
 }

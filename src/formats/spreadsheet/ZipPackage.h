@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -11,8 +10,8 @@ class TZipPartDevice;
 struct zip;
 
 // An xlsx or ods package opened through libzip. Opening checks the archive as a whole: the central directory
-// against the local headers, the number of parts and what they unpack to (SheetLimits), so that a part read
-// later, here or by orcus, can never be larger than stated.
+// against the local headers, the number of parts and what they state they unpack to (PackageSizes), before any
+// part is unpacked; a part read later never unpacks past its stated size.
 class TZipPackage {
 public:
     explicit TZipPackage(const QString& path);
@@ -27,9 +26,6 @@ public:
     QByteArray Read(const char* name, qint64 maxBytes) const;
     // The part as a stream that fails past maxBytes; throws when the part cannot be opened.
     std::unique_ptr<TZipPartDevice> Open(const char* name, qint64 maxBytes) const;
-    // The whole package as zip bytes, with the parts named in replaced holding their new bytes; the other parts
-    // are copied as they are packed.
-    QByteArray Repacked(const QHash<QByteArray, QByteArray>& replaced) const;
     const QString& Path() const { return FPath; }
 
 private:
