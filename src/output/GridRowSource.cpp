@@ -19,7 +19,8 @@ TGridRowSource::TGridRowSource(const TDBGrid& grid) : FModel(*grid.Model()), FDa
             continue;
         const TGridColumn& column = grid.Column(design);
         const int field = FDataSet ? FDataSet->FieldIndex(column.FieldName) : -1;
-        FColumns.append({design, field, grid.ColumnWidthOf(design), column.Kind, column.RowNumber});
+        FColumns.append(
+            {design, field, grid.ColumnWidthOf(design), column.Kind, column.RowNumber, bool(column.GetText)});
     }
     FDateTexts.resize(FColumns.size());
 }
@@ -53,26 +54,41 @@ bool TGridRowSource::IsNull(int row, int column) const {
 QString TGridRowSource::DisplayText(int row, int column) const {
     const TShownColumn& shown = FColumns.at(column);
     if (shown.Kind == TColumnKind::Date && shown.Field >= 0)
-        return DateText(row, column);
+        if (const TDateText* texts = DateTexts(row, column))
+            return texts->Text;
     return FModel.DisplayText(row, shown.Design);
 }
 
-QString TGridRowSource::DateText(int row, int column) const {
+std::optional<QByteArrayView> TGridRowSource::DisplayUtf8(int row, int column) const {
+    const TShownColumn& shown = FColumns.at(column);
+    if (shown.RowNumber || shown.Field < 0)
+        return std::nullopt;
+    if (shown.Kind == TColumnKind::Date) {
+        if (const TDateText* texts = DateTexts(row, column))
+            return QByteArrayView(texts->Utf8);
+        return std::nullopt;
+    }
+    if (shown.Computed)
+        return std::nullopt;
+    return FDataSet->TextBytes(row, shown.Field);
+}
+
+const TGridRowSource::TDateText* TGridRowSource::DateTexts(int row, int column) const {
     const TShownColumn& shown = FColumns.at(column);
     const std::optional<double> day = FDataSet->Number(row, shown.Field);
     if (!day)
-        return FModel.DisplayText(row, shown.Design);
-    QHash<quint64, QString>& texts = FDateTexts[column];
+        return nullptr;
+    QHash<quint64, TDateText>& texts = FDateTexts[column];
     const quint64 key = std::bit_cast<quint64>(*day);
     const auto found = texts.constFind(key);
     if (found != texts.constEnd())
-        return *found;
-    const QString text = FModel.DisplayText(row, shown.Design);
+        return &*found;
     // Dates that are noise rather than days would only grow the memory.
     constexpr qsizetype MaxKept = 100000;
-    if (texts.size() < MaxKept)
-        texts.insert(key, text);
-    return text;
+    if (texts.size() >= MaxKept)
+        return nullptr;
+    const QString text = FModel.DisplayText(row, shown.Design);
+    return &*texts.insert(key, {text, text.toUtf8()});
 }
 
 std::optional<double> TGridRowSource::NumericValue(int row, int column) const {

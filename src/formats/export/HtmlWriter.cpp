@@ -19,6 +19,16 @@ const char* AlignmentClass(Qt::Alignment alignment) {
     return "";
 }
 
+// Most cells go from the rows' own bytes into the page; the rest are cleaned through a QString first.
+void AppendCell(QByteArray& line, const TReportLayout& layout, int row, int column) {
+    const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
+    qsizetype units = 0;
+    if (bytes && XmlText::IsPlainUtf8(*bytes, units))
+        XmlText::AppendEscapedUtf8(line, *bytes, true);
+    else
+        XmlText::AppendEscaped(line, XmlText::Clean(layout.Text(row, column)), true);
+}
+
 } // namespace
 
 void THtmlWriter::Write() {
@@ -64,7 +74,7 @@ void THtmlWriter::WriteRows(TExportFile& file, const TReportLayout& layout) cons
             line += "<td";
             line += AlignmentClass(layout.Column(column).Alignment);
             line += '>';
-            XmlText::AppendEscaped(line, XmlText::Clean(layout.Text(row, column)), true);
+            AppendCell(line, layout, row, column);
             line += "</td>";
         }
         line += "</tr>\n";

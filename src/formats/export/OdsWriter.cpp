@@ -309,10 +309,19 @@ QByteArray TOdsWriter::IsoDate(double day) {
     return text;
 }
 
+void TOdsWriter::AppendDisplayText(QByteArray& out, int row, int column) const {
+    const std::optional<QByteArrayView> bytes = FSource.DisplayUtf8(row, column);
+    qsizetype units = 0;
+    if (bytes && XmlText::IsPlainUtf8(*bytes, units))
+        XmlText::AppendEscapedUtf8(out, *bytes);
+    else
+        XmlText::AppendEscaped(out, FSource.DisplayText(row, column));
+}
+
 void TOdsWriter::WriteRow(QByteArray& out, int row) {
     out += "<table:table-row>";
     for (int column = 0; column < FSource.ColumnCount(); ++column) {
-        const TSheetCell cell = TSheetCell::Read(FSource, row, column);
+        const TSheetCell cell = TSheetCell::ReadUtf8(FSource, row, column);
         FCutCells += cell.Cut;
         switch (cell.Kind) {
         case TSheetCell::TKind::Empty:
@@ -320,7 +329,10 @@ void TOdsWriter::WriteRow(QByteArray& out, int row) {
             break;
         case TSheetCell::TKind::Text:
             out += "<table:table-cell office:value-type=\"string\"><text:p>";
-            XmlText::AppendEscaped(out, cell.Text);
+            if (cell.Utf8.isNull())
+                XmlText::AppendEscaped(out, cell.Text);
+            else
+                XmlText::AppendEscapedUtf8(out, cell.Utf8);
             out += "</text:p></table:table-cell>";
             break;
         case TSheetCell::TKind::Number: {
@@ -336,7 +348,7 @@ void TOdsWriter::WriteRow(QByteArray& out, int row) {
             out += "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"";
             out += IsoDate(cell.Value);
             out += "\"><text:p>";
-            XmlText::AppendEscaped(out, FSource.DisplayText(row, column));
+            AppendDisplayText(out, row, column);
             out += "</text:p></table:table-cell>";
             break;
         }

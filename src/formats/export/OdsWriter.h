@@ -26,6 +26,8 @@ private:
     void WriteStyles(QXmlStreamWriter& xml) const;
     void WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheetRows& rows, int sheet);
     void WriteRow(QByteArray& out, int row);
+    // The cell as the grid shows it, escaped.
+    void AppendDisplayText(QByteArray& out, int row, int column) const;
     QByteArray IsoDate(double day);
     void WritePackage(const QString& zipPath, const QString& contentPath) const;
     [[noreturn]] void FailWriting(const QString& reason) const;

@@ -86,3 +86,45 @@ void XmlText::AppendEscaped(QByteArray& out, const QString& text, bool apostroph
     out.truncate(start);
     AppendEscapedBytes(out, bytes, apostrophe);
 }
+
+bool XmlText::IsPlainUtf8(QByteArrayView bytes, qsizetype& units) {
+    const auto* at = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    qsizetype count = 0;
+    while (at != end) {
+        const uchar lead = *at;
+        if (lead < 0x80) {
+            if (lead < 0x20)
+                return false;
+            ++at;
+            ++count;
+            continue;
+        }
+        const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
+        if (length == 0 || end - at < length)
+            return false;
+        char32_t code = lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i) {
+            if ((at[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (at[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode are no UTF-8; noncharacters and the byte
+        // order mark are left to the careful path, which knows what to make of them.
+        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF) || (code & 0xFFFE) == 0xFFFE || (code >= 0xFDD0 && code <= 0xFDEF) ||
+            code == 0xFEFF)
+            return false;
+        count += length == 4 ? 2 : 1;
+        at += length;
+    }
+    units = count;
+    return true;
+}
+
+void XmlText::AppendEscapedUtf8(QByteArray& out, QByteArrayView bytes, bool apostrophe) {
+    AppendEscapedBytes(out, bytes, apostrophe);
+}
