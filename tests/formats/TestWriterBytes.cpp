@@ -84,6 +84,9 @@ private slots:
         QTest::newRow("letter past the BMP") << QByteArray("\xF0\x9D\x90\x80 \xF0\x9F\x98\x80 смех");
         QTest::newRow("empty") << QByteArray("");
         QTest::newRow("tab and line breaks") << QByteArray("a\tb\nc\r\nd");
+        QTest::newRow("controls inside long ASCII runs") << QByteArray("abcdefghijklmno\x01pqrstuvwxyz0123\x7F"
+                                                                       "456789\tABCDEFGHIJKLMNOPQ\x1F");
+        QTest::newRow("invalid byte inside a long ASCII run") << QByteArray("abcdefgh\xFFijklmnopqrstuvwxyz");
         QTest::newRow("NUL and controls") << QByteArray("a\0b\x01\x1F", 5);
         QTest::newRow("U+FFFE and U+FFFF") << QByteArray("a\xEF\xBF\xBE b\xEF\xBF\xBF");
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"

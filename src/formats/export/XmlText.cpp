@@ -2,6 +2,7 @@
 
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -87,16 +88,45 @@ void XmlText::AppendEscaped(QByteArray& out, const QString& text, bool apostroph
     AppendEscapedBytes(out, bytes, apostrophe);
 }
 
+namespace {
+
+// Whether all eight bytes are 0x20..0x7F: no high bit, and each byte with its high bit set stays at 0x80 or more
+// after 0x20 is taken from it (no borrow crosses bytes, as each is at least 0x80 then).
+bool IsPrintableAscii(const uchar* bytes) {
+    constexpr quint64 HighBits = 0x8080808080808080;
+    constexpr quint64 Blanks = 0x2020202020202020;
+    quint64 word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & HighBits) == 0 && (((word | HighBits) - Blanks) & HighBits) == HighBits;
+}
+
+} // namespace
+
 bool XmlText::IsPlainUtf8(QByteArrayView bytes, qsizetype& units) {
     const auto* at = reinterpret_cast<const uchar*>(bytes.data());
     const auto* const end = at + bytes.size();
     qsizetype count = 0;
     while (at != end) {
+        // Eight characters at a time while they are printable ASCII, as most of a library's texts are.
+        while (end - at >= 8 && IsPrintableAscii(at)) {
+            at += 8;
+            count += 8;
+        }
+        if (at == end)
+            break;
         const uchar lead = *at;
         if (lead < 0x80) {
             if (lead < 0x20)
                 return false;
             ++at;
+            ++count;
+            continue;
+        }
+        // Two bytes hold U+0080..U+07FF (Cyrillic among them), none of which needs a closer look.
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (end - at < 2 || (at[1] & 0xC0) != 0x80)
+                return false;
+            at += 2;
             ++count;
             continue;
         }
