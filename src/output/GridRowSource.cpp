@@ -6,7 +6,6 @@
 #include "storage/TomeDate.h"
 
 #include <QHeaderView>
-#include <bit>
 
 TGridRowSource::TGridRowSource(const TDBGrid& grid) : FModel(*grid.Model()), FDataSet(grid.DataSet()) {
     // A large list may still be arriving in steps; a file or a report holds every row.
@@ -22,7 +21,7 @@ TGridRowSource::TGridRowSource(const TDBGrid& grid) : FModel(*grid.Model()), FDa
         FColumns.append(
             {design, field, grid.ColumnWidthOf(design), column.Kind, column.RowNumber, bool(column.GetText)});
     }
-    FDateTexts.resize(FColumns.size());
+    FDateTexts.resize(size_t(FColumns.size()));
 }
 
 QString TGridRowSource::ColumnName(int column) const {
@@ -78,17 +77,13 @@ const TGridRowSource::TDateText* TGridRowSource::DateTexts(int row, int column) 
     const std::optional<double> day = FDataSet->Number(row, shown.Field);
     if (!day)
         return nullptr;
-    QHash<quint64, TDateText>& texts = FDateTexts[column];
-    const quint64 key = std::bit_cast<quint64>(*day);
-    const auto found = texts.constFind(key);
-    if (found != texts.constEnd())
-        return &*found;
-    // Dates that are noise rather than days would only grow the memory.
-    constexpr qsizetype MaxKept = 100000;
-    if (texts.size() >= MaxKept)
+    TDayTable<TDateText>& texts = FDateTexts[size_t(column)];
+    if (const TDateText* kept = texts.Find(*day))
+        return kept;
+    if (texts.Size() >= texts.MaxKept)
         return nullptr;
     const QString text = FModel.DisplayText(row, shown.Design);
-    return &*texts.insert(key, {text, text.toUtf8()});
+    return texts.Add(*day, {text, text.toUtf8()});
 }
 
 std::optional<double> TGridRowSource::NumericValue(int row, int column) const {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "storage/DayTable.h"
 #include "storage/RowSource.h"
 
-#include <QHash>
 #include <QList>
+#include <vector>
 
 class TDBGrid;
 class TDataSet;
@@ -54,5 +55,5 @@ private:
     // A journal has a few thousand distinct days against millions of date cells, and formatting a date through
     // the locale costs more than the rest of the cell; each date column keeps its texts by the day's value for
     // this source's life, in which the display style cannot change.
-    mutable QList<QHash<quint64, TDateText>> FDateTexts;
+    mutable std::vector<TDayTable<TDateText>> FDateTexts;
 };

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QXmlStreamWriter>
-#include <bit>
 #include <cerrno>
 #include <zip.h>
 
@@ -296,17 +295,13 @@ void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheet
     xml.writeEndElement();
 }
 
-QByteArray TOdsWriter::IsoDate(double day) {
-    const quint64 key = std::bit_cast<quint64>(day);
-    const auto found = FIsoDates.constFind(key);
-    if (found != FIsoDates.constEnd())
-        return *found;
-    const QByteArray text = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1();
-    // A journal's days are a few thousand; a sheet of noise dates would only grow the memory.
-    constexpr qsizetype MaxKept = 100000;
-    if (FIsoDates.size() < MaxKept)
-        FIsoDates.insert(key, text);
-    return text;
+QByteArrayView TOdsWriter::IsoDate(double day) {
+    if (const QByteArray* kept = FIsoDates.Find(day))
+        return *kept;
+    FIsoDate = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1();
+    if (const QByteArray* kept = FIsoDates.Add(day, FIsoDate))
+        return *kept;
+    return FIsoDate;
 }
 
 void TOdsWriter::AppendDisplayText(QByteArray& out, int row, int column) const {
@@ -346,7 +341,7 @@ void TOdsWriter::WriteRow(QByteArray& out, int row) {
         }
         case TSheetCell::TKind::Date:
             out += "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"";
-            out += IsoDate(cell.Value);
+            out.append(IsoDate(cell.Value));
             out += "\"><text:p>";
             AppendDisplayText(out, row, column);
             out += "</text:p></table:table-cell>";
