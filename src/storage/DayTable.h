@@ -13,16 +13,21 @@ template <class T> class TDayTable {
 public:
     static constexpr size_t MaxKept = 100000;
 
+    TDayTable() = default;
+    // The slots point at the values: a copy would point at the original's. A move keeps the values in place.
+    TDayTable(const TDayTable&) = delete;
+    TDayTable& operator=(const TDayTable&) = delete;
+    TDayTable(TDayTable&&) = default;
+    TDayTable& operator=(TDayTable&&) = default;
+
     const T* Find(double day) const {
         if (FSlots.empty())
             return nullptr;
         const quint64 key = std::bit_cast<quint64>(day);
         for (size_t at = Home(key);; at = (at + 1) & (FSlots.size() - 1)) {
             const TSlot& slot = FSlots[at];
-            if (slot.Index == 0)
-                return nullptr;
-            if (slot.Key == key)
-                return &FValues[slot.Index - 1];
+            if (!slot.Value || slot.Key == key)
+                return slot.Value;
         }
     }
 
@@ -36,7 +41,7 @@ public:
         if (2 * (FValues.size() + 1) > FSlots.size())
             Grow();
         FValues.push_back(std::move(value));
-        Place({std::bit_cast<quint64>(day), quint32(FValues.size())});
+        Place({std::bit_cast<quint64>(day), &FValues.back()});
         return &FValues.back();
     }
 
@@ -45,8 +50,8 @@ public:
 private:
     struct TSlot {
         quint64 Key = 0;
-        // 1 + the value's index; 0 for an empty slot.
-        quint32 Index = 0;
+        // Null for an empty slot.
+        const T* Value = nullptr;
     };
 
     // The high bits of a multiplication by the golden ratio: the days' bits differ in the middle of the double.
@@ -54,7 +59,7 @@ private:
 
     void Place(const TSlot& slot) {
         size_t at = Home(slot.Key);
-        while (FSlots[at].Index != 0)
+        while (FSlots[at].Value)
             at = (at + 1) & (FSlots.size() - 1);
         FSlots[at] = slot;
     }
@@ -64,11 +69,12 @@ private:
         old.swap(FSlots);
         FShift = 64 - std::countr_zero(FSlots.size());
         for (const TSlot& slot : old)
-            if (slot.Index != 0)
+            if (slot.Value)
                 Place(slot);
     }
 
     std::vector<TSlot> FSlots;
+    // A deque, so that the slots may point at the values.
     std::deque<T> FValues;
     int FShift = 64;
 };

@@ -4,6 +4,8 @@
 #include "formats/export/XmlText.h"
 #include "formats/report/ReportLayout.h"
 
+#include <vector>
+
 namespace {
 
 // Controls and noncharacters are no more welcome in a web page than in XML.
@@ -67,13 +69,17 @@ void THtmlWriter::WriteHead(TExportFile& file, const TReportLayout& layout) cons
 }
 
 void THtmlWriter::WriteRows(TExportFile& file, const TReportLayout& layout) const {
+    // Each column's opening tag is made once, not put together for every cell.
+    std::vector<QByteArray> openings;
+    for (int column = 0; column < layout.ColumnCount(); ++column)
+        openings.push_back(QByteArray("<td") + AlignmentClass(layout.Column(column).Alignment) + '>');
     QByteArray line;
     for (int row = 0; row < layout.RowCount(); ++row) {
-        line = "<tr>";
+        // Emptied rather than assigned, which would give the buffer up for a small one every row.
+        line.resize(0);
+        line += "<tr>";
         for (int column = 0; column < layout.ColumnCount(); ++column) {
-            line += "<td";
-            line += AlignmentClass(layout.Column(column).Alignment);
-            line += '>';
+            line += openings[size_t(column)];
             AppendCell(line, layout, row, column);
             line += "</td>";
         }

@@ -107,19 +107,17 @@ bool XmlText::IsPlainUtf8(QByteArrayView bytes, qsizetype& units) {
     const auto* const end = at + bytes.size();
     qsizetype count = 0;
     while (at != end) {
-        // Eight characters at a time while they are printable ASCII, as most of a library's texts are.
-        while (end - at >= 8 && IsPrintableAscii(at)) {
-            at += 8;
-            count += 8;
-        }
-        if (at == end)
-            break;
         const uchar lead = *at;
         if (lead < 0x80) {
             if (lead < 0x20)
                 return false;
             ++at;
             ++count;
+            // Eight characters at a time while they are printable ASCII, as many of a library's texts are.
+            while (end - at >= 8 && IsPrintableAscii(at)) {
+                at += 8;
+                count += 8;
+            }
             continue;
         }
         // Two bytes hold U+0080..U+07FF (Cyrillic among them), none of which needs a closer look.
