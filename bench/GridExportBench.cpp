@@ -9,7 +9,10 @@
 
 #include "app/MainFm.h"
 #include "app/MainFmActions.h"
+#include "formats/export/BiffBuffer.h"
+#include "formats/export/SharedStrings.h"
 #include "formats/export/SheetCell.h"
+#include "formats/export/XmlText.h"
 #include "formats/report/ReportLayout.h"
 #include "formats/report/ReportTemplate.h"
 #include "journal/JournalColumns.h"
@@ -274,15 +277,18 @@ BenchTools::TTimes Floor(int format, int runs, const TRowSource& rows, const QSt
     return BenchTools::MedianTimes(runs, [&] { WriteBytesFloor(bytes, floorPath); });
 }
 
-// Reading every cell as the spreadsheet writers read it, which no export of the grid can skip.
+// Reading every cell as the spreadsheet writers read it, which no export of the grid can skip: a text's bytes
+// as the rows hold them, checked, or its QString where they will not do.
 BenchTools::TTimes SheetCellReading(int runs, const TDBGrid& grid) {
     qint64 sink = 0;
     const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
         // A source of its own each run, as each export makes one: no date text kept from the run before.
         const TGridRowSource rows(grid);
         for (int row = 0; row < rows.RowCount(); ++row)
-            for (int column = 0; column < rows.ColumnCount(); ++column)
-                sink += TSheetCell::Read(rows, row, column).Text.size();
+            for (int column = 0; column < rows.ColumnCount(); ++column) {
+                const TSheetCell cell = TSheetCell::ReadUtf8(rows, row, column);
+                sink += cell.Text.size() + cell.Utf8.size();
+            }
     });
     if (sink < 0)
         std::printf("impossible\n");
@@ -296,8 +302,42 @@ BenchTools::TTimes ReportCellReading(int runs, const TDBGrid& grid) {
         const TGridRowSource rows(grid);
         const TReportLayout layout(GridReport::Load(grid, rows), rows, QString());
         for (int row = 0; row < layout.RowCount(); ++row)
-            for (int column = 0; column < layout.ColumnCount(); ++column)
-                sink += layout.Text(row, column).size();
+            for (int column = 0; column < layout.ColumnCount(); ++column) {
+                const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
+                qsizetype units = 0;
+                sink += bytes && XmlText::IsPlainUtf8(*bytes, units) ? units : layout.Text(row, column).size();
+            }
+    });
+    if (sink < 0)
+        std::printf("impossible\n");
+    return times;
+}
+
+// What an xls workbook holds beyond its sheets' cells and the floor's plain write lacks: the shared string table
+// of every text cell, the texts given ready-made in UTF-8 (one table a run, as one export makes one).
+BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows) {
+    // One block of every text's bytes, and where each ends.
+    QByteArray texts;
+    std::vector<qsizetype> ends;
+    for (int row = 0; row < rows.RowCount(); ++row)
+        for (int column = 0; column < rows.ColumnCount(); ++column) {
+            const TSheetCell cell = TSheetCell::ReadUtf8(rows, row, column);
+            if (cell.Kind != TSheetCell::TKind::Text)
+                continue;
+            texts += cell.Utf8.isNull() ? cell.Text.toUtf8() : cell.Utf8.toByteArray();
+            ends.push_back(texts.size());
+        }
+    qint64 sink = 0;
+    const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
+        TSharedStrings strings;
+        qsizetype start = 0;
+        for (const qsizetype end : ends) {
+            sink += strings.AddUtf8(QByteArrayView(texts).sliced(start, end - start));
+            start = end;
+        }
+        TBiffBuffer stream;
+        strings.Write(stream);
+        sink += stream.Size();
     });
     if (sink < 0)
         std::printf("impossible\n");
@@ -366,6 +406,8 @@ int main(int argc, char** argv) {
     QDir::setCurrent(folder.filePath(QStringLiteral("Data")));
     const BenchTools::TTimes sheetReading = SheetCellReading(runs, *grid);
     const BenchTools::TTimes reportReading = ReportCellReading(runs, *grid);
+    double xlsProgramCpu = 0;
+    double xlsFloorCpu = 0;
     for (int format = ExportFormats::Xls; format <= ExportFormats::Text; ++format) {
         const QString name = QString::fromLatin1(FormatNames[format - 1]);
         const QString target = dir.filePath(QStringLiteral("program.") + name);
@@ -390,6 +432,8 @@ int main(int argc, char** argv) {
         const double inProcess = BenchTools::MedianMs(runs, [&] { ExportGrid(*grid, QString()); });
         TDialogService::SetInstance(nullptr);
         const double floorWithCells = floor.Processor + reading.Processor;
+        xlsProgramCpu = format == ExportFormats::Xls ? programCpu : xlsProgramCpu;
+        xlsFloorCpu = format == ExportFormats::Xls ? floorWithCells : xlsFloorCpu;
         std::printf("  %-5s %7.0f/%6.0f ms %7.0f/%6.0f ms %5.2fx %5.2fx  %5.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB "
                     "%6.0f ms\n",
                     FormatNames[format - 1], program, programCpu, floor.Wall, floor.Processor, program / floor.Wall,
@@ -405,6 +449,10 @@ int main(int argc, char** argv) {
     std::printf("  every cell read from the grid alone, wall/cpu: as the spreadsheet writers read it %.0f/%.0f ms, as "
                 "the web page and text writers read it %.0f/%.0f ms\n",
                 sheetReading.Wall, sheetReading.Processor, reportReading.Wall, reportReading.Processor);
+    const BenchTools::TTimes table = SharedStringTable(runs, rows);
+    std::printf("  xls: its shared string table alone (every text cell ready-made in UTF-8), which the plain write "
+                "lacks, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
+                table.Wall, table.Processor, xlsProgramCpu / (xlsFloorCpu + table.Processor));
 
     const double before = BenchTools::ResidentMiB();
     QElapsedTimer clock;

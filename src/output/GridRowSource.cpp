@@ -6,7 +6,6 @@
 #include "storage/TomeDate.h"
 
 #include <QHeaderView>
-#include <bit>
 
 TGridRowSource::TGridRowSource(const TDBGrid& grid) : FModel(*grid.Model()), FDataSet(grid.DataSet()) {
     // A large list may still be arriving in steps; a file or a report holds every row.
@@ -19,9 +18,10 @@ TGridRowSource::TGridRowSource(const TDBGrid& grid) : FModel(*grid.Model()), FDa
             continue;
         const TGridColumn& column = grid.Column(design);
         const int field = FDataSet ? FDataSet->FieldIndex(column.FieldName) : -1;
-        FColumns.append({design, field, grid.ColumnWidthOf(design), column.Kind, column.RowNumber});
+        FColumns.append(
+            {design, field, grid.ColumnWidthOf(design), column.Kind, column.RowNumber, bool(column.GetText)});
     }
-    FDateTexts.resize(FColumns.size());
+    FDateTexts.resize(size_t(FColumns.size()));
 }
 
 QString TGridRowSource::ColumnName(int column) const {
@@ -53,26 +53,37 @@ bool TGridRowSource::IsNull(int row, int column) const {
 QString TGridRowSource::DisplayText(int row, int column) const {
     const TShownColumn& shown = FColumns.at(column);
     if (shown.Kind == TColumnKind::Date && shown.Field >= 0)
-        return DateText(row, column);
+        if (const TDateText* texts = DateTexts(row, column))
+            return texts->Text;
     return FModel.DisplayText(row, shown.Design);
 }
 
-QString TGridRowSource::DateText(int row, int column) const {
+std::optional<QByteArrayView> TGridRowSource::DisplayUtf8(int row, int column) const {
+    const TShownColumn& shown = FColumns.at(column);
+    if (shown.RowNumber || shown.Field < 0)
+        return std::nullopt;
+    if (shown.Kind == TColumnKind::Date) {
+        if (const TDateText* texts = DateTexts(row, column))
+            return QByteArrayView(texts->Utf8);
+        return std::nullopt;
+    }
+    if (shown.Computed)
+        return std::nullopt;
+    return FDataSet->TextBytes(row, shown.Field);
+}
+
+const TGridRowSource::TDateText* TGridRowSource::DateTexts(int row, int column) const {
     const TShownColumn& shown = FColumns.at(column);
     const std::optional<double> day = FDataSet->Number(row, shown.Field);
     if (!day)
-        return FModel.DisplayText(row, shown.Design);
-    QHash<quint64, QString>& texts = FDateTexts[column];
-    const quint64 key = std::bit_cast<quint64>(*day);
-    const auto found = texts.constFind(key);
-    if (found != texts.constEnd())
-        return *found;
+        return nullptr;
+    TDayTable<TDateText>& texts = FDateTexts[size_t(column)];
+    if (const TDateText* kept = texts.Find(*day))
+        return kept;
+    if (texts.Size() >= texts.MaxKept)
+        return nullptr;
     const QString text = FModel.DisplayText(row, shown.Design);
-    // Dates that are noise rather than days would only grow the memory.
-    constexpr qsizetype MaxKept = 100000;
-    if (texts.size() < MaxKept)
-        texts.insert(key, text);
-    return text;
+    return texts.Add(*day, {text, text.toUtf8()});
 }
 
 std::optional<double> TGridRowSource::NumericValue(int row, int column) const {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "storage/DayTable.h"
 #include "storage/RowSource.h"
 
-#include <QHash>
 #include <QList>
+#include <vector>
 
 class TDBGrid;
 class TDataSet;
@@ -25,6 +26,7 @@ public:
     int RowCount() const override;
     bool IsNull(int row, int column) const override;
     QString DisplayText(int row, int column) const override;
+    std::optional<QByteArrayView> DisplayUtf8(int row, int column) const override;
     std::optional<double> NumericValue(int row, int column) const override;
     int DateStyle() const override;
 
@@ -35,10 +37,17 @@ private:
         int Width;
         TColumnKind Kind;
         bool RowNumber;
+        // The grid makes the text from the value rather than showing the value's own text.
+        bool Computed;
+    };
+    struct TDateText {
+        QString Text;
+        QByteArray Utf8;
     };
 
     QVariant Value(int row, int column) const;
-    QString DateText(int row, int column) const;
+    // The kept texts of the cell's day; nullptr when the cell holds no day or no more days are kept.
+    const TDateText* DateTexts(int row, int column) const;
 
     const TDataSetModel& FModel;
     const TDataSet* FDataSet;
@@ -46,5 +55,5 @@ private:
     // A journal has a few thousand distinct days against millions of date cells, and formatting a date through
     // the locale costs more than the rest of the cell; each date column keeps its texts by the day's value for
     // this source's life, in which the display style cannot change.
-    mutable QList<QHash<quint64, QString>> FDateTexts;
+    mutable std::vector<TDayTable<TDateText>> FDateTexts;
 };

@@ -516,6 +516,12 @@ QString TDataSet::Text(int row, int column) const {
     return ValidCell(row, column) ? FRows.Text(Stored(row), column) : QString();
 }
 
+std::optional<QByteArrayView> TDataSet::TextBytes(int row, int column) const {
+    if (!ValidCell(row, column) || FRows.KindAt(Stored(row), column) != TRowStore::Kind::Text)
+        return std::nullopt;
+    return FRows.Bytes(Stored(row), column);
+}
+
 std::optional<double> TDataSet::Number(int row, int column) const {
     if (!ValidCell(row, column))
         return std::nullopt;

@@ -110,6 +110,8 @@ public:
     bool IsNull(int row, int column) const;
     qint64 LargeInt(int row, int column) const;
     QString Text(int row, int column) const;
+    // The UTF-8 bytes of a text cell as read (Text decodes them); empty for any other kind of cell.
+    std::optional<QByteArrayView> TextBytes(int row, int column) const;
     // The value of a cell SQLite holds as a number; empty for NULL, text and blobs. No QVariant on the way, for
     // readers of every row.
     std::optional<double> Number(int row, int column) const;

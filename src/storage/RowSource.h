@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -28,6 +29,15 @@ public:
     virtual int RowCount() const = 0;
     virtual bool IsNull(int row, int column) const = 0;
     virtual QString DisplayText(int row, int column) const = 0;
+    // The bytes whose QString::fromUtf8 is DisplayText, where the source holds them ready, so that writers of
+    // every cell need no QString on the way. They are whatever the database keeps (invalid UTF-8 and controls
+    // included): a writer checks them before it copies them. Empty when the source has no such bytes for the
+    // cell; the view lasts as long as the source.
+    virtual std::optional<QByteArrayView> DisplayUtf8(int row, int column) const {
+        Q_UNUSED(row);
+        Q_UNUSED(column);
+        return std::nullopt;
+    }
     // The Julian day of a date cell or the number of a number cell; empty for NULL and for a value that is no
     // number, which then goes out as its text.
     virtual std::optional<double> NumericValue(int row, int column) const = 0;

@@ -54,17 +54,21 @@ private slots:
         QTest::addColumn<QString>("rating");
         QTest::addColumn<QString>("ratingText");
         QTest::addColumn<std::optional<double>>("ratingValue");
+        // Whether the cells offer their UTF-8 ready: a day's kept text, a text as read, nothing made from a number.
+        QTest::addColumn<bool>("dayBytes");
+        QTest::addColumn<bool>("ratingBytes");
         using V = std::optional<double>;
         QTest::newRow("midnight, text rating")
-            << u"2460310.5"_s << u"01.01.2024"_s << V(2460310.5) << u"'5'"_s << u"5"_s << V(5);
+            << u"2460310.5"_s << u"01.01.2024"_s << V(2460310.5) << u"'5'"_s << u"5"_s << V(5) << true << true;
         QTest::newRow("noon as an integer")
-            << u"2460310"_s << u"31.12.2023"_s << V(2460310) << u"4"_s << u"4"_s << V(4);
-        QTest::newRow("NULL") << u"NULL"_s << QString() << V() << u"NULL"_s << QString() << V();
+            << u"2460310"_s << u"31.12.2023"_s << V(2460310) << u"4"_s << u"4"_s << V(4) << true << false;
+        QTest::newRow("NULL") << u"NULL"_s << QString() << V() << u"NULL"_s << QString() << V() << false << false;
         QTest::newRow("day kept as text")
-            << u"'2460310.5'"_s << u"01.01.2024"_s << V(2460310.5) << u"'пять'"_s << u"пять"_s << V();
+            << u"'2460310.5'"_s << u"01.01.2024"_s << V(2460310.5) << u"'пять'"_s << u"пять"_s << V() << false << true;
         QTest::newRow("no calendar's day")
-            << u"1e12"_s << QVariant(1e12).toString() << V(1e12) << u"4.5"_s << u"4.5"_s << V(4.5);
-        QTest::newRow("text that is no day") << u"'вчера'"_s << u"вчера"_s << V() << u"''"_s << QString() << V();
+            << u"1e12"_s << QVariant(1e12).toString() << V(1e12) << u"4.5"_s << u"4.5"_s << V(4.5) << true << false;
+        QTest::newRow("text that is no day")
+            << u"'вчера'"_s << u"вчера"_s << V() << u"''"_s << QString() << V() << false << true;
     }
 
     void cellsAsTheGridShowsThem() {
@@ -74,6 +78,8 @@ private slots:
         QFETCH(QString, rating);
         QFETCH(QString, ratingText);
         QFETCH(std::optional<double>, ratingValue);
+        QFETCH(bool, dayBytes);
+        QFETCH(bool, ratingBytes);
         Open(day, rating);
         const TGridRowSource rows(*FGrid);
         QCOMPARE(rows.RowCount(), 2);
@@ -85,6 +91,12 @@ private slots:
             }
             QCOMPARE(rows.DisplayText(row, 2), ratingText);
             QCOMPARE(rows.NumericValue(row, 2), ratingValue);
+            for (int column = 0; column < 3; ++column) {
+                const std::optional<QByteArrayView> bytes = rows.DisplayUtf8(row, column);
+                QCOMPARE(bytes.has_value(), column < 2 ? dayBytes : ratingBytes);
+                if (bytes)
+                    QCOMPARE(bytes->toByteArray(), rows.DisplayText(row, column).toUtf8());
+            }
         }
     }
 

@@ -19,7 +19,17 @@ QString TMemoryRowSource::DisplayText(int row, int column) const {
             return value.toString();
         }
     }
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
     return value.toString();
+}
+
+std::optional<QByteArrayView> TMemoryRowSource::DisplayUtf8(int row, int column) const {
+    const QVariant& value = Value(row, column);
+    if (!FOffersUtf8 || value.typeId() != QMetaType::QByteArray || FColumns.at(column).Kind == TColumnKind::Date)
+        return std::nullopt;
+    // The variant's own bytes, which live as long as the rows.
+    return QByteArrayView(*static_cast<const QByteArray*>(value.constData()));
 }
 
 std::optional<double> TMemoryRowSource::NumericValue(int row, int column) const {

@@ -4,6 +4,8 @@
 #include "formats/export/XmlText.h"
 #include "formats/report/ReportLayout.h"
 
+#include <vector>
+
 namespace {
 
 // Controls and noncharacters are no more welcome in a web page than in XML.
@@ -17,6 +19,16 @@ const char* AlignmentClass(Qt::Alignment alignment) {
     if (alignment & Qt::AlignRight)
         return " class=\"r\"";
     return "";
+}
+
+// Most cells go from the rows' own bytes into the page; the rest are cleaned through a QString first.
+void AppendCell(QByteArray& line, const TReportLayout& layout, int row, int column) {
+    const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
+    qsizetype units = 0;
+    if (bytes && XmlText::IsPlainUtf8(*bytes, units))
+        XmlText::AppendEscapedUtf8(line, *bytes, true);
+    else
+        XmlText::AppendEscaped(line, XmlText::Clean(layout.Text(row, column)), true);
 }
 
 } // namespace
@@ -57,14 +69,18 @@ void THtmlWriter::WriteHead(TExportFile& file, const TReportLayout& layout) cons
 }
 
 void THtmlWriter::WriteRows(TExportFile& file, const TReportLayout& layout) const {
+    // Each column's opening tag is made once, not put together for every cell.
+    std::vector<QByteArray> openings;
+    for (int column = 0; column < layout.ColumnCount(); ++column)
+        openings.push_back(QByteArray("<td") + AlignmentClass(layout.Column(column).Alignment) + '>');
     QByteArray line;
     for (int row = 0; row < layout.RowCount(); ++row) {
-        line = "<tr>";
+        // Emptied rather than assigned, which would give the buffer up for a small one every row.
+        line.resize(0);
+        line += "<tr>";
         for (int column = 0; column < layout.ColumnCount(); ++column) {
-            line += "<td";
-            line += AlignmentClass(layout.Column(column).Alignment);
-            line += '>';
-            XmlText::AppendEscaped(line, XmlText::Clean(layout.Text(row, column)), true);
+            line += openings[size_t(column)];
+            AppendCell(line, layout, row, column);
             line += "</td>";
         }
         line += "</tr>\n";

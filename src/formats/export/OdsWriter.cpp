@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QXmlStreamWriter>
-#include <bit>
 #include <cerrno>
 #include <zip.h>
 
@@ -296,23 +295,28 @@ void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheet
     xml.writeEndElement();
 }
 
-QByteArray TOdsWriter::IsoDate(double day) {
-    const quint64 key = std::bit_cast<quint64>(day);
-    const auto found = FIsoDates.constFind(key);
-    if (found != FIsoDates.constEnd())
-        return *found;
-    const QByteArray text = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1();
-    // A journal's days are a few thousand; a sheet of noise dates would only grow the memory.
-    constexpr qsizetype MaxKept = 100000;
-    if (FIsoDates.size() < MaxKept)
-        FIsoDates.insert(key, text);
-    return text;
+QByteArrayView TOdsWriter::IsoDate(double day) {
+    if (const QByteArray* kept = FIsoDates.Find(day))
+        return *kept;
+    FIsoDate = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1();
+    if (const QByteArray* kept = FIsoDates.Add(day, FIsoDate))
+        return *kept;
+    return FIsoDate;
+}
+
+void TOdsWriter::AppendDisplayText(QByteArray& out, int row, int column) const {
+    const std::optional<QByteArrayView> bytes = FSource.DisplayUtf8(row, column);
+    qsizetype units = 0;
+    if (bytes && XmlText::IsPlainUtf8(*bytes, units))
+        XmlText::AppendEscapedUtf8(out, *bytes);
+    else
+        XmlText::AppendEscaped(out, FSource.DisplayText(row, column));
 }
 
 void TOdsWriter::WriteRow(QByteArray& out, int row) {
     out += "<table:table-row>";
     for (int column = 0; column < FSource.ColumnCount(); ++column) {
-        const TSheetCell cell = TSheetCell::Read(FSource, row, column);
+        const TSheetCell cell = TSheetCell::ReadUtf8(FSource, row, column);
         FCutCells += cell.Cut;
         switch (cell.Kind) {
         case TSheetCell::TKind::Empty:
@@ -320,7 +324,10 @@ void TOdsWriter::WriteRow(QByteArray& out, int row) {
             break;
         case TSheetCell::TKind::Text:
             out += "<table:table-cell office:value-type=\"string\"><text:p>";
-            XmlText::AppendEscaped(out, cell.Text);
+            if (cell.Utf8.isNull())
+                XmlText::AppendEscaped(out, cell.Text);
+            else
+                XmlText::AppendEscapedUtf8(out, cell.Utf8);
             out += "</text:p></table:table-cell>";
             break;
         case TSheetCell::TKind::Number: {
@@ -334,9 +341,9 @@ void TOdsWriter::WriteRow(QByteArray& out, int row) {
         }
         case TSheetCell::TKind::Date:
             out += "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"";
-            out += IsoDate(cell.Value);
+            out.append(IsoDate(cell.Value));
             out += "\"><text:p>";
-            XmlText::AppendEscaped(out, FSource.DisplayText(row, column));
+            AppendDisplayText(out, row, column);
             out += "</text:p></table:table-cell>";
             break;
         }

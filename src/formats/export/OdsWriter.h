@@ -1,7 +1,8 @@
 #pragma once
 
+#include "storage/DayTable.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 class QIODevice;
@@ -26,7 +27,10 @@ private:
     void WriteStyles(QXmlStreamWriter& xml) const;
     void WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheetRows& rows, int sheet);
     void WriteRow(QByteArray& out, int row);
-    QByteArray IsoDate(double day);
+    // The cell as the grid shows it, escaped.
+    void AppendDisplayText(QByteArray& out, int row, int column) const;
+    // The view lasts until the next call.
+    QByteArrayView IsoDate(double day);
     void WritePackage(const QString& zipPath, const QString& contentPath) const;
     [[noreturn]] void FailWriting(const QString& reason) const;
 
@@ -34,5 +38,7 @@ private:
     QString FPath;
     int FCutCells = 0;
     // A date cell's value by its day, made once a day rather than once a cell.
-    QHash<quint64, QByteArray> FIsoDates;
+    TDayTable<QByteArray> FIsoDates;
+    // A day's value when the table is full.
+    QByteArray FIsoDate;
 };

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QList>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -74,29 +73,32 @@ private:
 } // namespace
 
 quint32 TSharedStrings::Add(const QString& text) {
+    // A cell's text comes clean (whole surrogate pairs only), so its UTF-8 gives it back unchanged.
+    return AddUtf8(QStringView(text).left(MaxChars).toUtf8());
+}
+
+quint32 TSharedStrings::AddUtf8(QByteArrayView text) {
     ++FTotal;
-    const QStringView cut = QStringView(text).left(MaxChars);
     // At most half full, so that a miss ends soon.
-    if (2 * (size_t(FStrings.size()) + 1) > FSlots.size())
+    if (2 * (FEnds.size() + 1) > FSlots.size())
         Grow();
     // Seeded per process, as QHash is, so that no file of texts can be made to collide on purpose.
-    const size_t hash = qHash(cut, qGlobalQHashSeed());
+    const size_t hash = qHash(text, qGlobalQHashSeed());
     const size_t mask = FSlots.size() - 1;
     size_t at = hash & mask;
     for (; FSlots[at].Index != Empty; at = (at + 1) & mask)
-        if (FSlots[at].Hash == hash && Same(FSlots[at].Index, cut))
+        if (FSlots[at].Hash == hash && Kept(FSlots[at].Index) == text)
             return FSlots[at].Index;
-    const quint32 index = quint32(FStrings.size());
-    // The caller's text is shared rather than copied when it is whole.
-    FStrings.append(cut.size() == text.size() ? text : cut.toString());
+    const auto index = quint32(FEnds.size());
+    FBytes.append(text);
+    FEnds.push_back(FBytes.size());
     FSlots[at] = {hash, index};
     return index;
 }
 
-bool TSharedStrings::Same(quint32 index, QStringView text) const {
-    const QString& kept = FStrings.at(index);
-    return kept.size() == text.size() &&
-           (text.isEmpty() || std::memcmp(kept.constData(), text.data(), size_t(text.size()) * sizeof(QChar)) == 0);
+QByteArrayView TSharedStrings::Kept(quint32 index) const {
+    const qsizetype start = index == 0 ? 0 : FEnds[index - 1];
+    return QByteArrayView(FBytes).sliced(start, FEnds[index] - start);
 }
 
 void TSharedStrings::Grow() {
@@ -120,7 +122,7 @@ void TSharedStrings::Write(TBiffBuffer& stream) const {
     TSstRecords records(stream);
     records.Begin(FTotal, quint32(Unique()));
     for (int i = 0; i < Unique(); ++i) {
-        const TBucketStart start = records.Add(FStrings.at(i));
+        const TBucketStart start = records.Add(QString::fromUtf8(Kept(quint32(i))));
         if (i % perBucket == 0)
             buckets.append(start);
     }

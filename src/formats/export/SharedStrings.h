@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
-#include <QStringList>
-#include <QStringView>
 #include <vector>
 
 class TBiffBuffer;
@@ -13,7 +13,10 @@ class TSharedStrings {
 public:
     // Index of the text (cut to the 32,767 characters a cell holds), added when new.
     quint32 Add(const QString& text);
-    int Unique() const { return int(FStrings.size()); }
+    // The same for a text given as UTF-8 that QString::fromUtf8 reads without a replacement; the table keeps
+    // the bytes, so a text seen again costs a hash and a comparison of bytes and no QString.
+    quint32 AddUtf8(QByteArrayView text);
+    int Unique() const { return int(FEnds.size()); }
 
     // Writes SST, CONTINUE and EXTSST records at the end of the buffer, which starts the workbook stream.
     void Write(TBiffBuffer& stream) const;
@@ -28,9 +31,11 @@ private:
     static constexpr quint32 Empty = 0xFFFFFFFF;
 
     void Grow();
-    bool Same(quint32 index, QStringView text) const;
+    QByteArrayView Kept(quint32 index) const;
 
     std::vector<TSlot> FSlots;
-    QStringList FStrings;
+    // Every text once, in the order of their indexes, one after another in UTF-8.
+    QByteArray FBytes;
+    std::vector<qsizetype> FEnds;
     quint32 FTotal = 0;
 };

@@ -47,6 +47,24 @@ TSheetCell TSheetCell::Read(const TRowSource& source, int row, int column) {
     return cell;
 }
 
+TSheetCell TSheetCell::ReadUtf8(const TRowSource& source, int row, int column) {
+    if (source.ColumnKind(column) != TRowSource::TColumnKind::Text || source.IsNull(row, column))
+        return Read(source, row, column);
+    const std::optional<QByteArrayView> bytes = source.DisplayUtf8(row, column);
+    if (!bytes)
+        return Read(source, row, column);
+    // As FromText: an empty text is an empty cell.
+    if (bytes->isEmpty())
+        return {};
+    qsizetype units = 0;
+    if (!XmlText::IsPlainUtf8(*bytes, units) || units > MaxChars)
+        return Read(source, row, column);
+    TSheetCell cell;
+    cell.Kind = TKind::Text;
+    cell.Utf8 = *bytes;
+    return cell;
+}
+
 QString TSheetCell::DateFormat(int dateStyle) {
     return dateStyle == TTomeDate::StyleMonth ? QStringLiteral("mmmm yyyy") : QStringLiteral("dd.mm.yyyy");
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <vector>
 
 class TExportFile;
 class TReportLayout;
@@ -25,8 +27,19 @@ public:
     static constexpr qsizetype MaxColumnWidth = 250;
 
 private:
+    // A cell's UTF-8 and its width in characters as QString counts them.
+    struct TCell {
+        QByteArrayView Bytes;
+        qsizetype Units = 0;
+        // The bytes when they had to be made.
+        QByteArray Own;
+
+        void Read(const TReportLayout& layout, int row, int column);
+        void Set(const QString& text);
+    };
+
     static QList<qsizetype> ColumnWidths(const TReportLayout& layout);
-    static void SetLine(QString& line, const QStringList& cells, const QList<qsizetype>& widths,
+    static void SetLine(QByteArray& line, const std::vector<TCell>& cells, const QList<qsizetype>& widths,
                         const TReportLayout& layout);
 
     const TRowSource& FSource;

@@ -242,13 +242,14 @@ void TXlsWriter::WriteColumns(TBiffBuffer& sheet) const {
 
 void TXlsWriter::WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings) {
     for (int column = 0; column < FSource.ColumnCount(); ++column) {
-        const TSheetCell cell = TSheetCell::Read(FSource, row, column);
+        const TSheetCell cell = TSheetCell::ReadUtf8(FSource, row, column);
         FCutCells += cell.Cut;
         switch (cell.Kind) {
         case TSheetCell::TKind::Empty:
             break;
         case TSheetCell::TKind::Text:
-            Label(sheet, sheetRow, column, XfDefault, strings.Add(cell.Text));
+            Label(sheet, sheetRow, column, XfDefault,
+                  cell.Utf8.isNull() ? strings.Add(cell.Text) : strings.AddUtf8(cell.Utf8));
             break;
         case TSheetCell::TKind::Number:
             Number(sheet, sheetRow, column, XfDefault, cell.Value);

@@ -2,6 +2,7 @@
 
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -84,5 +85,74 @@ void XmlText::AppendEscaped(QByteArray& out, const QString& text, bool apostroph
         return;
     const QByteArray bytes = out.mid(start);
     out.truncate(start);
+    AppendEscapedBytes(out, bytes, apostrophe);
+}
+
+namespace {
+
+// Whether all eight bytes are 0x20..0x7F: no high bit, and each byte with its high bit set stays at 0x80 or more
+// after 0x20 is taken from it (no borrow crosses bytes, as each is at least 0x80 then).
+bool IsPrintableAscii(const uchar* bytes) {
+    constexpr quint64 HighBits = 0x8080808080808080;
+    constexpr quint64 Blanks = 0x2020202020202020;
+    quint64 word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & HighBits) == 0 && (((word | HighBits) - Blanks) & HighBits) == HighBits;
+}
+
+} // namespace
+
+bool XmlText::IsPlainUtf8(QByteArrayView bytes, qsizetype& units) {
+    const auto* at = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    qsizetype count = 0;
+    while (at != end) {
+        const uchar lead = *at;
+        if (lead < 0x80) {
+            if (lead < 0x20)
+                return false;
+            ++at;
+            ++count;
+            // Eight characters at a time while they are printable ASCII, as many of a library's texts are.
+            while (end - at >= 8 && IsPrintableAscii(at)) {
+                at += 8;
+                count += 8;
+            }
+            continue;
+        }
+        // Two bytes hold U+0080..U+07FF (Cyrillic among them), none of which needs a closer look.
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (end - at < 2 || (at[1] & 0xC0) != 0x80)
+                return false;
+            at += 2;
+            ++count;
+            continue;
+        }
+        const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 0;
+        if (length == 0 || end - at < length)
+            return false;
+        char32_t code = lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i) {
+            if ((at[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (at[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode are no UTF-8; noncharacters and the byte
+        // order mark are left to the careful path, which knows what to make of them.
+        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF) || (code & 0xFFFE) == 0xFFFE || (code >= 0xFDD0 && code <= 0xFDEF) ||
+            code == 0xFEFF)
+            return false;
+        count += length == 4 ? 2 : 1;
+        at += length;
+    }
+    units = count;
+    return true;
+}
+
+void XmlText::AppendEscapedUtf8(QByteArray& out, QByteArrayView bytes, bool apostrophe) {
     AppendEscapedBytes(out, bytes, apostrophe);
 }

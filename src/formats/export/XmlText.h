@@ -12,4 +12,11 @@ QString Clean(const QString& text);
 // Appends the text in UTF-8 with <, >, & and " escaped as QString::toHtmlEscaped and QXmlStreamWriter escape
 // them, and ' too when asked; the text is expected clean already. Made for many small texts in a row.
 void AppendEscaped(QByteArray& out, const QString& text, bool apostrophe = false);
+// Whether the bytes are UTF-8 that every writer may copy as they are: QString::fromUtf8 reads them without a
+// replacement, and they hold no control character (tab and line breaks included), no noncharacter and no byte
+// order mark, so that the text needs no cleaning and its UTF-8 is these very bytes. units is set to the
+// length of the text in UTF-16 code units, as QString counts it.
+bool IsPlainUtf8(QByteArrayView bytes, qsizetype& units);
+// AppendEscaped for a text that is plain UTF-8 already.
+void AppendEscapedUtf8(QByteArray& out, QByteArrayView bytes, bool apostrophe = false);
 } // namespace XmlText

@@ -54,6 +54,13 @@ QString TReportLayout::Text(int row, int column) const {
     return text;
 }
 
+std::optional<QByteArrayView> TReportLayout::Utf8(int row, int column) const {
+    const int field = FSourceColumns.at(column);
+    if (FSource.IsNull(row, field))
+        return QByteArrayView();
+    return FSource.DisplayUtf8(row, field);
+}
+
 TReportTemplate::TParts TReportLayout::Header(int page, int pages) const {
     return ExpandParts(FTemplate.Header(), page, pages);
 }

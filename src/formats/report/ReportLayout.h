@@ -2,8 +2,10 @@
 
 #include "formats/report/ReportTemplate.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class TRowSource;
 
@@ -22,6 +24,9 @@ public:
     int RowCount() const;
     // A cell on one line, as the grid shows it.
     QString Text(int row, int column) const;
+    // The cell's bytes as the rows hold them, for a writer that checks them (TRowSource::DisplayUtf8): an empty
+    // view for a NULL, nothing when only Text can give the cell.
+    std::optional<QByteArrayView> Utf8(int row, int column) const;
 
     // Page 1 is the first; parts whose variables have no value stay empty.
     TReportTemplate::TParts Header(int page, int pages) const;
