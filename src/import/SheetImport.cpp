@@ -43,10 +43,12 @@ TSheetImport::TResult TSheetImport::Run(const QString& path, const QString& mask
     result.RowsStaged = Count(QStringLiteral("Lists_move"));
     const int authors = Count(QStringLiteral("Authors"));
     const int books = Count(QStringLiteral("Books"));
+    // Set-based, as the database import does: reading the new rows out to insert them again held every one of
+    // them at once (a million-row sheet peaked near 1.8 GB).
     FProgress.Step(QStringLiteral("Импорт авторов"));
-    DBOperations::MoveNewAuthors();
+    DBOperations::InsertNewStagedAuthors();
     FProgress.Step(QStringLiteral("Импорт книг"));
-    DBOperations::MoveNewBooks();
+    DBOperations::InsertNewStagedBooks();
     result.AuthorsAdded = Count(QStringLiteral("Authors")) - authors;
     result.BooksAdded = Count(QStringLiteral("Books")) - books;
     savepoint.Release();
