@@ -259,7 +259,10 @@ void TDataSet::SetSortOrder(const QString& field, bool descending) {
     FSortDescending = descending;
     if (!FActive)
         return;
-    ReadAll();
+    // The rest is read without announcing it: the grid takes the sorted rows in one reset, not the unsorted rest
+    // first.
+    while (FPending)
+        Step(MoreRows, NoDeadline);
     ShowFirstRow();
 }
 
