@@ -45,8 +45,20 @@ int main(int argc, char** argv) {
         query.Requery();
         Settle();
     });
-    // In the program the rest of the rows come in from the event loop while the user looks at the first screen.
-    listQr.ReadAll();
+    // In the program the rest of the rows come in from the event loop while the user looks at the first screen:
+    // opening and every slice until the last row, beside opening and reading the rest at once.
+    const double fromEventLoop = BenchTools::MedianMs(runs, [&] {
+        listQr.Close();
+        query.Requery();
+        while (listQr.Reading())
+            QApplication::processEvents();
+    });
+    const double atOnce = BenchTools::MedianMs(runs, [&] {
+        listQr.Close();
+        query.Requery();
+        listQr.ReadAll();
+        Settle();
+    });
     const double sort = BenchTools::MedianMs(runs, [&] {
         query.TitleClick(0);
         Settle();
@@ -145,6 +157,8 @@ int main(int argc, char** argv) {
     std::printf("journal grid on %d rows (median of %d runs; load %s)\n", listQr.RecordCount(), runs,
                 qPrintable(BenchTools::LoadAverage()));
     std::printf("  open and paint:               %.1f ms\n", open);
+    std::printf("  every row read, slices from the event loop: %.1f ms; read at once: %.1f ms\n", fromEventLoop,
+                atOnce);
     std::printf("  sort click (re-query, paint): %.1f ms\n", sort);
     std::printf("  title click to ascending:     %.1f ms (slowest of %d)\n", titleAscending, runs);
     std::printf("  title click to descending:    %.1f ms (slowest of %d)\n", titleDescending, runs);
@@ -152,6 +166,7 @@ int main(int argc, char** argv) {
     std::printf("    floors: sqlite3 shell ORDER BY lower(Title) LIMIT 256 %.1f ms; SQLite stepping every unsorted "
                 "row %.1f ms\n",
                 shellSorted, steppingAll);
+    std::printf("    (SQLite stepping every unsorted row is also the floor of reading every row)\n");
     std::printf("  select all:                   %.1f ms (%d rows selected)\n", selectAll, selected);
     std::printf("  jump to last row and back:    %.1f ms\n", scroll);
     std::printf("  filter re-query and paint:    %.1f ms for %d rows; the same SELECT alone: %.1f ms\n", filtered,

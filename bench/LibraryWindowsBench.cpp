@@ -165,6 +165,24 @@ int main(int argc, char** argv) {
     int titleColumn = 0;
     while (library.LibraryGd->Column(titleColumn).FieldName != QLatin1String("Title"))
         ++titleColumn;
+    // The first click at once after opening, while the rest of the books are still to be read.
+    QList<double> freshClicks;
+    for (int run = 0; run < runs; ++run) {
+        ClickTo(*library.LibraryGd, titleColumn, -1);
+        library.hide();
+        library.LibraryQr->Close();
+        library.show();
+        Settle();
+        if (!library.LibraryQr->Reading())
+            std::fprintf(stderr, "the library was read whole before the click\n");
+        freshClicks << BenchTools::MedianMs(1, [&] {
+            emit library.LibraryGd->TitleClick(titleColumn);
+            Settle();
+        });
+    }
+    const double freshAscending = *std::max_element(freshClicks.begin(), freshClicks.end());
+    const QString unsortedSQL = library.LibraryQr->SQL();
+    ClickTo(*library.LibraryGd, titleColumn, -1);
     const double sortAscending = SlowestClickTo(runs, *library.LibraryGd, titleColumn, -1, 0);
     const double sortDescending = SlowestClickTo(runs, *library.LibraryGd, titleColumn, 0, 1);
     ClickTo(*library.LibraryGd, titleColumn, 0);
@@ -213,6 +231,10 @@ int main(int argc, char** argv) {
         "with LIMIT 256 %.1f ms\n",
         sortAscending, sortDescending, runs,
         BenchTools::ShellMedianMs(runs, file, sortedSQL + QStringLiteral(" LIMIT 256")));
+    std::printf("  library title click to ascending at once after opening %.1f ms (slowest of %d); floors: sqlite3 "
+                "shell with LIMIT 256 %.1f ms, SQLite stepping every unsorted row %.1f ms\n",
+                freshAscending, runs, BenchTools::ShellMedianMs(runs, file, sortedSQL + QStringLiteral(" LIMIT 256")),
+                BenchTools::SQLiteSteppingMs(runs, file, unsortedSQL));
     Report("library title filter with the titles sorted, typing \"Война\"", sortedTyping, runs, dm.DB, file);
     std::printf("  library with the detail columns shown, opening: %.1f ms; the SELECT: data layer %.1f ms, sqlite3 "
                 "shell %.1f ms\n",

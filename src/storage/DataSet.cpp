@@ -44,6 +44,9 @@ namespace {
 constexpr int FirstRows = 256;
 // A slice of reading from the event loop stays short enough that typing and scrolling keep up.
 constexpr qint64 SliceMs = 12;
+// Rows read in slices join the shown ones this often: every joining lays the grid out and paints it again, which
+// after every slice took a fifth of the reading's time.
+constexpr qint64 PublishMs = 100;
 // Rows read at once when a walk passes the rows read so far.
 constexpr int MoreRows = 4096;
 constexpr qint64 NoDeadline = -1;
@@ -153,6 +156,8 @@ void TDataSet::Fetch() {
     } else if (Step(FirstRows, NoDeadline)) {
         FSliceTimer.start();
     }
+    // The first slice's rows join at once, so the scroll bar shows early that more are coming.
+    FPublished.invalidate();
     FStamp = FDb.ChangeStamp();
     ApplyView();
 }
@@ -254,7 +259,10 @@ void TDataSet::SetSortOrder(const QString& field, bool descending) {
     FSortDescending = descending;
     if (!FActive)
         return;
-    ReadAll();
+    // The rest is read without announcing it: the grid takes the sorted rows in one reset, not the unsorted rest
+    // first.
+    while (FPending)
+        Step(MoreRows, NoDeadline);
     ShowFirstRow();
 }
 
@@ -367,7 +375,10 @@ void TDataSet::ReadSlice() {
         emit ReadFailed(e.message());
         return;
     }
+    if (FPending && FPublished.isValid() && FPublished.elapsed() < PublishMs)
+        return;
     Publish();
+    FPublished.start();
 }
 
 void TDataSet::DropRows() {

@@ -180,6 +180,8 @@ private:
     int FCount = 0;
     sqlite3_stmt* FPending = nullptr;
     QTimer FSliceTimer;
+    // Since the rows read in slices last joined the shown ones.
+    QElapsedTimer FPublished;
     bool FReadInSteps = false;
     int FRow = 0;
     quint64 FStamp = 0;

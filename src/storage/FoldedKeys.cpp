@@ -100,11 +100,12 @@ std::vector<int> TFoldedKeys::Order(bool descending) {
 }
 
 void TFoldedKeys::SortAscending() {
-    // The prefixes and the length travel with the row number, so most comparisons, ties of short keys included,
-    // touch no other memory.
+    // The prefixes, the length and where the rest of the key stands travel with the row number, so a comparison
+    // touches no other memory than the entries and, for keys past their prefix, the bytes of the two tails.
     struct Entry {
         quint64 Prefix;
         quint64 Second;
+        size_t Tail;
         quint32 Length;
         int Row;
     };
@@ -113,44 +114,52 @@ void TFoldedKeys::SortAscending() {
     FAscending.clear();
     FAscending.reserve(FPrefix.size());
     for (int row = 0; row < Rows(); ++row) {
+        const size_t at = size_t(row);
         if (IsNull(row))
             FAscending.push_back(row);
         else
-            values.push_back({FPrefix[size_t(row)], FSecond[size_t(row)], FLength[size_t(row)], row});
+            values.push_back({FPrefix[at], FSecond[at], FTail[at], FLength[at], row});
     }
     FNulls = FAscending.size();
-    // Negative, zero or positive as the keys of a and b order.
-    const auto keyOrder = [this](const Entry& a, const Entry& b) {
+    // Negative, zero or positive as the keys of a and b order: as Compare, from the entries alone.
+    const char* bytes = FBytes.data();
+    const auto keyOrder = [bytes](const Entry& a, const Entry& b) {
         if (a.Prefix != b.Prefix)
             return a.Prefix < b.Prefix ? -1 : 1;
         if (a.Second != b.Second)
             return a.Second < b.Second ? -1 : 1;
-        if (a.Length <= PrefixBytes && b.Length <= PrefixBytes)
-            return a.Length < b.Length ? -1 : a.Length > b.Length ? 1 : 0;
-        return Compare(a.Row, b.Row);
+        const size_t tail = std::min(a.Length, b.Length);
+        if (tail > PrefixBytes) {
+            const int order = std::memcmp(bytes + a.Tail, bytes + b.Tail, tail - PrefixBytes);
+            if (order != 0)
+                return order;
+        }
+        return a.Length < b.Length ? -1 : a.Length > b.Length ? 1 : 0;
     };
-    // Sorted on the prefixes first, which needs no memory beyond the entries; the rare runs of equal prefixes are
-    // then sorted on their whole keys. The row number breaks ties, so rows of equal keys stay in the order read.
+    // Sorted on the prefixes first, which needs no memory beyond the entries; the runs of equal prefixes are then
+    // sorted on their whole keys. The row number breaks ties, so rows of equal keys stay in the order read.
     std::sort(values.begin(), values.end(), [](const Entry& a, const Entry& b) {
         if (a.Prefix != b.Prefix)
             return a.Prefix < b.Prefix;
         return a.Second != b.Second ? a.Second < b.Second : a.Row < b.Row;
     });
+    FTied.assign(FNulls, 0);
+    FTied.reserve(FPrefix.size());
     for (auto run = values.begin(); run != values.end();) {
-        auto end = std::find_if(run + 1, values.end(),
-                                [&run](const Entry& e) { return e.Prefix != run->Prefix || e.Second != run->Second; });
+        auto end = run + 1;
+        while (end != values.end() && end->Prefix == run->Prefix && end->Second == run->Second)
+            ++end;
         if (end - run > 1)
             std::sort(run, end, [&keyOrder](const Entry& a, const Entry& b) {
                 const int order = keyOrder(a, b);
                 return order != 0 ? order < 0 : a.Row < b.Row;
             });
+        // Only rows of one run can share a key.
+        for (auto entry = run; entry != end; ++entry) {
+            FAscending.push_back(entry->Row);
+            FTied.push_back(entry != run && keyOrder(*(entry - 1), *entry) == 0);
+        }
         run = end;
-    }
-    FTied.assign(FNulls, 0);
-    FTied.reserve(FPrefix.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        FAscending.push_back(values[i].Row);
-        FTied.push_back(i > 0 && keyOrder(values[i - 1], values[i]) == 0);
     }
 }
 

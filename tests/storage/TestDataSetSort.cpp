@@ -116,6 +116,50 @@ private slots:
             QCOMPARE(later->Text(row, column), q->Text(row, column));
     }
 
+    // A click at once after opening, while the rest of the rows are still to come from the event loop: the order
+    // is that of the whole result, with or without a filter on the rows read, and nothing joins it afterwards.
+    void clickWhileReading_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<bool>("filtered");
+        for (const char* field : {"Title", "Mixed", "Name"}) {
+            for (const bool descending : {false, true}) {
+                for (const bool filtered : {false, true}) {
+                    const QByteArray name = QByteArray(field) + (descending ? " descending" : " ascending") +
+                                            (filtered ? ", filtered" : "");
+                    QTest::newRow(name.constData()) << QString::fromLatin1(field) << descending << filtered;
+                }
+            }
+        }
+    }
+    void clickWhileReading() {
+        QFETCH(QString, field);
+        QFETCH(bool, descending);
+        QFETCH(bool, filtered);
+        auto q = Query(QString::fromLatin1(Select));
+        if (filtered)
+            q->SetRowFilter({TRowCondition::Like(u"Title"_s, u"%ВОЙ%"_s)});
+        q->Open();
+        QVERIFY(q->Reading());
+        QVERIFY(q->RecordCount() < Rows);
+        q->SetRecNo(3);
+        QSignalSpy appended(q.get(), &TDataSet::BeforeRowsAppend);
+        QSignalSpy changed(q.get(), &TDataSet::AfterRowsChange);
+        q->SetSortOrder(field, descending);
+        // The grid takes the sorted rows in one reset, never the unsorted rest before them.
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(appended.count(), 0);
+        QVERIFY(!q->Reading());
+        QCOMPARE(q->RecNo(), 1);
+        const QList<qint64> expected =
+            SortedBySQL(field, descending, filtered ? u"WHERE Title LIKE '%ВОЙ%'"_s : QString());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(Ids(*q), expected);
+        QTest::qWait(50);
+        QCOMPARE(appended.count(), 0);
+        QCOMPARE(Ids(*q), expected);
+    }
+
     // Clicks from one column to another and back to the order read; the cursor starts at the top each time.
     void sortChangesOnAnOpenDataSet() {
         auto q = Query(QString::fromLatin1(Select));
