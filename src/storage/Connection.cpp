@@ -22,8 +22,8 @@ TConnection::~TConnection() {
 
 namespace {
 // Reads take the file's pages straight from a mapping instead of copying each into the page cache: a large
-// join looks up a book for every journal entry, and finding each page in the cache cost about as much as the
-// look-up itself. SQLite writes through the file as before; only reading changes.
+// join looks up a book for every journal entry, and the page cache's bookkeeping cost more than the look-up
+// itself. SQLite writes through the file as before; only reading changes.
 constexpr const char* MapFile = "PRAGMA mmap_size = 1073741824";
 constexpr const char* UnmapFile = "PRAGMA mmap_size = 0";
 
