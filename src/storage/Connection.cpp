@@ -21,12 +21,6 @@ TConnection::~TConnection() {
 }
 
 namespace {
-// Reads take the file's pages straight from a mapping instead of copying each into the page cache: a large
-// join looks up a book for every journal entry, and the page cache's bookkeeping cost more than the look-up
-// itself. SQLite writes through the file as before; only reading changes.
-constexpr const char* MapFile = "PRAGMA mmap_size = 1073741824";
-constexpr const char* UnmapFile = "PRAGMA mmap_size = 0";
-
 // SQLite counts every allocation under a process-wide lock unless told otherwise before its first use; the
 // program never asks for those counts.
 void ConfigureSQLite() {
@@ -74,7 +68,6 @@ void TConnection::Open() {
     // files, and a large library stays in the page cache between re-queries; nothing of this reaches the file.
     ExecRaw("PRAGMA temp_store = MEMORY");
     ExecRaw("PRAGMA cache_size = -65536");
-    ExecRaw(MapFile);
 }
 
 void TConnection::Close() {
@@ -95,10 +88,6 @@ void TConnection::ReleaseCache() {
     if (!FDb)
         return;
     sqlite3_db_release_memory(FDb);
-    // The mapped pages a large read touched count as the program's memory until the mapping goes; the next read
-    // maps the file again. SQLite keeps the mapping while a statement still holds one of its pages.
-    sqlite3_exec(FDb, UnmapFile, nullptr, nullptr, nullptr);
-    sqlite3_exec(FDb, MapFile, nullptr, nullptr, nullptr);
     // The freed pages stay with the allocator unless it is asked to return them.
     malloc_trim(0);
 }
