@@ -115,8 +115,7 @@ double TimeStepping(int runs, const QString& file, const QString& sql, bool givi
         sqlite3_close(db);
         return -1;
     }
-    sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 1073741824", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     const QByteArray text = sql.toUtf8();
     qint64 sum = 0;
     const double ms = MedianMs(runs, [&] {
@@ -129,7 +128,6 @@ double TimeStepping(int runs, const QString& file, const QString& sql, bool givi
         sqlite3_finalize(stmt);
         if (givingBackCache) {
             sqlite3_db_release_memory(db);
-            sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
             malloc_trim(0);
         }
     });
@@ -157,15 +155,9 @@ double ShellMedianMs(int runs, const QString& file, const QString& sql) {
     return MedianMs(runs, [&] {
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
-        // The same page cache, temporary store and mapping as the program's connection, so like is compared with
-        // like.
-        QStringList args{QStringLiteral("-cmd"),
-                         QStringLiteral("PRAGMA cache_size = -65536"),
-                         QStringLiteral("-cmd"),
-                         QStringLiteral("PRAGMA temp_store = MEMORY"),
-                         QStringLiteral("-cmd"),
-                         QStringLiteral("PRAGMA mmap_size = 1073741824"),
-                         file};
+        // The same page cache and temporary store as the program's connection, so like is compared with like.
+        QStringList args{QStringLiteral("-cmd"), QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("-cmd"),
+                         QStringLiteral("PRAGMA temp_store = MEMORY"), file};
         if (!viaInput)
             args << sql;
         process.start(shell, args);
