@@ -381,6 +381,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot link %s into the program folder\n", qPrintable(file));
         return 1;
     }
+    // No day's copy of the library: the first export's process would otherwise copy and check the whole file on
+    // the backup thread while it exports, and its processor time would count that work.
+    QFile config(folder.filePath(QStringLiteral("Data/config.ini")));
+    if (!config.open(QIODevice::WriteOnly) || config.write("[Main]\nBackupsKeep=0\n") < 0) {
+        std::fprintf(stderr, "cannot write the program folder's settings\n");
+        return 1;
+    }
+    config.close();
     QTemporaryDir dir;
 
     TDM dm;
