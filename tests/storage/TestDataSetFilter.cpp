@@ -1,3 +1,4 @@
+#include "FoldedRows.h"
 #include "TestRegistry.h"
 #include "storage/Connection.h"
 #include "storage/DataSet.h"
@@ -9,6 +10,7 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using FoldedRows::Ids;
 
 // Rows filtered (and sorted) in memory against SQLite's WHERE (and ORDER BY lower(column)) on the same connection:
 // the same rows in the same order for Russian texts, case, ё, wildcards, numbers stored as text, NULLs and ties.
@@ -69,30 +71,14 @@ class TestDataSetFilter : public QObject {
         };
     }
 
-    std::unique_ptr<TDataSet> Query(const QString& sql) {
-        auto q = std::make_unique<TDataSet>(*FDb, QStringLiteral("Filter"));
-        q->SetSQL(sql);
-        q->SetReadInSteps(true);
-        return q;
-    }
-
-    static QList<qint64> Ids(const TDataSet& q) {
-        QList<qint64> ids;
-        const int column = q.FieldIndex(QStringLiteral("ROWID"));
-        for (int row = 0; row < q.RecordCount(); ++row)
-            ids << q.LargeInt(row, column);
-        return ids;
-    }
+    std::unique_ptr<TDataSet> Query(const QString& sql) { return FoldedRows::Query(*FDb, u"Filter"_s, sql); }
 
     // The ids as SQLite itself gives them.
     QList<qint64> BySQL(const QString& where, const QString& field, bool descending) {
         QString sql = QString::fromLatin1(Select) + where;
         if (!field.isEmpty())
             sql += QStringLiteral(" ORDER BY lower(%1) %2").arg(field, descending ? u"DESC"_s : u"ASC"_s);
-        auto q = Query(sql);
-        q->Open();
-        q->ReadAll();
-        return Ids(*q);
+        return FoldedRows::ReadIds(*FDb, u"Filter"_s, sql);
     }
 
 private slots:
@@ -100,27 +86,7 @@ private slots:
         FDb = std::make_unique<TConnection>();
         FDb->SetDatabaseName(FDir.filePath(QStringLiteral("filter.sqlite")));
         FDb->Open();
-        for (const char* table : {"T", "A", "W"})
-            FDb->ExecuteDirect(u"DROP TABLE IF EXISTS "_s + QString::fromLatin1(table));
-        FDb->ExecuteDirect(u"CREATE TABLE A (ROWID INTEGER PRIMARY KEY, Lname CHAR, Fname CHAR)"_s);
-        FDb->ExecuteDirect(u"INSERT INTO A VALUES (1, 'Толстой', 'Лев'), (2, 'толстой', 'лев'), (3, 'Ёлкин', NULL), "
-                           "(4, 'Елкин', 'Иван'), (5, 'Smith', 'John'), (6, 'ЯКОВЛЕВ', NULL)"_s);
-        FDb->ExecuteDirect(u"CREATE TABLE T (ROWID INTEGER PRIMARY KEY, Title CHAR, Mixed, Num REAL, Stars CHAR, "
-                           "AuthorID INTEGER)"_s);
-        FDb->ExecuteDirect(u"CREATE TABLE W (N INTEGER PRIMARY KEY, Word)"_s);
-        FDb->ExecuteDirect(
-            u"INSERT INTO W (Word) VALUES ('Война и мир'), ('война и мир'), ('Война'), ('ВОЙНА И МИР, том 2'), "
-            "('Ёж'), ('ёж'), ('Еж'), ('ежи'), (''), (NULL), ('Anna'), ('anna karenina'), ('Zebra'), ('Ärger'), "
-            "('Яма'), ('яблоко'), ('Бесы'), ('бесы'), ('Idiot'), ('идиот'), (' пробел'), ('12'), ('Вайна')"_s);
-        // Mixed holds integers, reals, text and NULL in one column; Stars holds numbers as text, as ratings are.
-        FDb->ExecuteDirect(u"WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
-                           "INSERT INTO T SELECT i, (SELECT Word FROM W WHERE N = 1 + i * 7 % 23), "
-                           "CASE i % 5 WHEN 0 THEN i % 13 WHEN 1 THEN (i % 11) + 0.5 WHEN 2 THEN 'Текст ' || (i % 3) "
-                           "WHEN 3 THEN NULL ELSE 2460000 + i % 4 END, "
-                           "CASE WHEN i % 9 = 0 THEN NULL ELSE 2459000.5 + i % 17 END, "
-                           "CASE WHEN i % 4 = 0 THEN NULL ELSE i % 6 END, "
-                           "CASE WHEN i % 8 = 0 THEN NULL ELSE 1 + i % 7 END FROM k"_s.arg(Rows));
-        FDb->Commit();
+        FoldedRows::Fill(*FDb, Rows, u"Stars CHAR"_s, u"Вайна"_s);
     }
     void cleanup() { FDb.reset(); }
 

@@ -1,3 +1,4 @@
+#include "FoldedRows.h"
 #include "TestRegistry.h"
 #include "storage/Connection.h"
 #include "storage/DataSet.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using FoldedRows::Ids;
 
 // Rows sorted in memory against SQLite's ORDER BY lower(column) on the same connection: the same rows in the same
 // order for Russian texts, case, ё, numbers, NULLs and ties, either way round.
@@ -23,28 +25,14 @@ class TestDataSetSort : public QObject {
                                           "RTRIM(Lname || ' ' || Coalesce(Fname, '')) AS Name "
                                           "FROM T LEFT JOIN A ON T.AuthorID = A.ROWID ";
 
-    std::unique_ptr<TDataSet> Query(const QString& sql) {
-        auto q = std::make_unique<TDataSet>(*FDb, QStringLiteral("Sort"));
-        q->SetSQL(sql);
-        q->SetReadInSteps(true);
-        return q;
-    }
-
-    static QList<qint64> Ids(const TDataSet& q) {
-        QList<qint64> ids;
-        const int column = q.FieldIndex(QStringLiteral("ROWID"));
-        for (int row = 0; row < q.RecordCount(); ++row)
-            ids << q.LargeInt(row, column);
-        return ids;
-    }
+    std::unique_ptr<TDataSet> Query(const QString& sql) { return FoldedRows::Query(*FDb, u"Sort"_s, sql); }
 
     // The ids in the order SQLite itself gives them.
     QList<qint64> SortedBySQL(const QString& field, bool descending, const QString& where = QString()) {
-        auto q = Query(QString::fromLatin1(Select) + where +
-                       QStringLiteral(" ORDER BY lower(%1) %2").arg(field, descending ? u"DESC"_s : u"ASC"_s));
-        q->Open();
-        q->ReadAll();
-        return Ids(*q);
+        return FoldedRows::ReadIds(
+            *FDb, u"Sort"_s,
+            QString::fromLatin1(Select) + where +
+                QStringLiteral(" ORDER BY lower(%1) %2").arg(field, descending ? u"DESC"_s : u"ASC"_s));
     }
 
 private slots:
@@ -52,32 +40,7 @@ private slots:
         FDb = std::make_unique<TConnection>();
         FDb->SetDatabaseName(FDir.filePath(QStringLiteral("sort.sqlite")));
         FDb->Open();
-        FDb->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS T"));
-        FDb->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS A"));
-        FDb->ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS W"));
-        FDb->ExecuteDirect(QStringLiteral("CREATE TABLE A (ROWID INTEGER PRIMARY KEY, Lname CHAR, Fname CHAR)"));
-        FDb->ExecuteDirect(QStringLiteral("INSERT INTO A VALUES (1, 'Толстой', 'Лев'), (2, 'толстой', 'лев'), "
-                                          "(3, 'Ёлкин', NULL), (4, 'Елкин', 'Иван'), (5, 'Smith', 'John'), "
-                                          "(6, 'ЯКОВЛЕВ', NULL)"));
-        FDb->ExecuteDirect(QStringLiteral("CREATE TABLE T (ROWID INTEGER PRIMARY KEY, Title CHAR, Mixed, Num REAL, "
-                                          "Rating INTEGER, AuthorID INTEGER)"));
-        // Words that fold equal (case, ё), that share their first eight bytes, that differ only in length, and
-        // the empty text; numbers stored as integers, reals and text in one column; NULLs everywhere.
-        FDb->ExecuteDirect(QStringLiteral("CREATE TABLE W (N INTEGER PRIMARY KEY, Word)"));
-        FDb->ExecuteDirect(QStringLiteral(
-            "INSERT INTO W (Word) VALUES ('Война и мир'), ('война и мир'), ('Война'), ('ВОЙНА И МИР, том 2'), "
-            "('Ёж'), ('ёж'), ('Еж'), ('ежи'), (''), (NULL), ('Anna'), ('anna karenina'), ('Zebra'), ('Ärger'), "
-            "('Яма'), ('яблоко'), ('Бесы'), ('бесы'), ('Idiot'), ('идиот'), (' пробел'), ('12'), ('9')"));
-        FDb->ExecuteDirect(
-            QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1) "
-                           "INSERT INTO T SELECT i, (SELECT Word FROM W WHERE N = 1 + i * 7 % 23), "
-                           "CASE i % 5 WHEN 0 THEN i % 13 WHEN 1 THEN (i % 11) + 0.5 WHEN 2 THEN 'Текст ' || (i % 3) "
-                           "WHEN 3 THEN NULL ELSE 2460000 + i % 4 END, "
-                           "CASE WHEN i % 9 = 0 THEN NULL ELSE 2459000.5 + i % 17 END, "
-                           "CASE WHEN i % 4 = 0 THEN NULL ELSE i % 6 END, "
-                           "CASE WHEN i % 8 = 0 THEN NULL ELSE 1 + i % 7 END FROM k")
-                .arg(Rows));
-        FDb->Commit();
+        FoldedRows::Fill(*FDb, Rows, u"Rating INTEGER"_s, u"9"_s);
     }
     void cleanup() { FDb.reset(); }
 
