@@ -100,10 +100,14 @@ bool IsPrintableAscii(quint64 word) {
     return (word & HighBits) == 0 && (((word | HighBits) - Blanks) & HighBits) == HighBits;
 }
 
-bool IsPrintableAscii(const uchar* bytes) {
+quint64 Word(const uchar* bytes) {
     quint64 word = 0;
     std::memcpy(&word, bytes, sizeof word);
-    return IsPrintableAscii(word);
+    return word;
+}
+
+bool IsPrintableAscii(const uchar* bytes) {
+    return IsPrintableAscii(Word(bytes));
 }
 
 // Whether one of the eight bytes is c (exact: a borrow only runs on from a byte that matched).
@@ -198,9 +202,8 @@ char* XmlText::EscapePlainUtf8(QByteArrayView bytes, char* out, bool apostrophe)
     const auto* const end = at + bytes.size();
     while (at != end) {
         // Eight bytes at a time while they need nothing but copying, as most of a library's Latin texts.
-        quint64 word = 0;
-        while (end - at >= 8 && (std::memcpy(&word, at, sizeof word), IsPlainMarkupFree(word, apostrophe))) {
-            std::memcpy(out, &word, sizeof word);
+        while (end - at >= 8 && IsPlainMarkupFree(Word(at), apostrophe)) {
+            std::memcpy(out, at, 8);
             at += 8;
             out += 8;
         }
