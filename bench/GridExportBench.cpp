@@ -313,6 +313,31 @@ BenchTools::TTimes ReportCellReading(int runs, const TDBGrid& grid) {
     return times;
 }
 
+// What a text file must know before its first line and the plain write lacks: every column's width, each cell read
+// and measured as the text writer measures it (its rows are then read again to be written, the reading counted
+// beside every floor).
+BenchTools::TTimes TextWidths(int runs, const TDBGrid& grid) {
+    qint64 sink = 0;
+    const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
+        const TGridRowSource rows(grid);
+        const TReportLayout layout(GridReport::Load(grid, rows), rows, QString());
+        std::vector<qsizetype> widths(size_t(layout.ColumnCount()));
+        for (int row = 0; row < layout.RowCount(); ++row)
+            for (int column = 0; column < layout.ColumnCount(); ++column) {
+                const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
+                qsizetype units = 0;
+                if (!bytes || !XmlText::IsPlainUtf8(*bytes, units))
+                    units = layout.Text(row, column).size();
+                widths[size_t(column)] = std::max(widths[size_t(column)], units);
+            }
+        for (const qsizetype width : widths)
+            sink += width;
+    });
+    if (sink < 0)
+        std::printf("impossible\n");
+    return times;
+}
+
 // What an xls workbook holds beyond its sheets' cells and the floor's plain write lacks: the shared string table
 // of every text cell, the texts given ready-made in UTF-8 (one table a run, as one export makes one).
 BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows) {
@@ -416,6 +441,8 @@ int main(int argc, char** argv) {
     const BenchTools::TTimes reportReading = ReportCellReading(runs, *grid);
     double xlsProgramCpu = 0;
     double xlsFloorCpu = 0;
+    double textProgramCpu = 0;
+    double textFloorCpu = 0;
     for (int format = ExportFormats::Xls; format <= ExportFormats::Text; ++format) {
         const QString name = QString::fromLatin1(FormatNames[format - 1]);
         const QString target = dir.filePath(QStringLiteral("program.") + name);
@@ -442,6 +469,8 @@ int main(int argc, char** argv) {
         const double floorWithCells = floor.Processor + reading.Processor;
         xlsProgramCpu = format == ExportFormats::Xls ? programCpu : xlsProgramCpu;
         xlsFloorCpu = format == ExportFormats::Xls ? floorWithCells : xlsFloorCpu;
+        textProgramCpu = format == ExportFormats::Text ? programCpu : textProgramCpu;
+        textFloorCpu = format == ExportFormats::Text ? floorWithCells : textFloorCpu;
         std::printf("  %-5s %7.0f/%6.0f ms %7.0f/%6.0f ms %5.2fx %5.2fx  %5.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB "
                     "%6.0f ms\n",
                     FormatNames[format - 1], program, programCpu, floor.Wall, floor.Processor, program / floor.Wall,
@@ -461,6 +490,10 @@ int main(int argc, char** argv) {
     std::printf("  xls: its shared string table alone (every text cell ready-made in UTF-8), which the plain write "
                 "lacks, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
                 table.Wall, table.Processor, xlsProgramCpu / (xlsFloorCpu + table.Processor));
+    const BenchTools::TTimes textWidths = TextWidths(runs, *grid);
+    std::printf("  txt: its widths pass alone (every cell read and measured before the first line), which the plain "
+                "write lacks, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
+                textWidths.Wall, textWidths.Processor, textProgramCpu / (textFloorCpu + textWidths.Processor));
 
     const double before = BenchTools::ResidentMiB();
     QElapsedTimer clock;

@@ -105,6 +105,15 @@ private slots:
         QTest::newRow("Cyrillic longer than a cell holds") << QByteArray("ж").repeated(32768);
         QTest::newRow("letter past the BMP at the cut") << QByteArray(32766, 'x') + QByteArray("\xF0\x9F\x98\x80");
         QTest::newRow("long line of a text file") << QByteArray("ё").repeated(300) + QByteArray(" конец");
+        QTest::newRow("eight bytes") << QByteArray("abcdefgh");
+        QTest::newRow("markup after eight bytes") << QByteArray("abcdefgh<");
+        QTest::newRow("markup at the ends of eight-byte runs") << QByteArray("abcdefg<hijklmno>pqrstuv&wxyz0123\"45678"
+                                                                             "9A'BCDEFGHIJKLMN'");
+        QTest::newRow("markup after letters of every length")
+            << QByteArray("\xC3\xA9<\xE2\x82\xAC>\xF0\x9D\x90\x80&ж\"");
+        QTest::newRow("longer than a web page cell in one piece")
+            << QByteArray(70000, 'x') + QByteArray("<&>\"' ж \xF0\x9F\x98\x80");
+        QTest::newRow("longer than the file's block") << QByteArray("ж <b> ").repeated(150000);
     }
 
     void cellBytesWriteAsTheirText() {

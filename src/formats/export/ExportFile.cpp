@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr qsizetype BlockSize = 1 << 20;
@@ -23,18 +25,32 @@ TExportFile::TExportFile(const QString& target) : FTarget(target) {
     } catch (const EFileError& e) {
         throw EExportError(e.message());
     }
-    FBuffer.reserve(BlockSize);
-}
-
-void TExportFile::Write(const QByteArray& bytes) {
-    Write(bytes.constData(), bytes.size());
+    FBlock.reset(new char[BlockSize]);
+    FCapacity = BlockSize;
 }
 
 void TExportFile::Write(const char* bytes, qsizetype size) {
-    FBuffer.append(bytes, size);
-    FWritten += size;
-    if (FBuffer.size() >= BlockSize)
+    if (FCapacity - FUsed < size) {
         Flush();
+        // A piece larger than the block goes to the file as it is rather than through a larger block.
+        if (size > FCapacity) {
+            WriteDevice(bytes, size);
+            FWritten += size;
+            return;
+        }
+    }
+    std::memcpy(FBlock.get() + FUsed, bytes, size_t(size));
+    FUsed += size;
+    FWritten += size;
+}
+
+void TExportFile::MakeRoom(qsizetype size) {
+    Flush();
+    // One very long cell widens the block for itself only; the next block is the usual size again.
+    if (size > FCapacity || (size <= BlockSize && FCapacity > BlockSize)) {
+        FCapacity = std::max(size, BlockSize);
+        FBlock.reset(new char[size_t(FCapacity)]);
+    }
 }
 
 void TExportFile::Commit() {
@@ -47,12 +63,16 @@ void TExportFile::Commit() {
 }
 
 void TExportFile::Flush() {
-    if (FBuffer.isEmpty())
+    if (FUsed == 0)
         return;
+    WriteDevice(FBlock.get(), FUsed);
+    FUsed = 0;
+}
+
+void TExportFile::WriteDevice(const char* bytes, qsizetype size) {
     errno = 0;
-    if (FFile->Device().write(FBuffer) != FBuffer.size())
+    if (FFile->Device().write(bytes, size) != size)
         Fail();
-    FBuffer.resize(0);
 }
 
 void TExportFile::Fail() const {

@@ -4,6 +4,7 @@
 #include "formats/export/XmlText.h"
 #include "formats/report/ReportLayout.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -21,14 +22,40 @@ const char* AlignmentClass(Qt::Alignment alignment) {
     return "";
 }
 
-// Most cells go from the rows' own bytes into the page; the rest are cleaned through a QString first.
-void AppendCell(QByteArray& line, const TReportLayout& layout, int row, int column) {
-    const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
+// Past this a cell goes through a buffer of its own, so that the block is not made six times its size for it.
+constexpr qsizetype LargeCell = 1 << 16;
+
+// The cell whose bytes could not be copied as they are: too long for the block, or in need of cleaning.
+void WriteCarefully(TExportFile& file, const TReportLayout& layout, int row, int column,
+                    std::optional<QByteArrayView> bytes, QByteArray& scratch) {
+    scratch.resize(0);
     qsizetype units = 0;
     if (bytes && XmlText::IsPlainUtf8(*bytes, units))
-        XmlText::AppendEscapedUtf8(line, *bytes, true);
+        XmlText::AppendEscapedUtf8(scratch, *bytes, true);
     else
-        XmlText::AppendEscaped(line, XmlText::Clean(layout.Text(row, column)), true);
+        XmlText::AppendEscaped(scratch, XmlText::Clean(layout.Text(row, column)), true);
+    file.Write(scratch);
+    // A long cell's buffer is not kept for the rest of the rows.
+    if (scratch.capacity() > LargeCell)
+        scratch = QByteArray();
+}
+
+// Most cells go from the rows' own bytes into the file's block, escaped on the way.
+void WriteCell(TExportFile& file, const TReportLayout& layout, int row, int column, std::optional<QByteArrayView> bytes,
+               QByteArrayView opening, QByteArray& scratch) {
+    constexpr QByteArrayView Closing("</td>");
+    if (bytes && bytes->size() <= LargeCell) {
+        char* const start = file.Room(opening.size() + XmlText::EscapedRoom(bytes->size()) + Closing.size());
+        std::memcpy(start, opening.data(), size_t(opening.size()));
+        if (char* const end = XmlText::EscapePlainUtf8(*bytes, start + opening.size(), true)) {
+            std::memcpy(end, Closing.data(), size_t(Closing.size()));
+            file.Keep(end + Closing.size());
+            return;
+        }
+    }
+    file.Write(opening.data(), opening.size());
+    WriteCarefully(file, layout, row, column, bytes, scratch);
+    file.Write(Closing.data(), Closing.size());
 }
 
 } // namespace
@@ -73,17 +100,18 @@ void THtmlWriter::WriteRows(TExportFile& file, const TReportLayout& layout) cons
     std::vector<QByteArray> openings;
     for (int column = 0; column < layout.ColumnCount(); ++column)
         openings.push_back(QByteArray("<td") + AlignmentClass(layout.Column(column).Alignment) + '>');
-    QByteArray line;
+    QByteArray scratch;
+    std::vector<std::optional<QByteArrayView>> cells(size_t(layout.ColumnCount()));
     for (int row = 0; row < layout.RowCount(); ++row) {
-        // Emptied rather than assigned, which would give the buffer up for a small one every row.
-        line.resize(0);
-        line += "<tr>";
+        // A row's texts lie scattered over the rows' memory: asked for together, they arrive together.
         for (int column = 0; column < layout.ColumnCount(); ++column) {
-            line += openings[size_t(column)];
-            AppendCell(line, layout, row, column);
-            line += "</td>";
+            cells[size_t(column)] = layout.Utf8(row, column);
+            if (cells[size_t(column)])
+                __builtin_prefetch(cells[size_t(column)]->data());
         }
-        line += "</tr>\n";
-        file.Write(line);
+        file.Write("<tr>", 4);
+        for (int column = 0; column < layout.ColumnCount(); ++column)
+            WriteCell(file, layout, row, column, cells[size_t(column)], openings[size_t(column)], scratch);
+        file.Write("</tr>\n", 6);
     }
 }

@@ -5,16 +5,7 @@
 #include "formats/report/ReportLayout.h"
 
 #include <algorithm>
-
-void TTextWriter::TCell::Read(const TReportLayout& layout, int row, int column) {
-    // Most cells are the rows' own bytes; the rest (controls, broken UTF-8) take the layout's text.
-    const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
-    if (bytes && XmlText::IsPlainUtf8(*bytes, Units)) {
-        Bytes = *bytes;
-        return;
-    }
-    Set(layout.Text(row, column));
-}
+#include <cstring>
 
 void TTextWriter::TCell::Set(const QString& text) {
     Units = text.size();
@@ -24,7 +15,8 @@ void TTextWriter::TCell::Set(const QString& text) {
 
 void TTextWriter::Write() {
     const TReportLayout layout(FTemplate, FSource, FTitle);
-    const QList<qsizetype> widths = ColumnWidths(layout);
+    std::vector<uchar> units;
+    const QList<qsizetype> widths = ColumnWidths(layout, units);
     TExportFile file(FPath);
     const QString heading = layout.Heading();
     if (!heading.isEmpty())
@@ -32,44 +24,68 @@ void TTextWriter::Write() {
     std::vector<TCell> cells(size_t(layout.ColumnCount()));
     for (int column = 0; column < layout.ColumnCount(); ++column)
         cells[size_t(column)].Set(layout.Column(column).Caption);
-    QByteArray line;
-    SetLine(line, cells, widths, layout);
-    file.Write(line);
+    WriteLine(file, cells, widths, layout);
     qsizetype ruleLength = Gap * (widths.size() - 1);
     for (qsizetype width : widths)
         ruleLength += width;
     file.Write(QByteArray(ruleLength, '-') + '\n');
     // The texts are read again rather than kept from the widths' pass: a million rows of them would hold
-    // hundreds of megabytes for the length of the export.
+    // hundreds of megabytes for the length of the export. Their widths are kept, and tell which need cleaning.
+    size_t cell = 0;
     for (int row = 0; row < layout.RowCount(); ++row) {
-        for (int column = 0; column < layout.ColumnCount(); ++column)
-            cells[size_t(column)].Read(layout, row, column);
-        SetLine(line, cells, widths, layout);
-        file.Write(line);
+        for (int column = 0; column < layout.ColumnCount(); ++column, ++cell) {
+            TCell& line = cells[size_t(column)];
+            if (units[cell] == TextOnly) {
+                line.Set(layout.Text(row, column));
+                continue;
+            }
+            line.Bytes = layout.Utf8(row, column).value_or(QByteArrayView());
+            line.Units = units[cell];
+            // The row's texts lie scattered over the rows' memory: asked for together, they arrive together.
+            __builtin_prefetch(line.Bytes.data());
+        }
+        WriteLine(file, cells, widths, layout);
     }
     file.Commit();
 }
 
-QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout) {
+QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, std::vector<uchar>& units) {
     QList<qsizetype> widths;
     for (int column = 0; column < layout.ColumnCount(); ++column)
         widths.append(layout.Column(column).Caption.size());
-    TCell cell;
+    units.resize(size_t(layout.RowCount()) * size_t(layout.ColumnCount()));
+    size_t cell = 0;
     for (int row = 0; row < layout.RowCount(); ++row)
-        for (int column = 0; column < layout.ColumnCount(); ++column) {
-            cell.Read(layout, row, column);
-            widths[column] = std::max(widths[column], cell.Units);
+        for (int column = 0; column < layout.ColumnCount(); ++column, ++cell) {
+            // Most cells are the rows' own bytes; the rest (controls, broken UTF-8) take the layout's text.
+            const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
+            qsizetype width = 0;
+            if (bytes && XmlText::IsPlainUtf8(*bytes, width)) {
+                // No column is wider than MaxColumnWidth, so a width past it pads the same however long it is.
+                units[cell] = uchar(std::min(width, MaxColumnWidth + 1));
+            } else {
+                width = layout.Text(row, column).size();
+                units[cell] = TextOnly;
+            }
+            widths[column] = std::max(widths[column], width);
         }
     for (qsizetype& width : widths)
         width = std::min(width, MaxColumnWidth);
     return widths;
 }
 
-void TTextWriter::SetLine(QByteArray& line, const std::vector<TCell>& cells, const QList<qsizetype>& widths,
-                          const TReportLayout& layout) {
-    // One buffer for every line of the file: the padding goes in place rather than through temporary strings.
-    line.resize(0);
-    const auto pad = [&line](qsizetype count) { line.resize(line.size() + count, ' '); };
+void TTextWriter::WriteLine(TExportFile& file, const std::vector<TCell>& cells, const QList<qsizetype>& widths,
+                            const TReportLayout& layout) {
+    // Straight into the file's block: the padding goes in place rather than through temporary strings.
+    qsizetype room = 1;
+    for (int column = 0; column < int(cells.size()); ++column)
+        room += Gap + widths.at(column) + cells[size_t(column)].Bytes.size();
+    char* const start = file.Room(room);
+    char* out = start;
+    const auto pad = [&out](qsizetype count) {
+        std::memset(out, ' ', size_t(count));
+        out += count;
+    };
     for (int column = 0; column < int(cells.size()); ++column) {
         if (column > 0)
             pad(Gap);
@@ -78,13 +94,13 @@ void TTextWriter::SetLine(QByteArray& line, const std::vector<TCell>& cells, con
         const Qt::Alignment alignment = layout.Column(column).Alignment;
         const qsizetype before = alignment & Qt::AlignRight ? space : alignment & Qt::AlignHCenter ? space / 2 : 0;
         pad(before);
-        line += cell.Bytes;
+        std::memcpy(out, cell.Bytes.data(), size_t(cell.Bytes.size()));
+        out += cell.Bytes.size();
         pad(space - before);
     }
     // Padding after the last column only makes lines longer.
-    qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1) == ' ')
-        --end;
-    line.truncate(end);
-    line += '\n';
+    while (out != start && out[-1] == ' ')
+        --out;
+    *out++ = '\n';
+    file.Keep(out);
 }

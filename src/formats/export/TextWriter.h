@@ -34,13 +34,16 @@ private:
         // The bytes when they had to be made.
         QByteArray Own;
 
-        void Read(const TReportLayout& layout, int row, int column);
         void Set(const QString& text);
     };
+    // Kept for every cell in place of its width: only the layout's text gives the cell.
+    static constexpr uchar TextOnly = 255;
+    static_assert(MaxColumnWidth < TextOnly);
 
-    static QList<qsizetype> ColumnWidths(const TReportLayout& layout);
-    static void SetLine(QByteArray& line, const std::vector<TCell>& cells, const QList<qsizetype>& widths,
-                        const TReportLayout& layout);
+    // Each column's width, and each cell's width (past MaxColumnWidth, one more) or TextOnly, row by row.
+    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, std::vector<uchar>& units);
+    static void WriteLine(TExportFile& file, const std::vector<TCell>& cells, const QList<qsizetype>& widths,
+                          const TReportLayout& layout);
 
     const TRowSource& FSource;
     const TReportTemplate& FTemplate;

@@ -90,14 +90,61 @@ void XmlText::AppendEscaped(QByteArray& out, const QString& text, bool apostroph
 
 namespace {
 
+constexpr quint64 HighBits = 0x8080808080808080;
+constexpr quint64 Ones = 0x0101010101010101;
+
 // Whether all eight bytes are 0x20..0x7F: no high bit, and each byte with its high bit set stays at 0x80 or more
 // after 0x20 is taken from it (no borrow crosses bytes, as each is at least 0x80 then).
-bool IsPrintableAscii(const uchar* bytes) {
-    constexpr quint64 HighBits = 0x8080808080808080;
+bool IsPrintableAscii(quint64 word) {
     constexpr quint64 Blanks = 0x2020202020202020;
+    return (word & HighBits) == 0 && (((word | HighBits) - Blanks) & HighBits) == HighBits;
+}
+
+quint64 Word(const uchar* bytes) {
     quint64 word = 0;
     std::memcpy(&word, bytes, sizeof word);
-    return (word & HighBits) == 0 && (((word | HighBits) - Blanks) & HighBits) == HighBits;
+    return word;
+}
+
+bool IsPrintableAscii(const uchar* bytes) {
+    return IsPrintableAscii(Word(bytes));
+}
+
+// Whether one of the eight bytes is c (exact: a borrow only runs on from a byte that matched).
+bool HasByte(quint64 word, uchar c) {
+    const quint64 bits = word ^ (Ones * c);
+    return ((bits - Ones) & ~bits & HighBits) != 0;
+}
+
+// Eight printable ASCII characters none of which markup must escape.
+bool IsPlainMarkupFree(quint64 word, bool apostrophe) {
+    return IsPrintableAscii(word) && !HasByte(word, '<') && !HasByte(word, '>') && !HasByte(word, '&') &&
+           !HasByte(word, '"') && !(apostrophe && HasByte(word, '\''));
+}
+
+// The length of the three- or four-byte sequence at at when it is a character every writer may copy as it is,
+// 0 otherwise. Overlong forms, surrogates and code points past Unicode are no UTF-8; noncharacters and the byte
+// order mark are left to the careful path, which knows what to make of them.
+int LongSequence(const uchar* at, const uchar* end) {
+    const uchar lead = *at;
+    const int length = lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || end - at < length)
+        return 0;
+    char32_t code = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((at[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (at[i] & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF) || (code & 0xFFFE) == 0xFFFE || (code >= 0xFDD0 && code <= 0xFDEF) ||
+        code == 0xFEFF)
+        return 0;
+    return length;
+}
+
+bool IsTwoByteSequence(const uchar* at, const uchar* end) {
+    return *at >= 0xC2 && *at <= 0xDF && end - at >= 2 && (at[1] & 0xC0) == 0x80;
 }
 
 } // namespace
@@ -121,30 +168,13 @@ bool XmlText::IsPlainUtf8(QByteArrayView bytes, qsizetype& units) {
             continue;
         }
         // Two bytes hold U+0080..U+07FF (Cyrillic among them), none of which needs a closer look.
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            if (end - at < 2 || (at[1] & 0xC0) != 0x80)
-                return false;
+        if (IsTwoByteSequence(at, end)) {
             at += 2;
             ++count;
             continue;
         }
-        const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                           : lead >= 0xE0 && lead <= 0xEF ? 3
-                           : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                          : 0;
-        if (length == 0 || end - at < length)
-            return false;
-        char32_t code = lead & (0x7F >> length);
-        for (int i = 1; i < length; ++i) {
-            if ((at[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (at[i] & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past Unicode are no UTF-8; noncharacters and the byte
-        // order mark are left to the careful path, which knows what to make of them.
-        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-            (code >= 0xD800 && code <= 0xDFFF) || (code & 0xFFFE) == 0xFFFE || (code >= 0xFDD0 && code <= 0xFDEF) ||
-            code == 0xFEFF)
+        const int length = LongSequence(at, end);
+        if (length == 0)
             return false;
         count += length == 4 ? 2 : 1;
         at += length;
@@ -155,4 +185,67 @@ bool XmlText::IsPlainUtf8(QByteArrayView bytes, qsizetype& units) {
 
 void XmlText::AppendEscapedUtf8(QByteArray& out, QByteArrayView bytes, bool apostrophe) {
     AppendEscapedBytes(out, bytes, apostrophe);
+}
+
+namespace {
+
+// An entity's bytes put at out; the end of them.
+char* PutEntity(char* out, const char* entity, size_t length) {
+    std::memcpy(out, entity, length);
+    return out + length;
+}
+
+} // namespace
+
+char* XmlText::EscapePlainUtf8(QByteArrayView bytes, char* out, bool apostrophe) {
+    const auto* at = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    while (at != end) {
+        // Eight bytes at a time while they need nothing but copying, as most of a library's Latin texts.
+        while (end - at >= 8 && IsPlainMarkupFree(Word(at), apostrophe)) {
+            std::memcpy(out, at, 8);
+            at += 8;
+            out += 8;
+        }
+        if (at == end)
+            break;
+        const uchar lead = *at;
+        if (lead >= 0x20 && lead < 0x80) {
+            switch (lead) {
+            case '<':
+                out = PutEntity(out, "&lt;", 4);
+                break;
+            case '>':
+                out = PutEntity(out, "&gt;", 4);
+                break;
+            case '&':
+                out = PutEntity(out, "&amp;", 5);
+                break;
+            case '"':
+                out = PutEntity(out, "&quot;", 6);
+                break;
+            case '\'':
+                out = apostrophe ? PutEntity(out, "&#39;", 5) : PutEntity(out, "'", 1);
+                break;
+            default:
+                *out++ = char(lead);
+            }
+            ++at;
+            continue;
+        }
+        if (IsTwoByteSequence(at, end)) {
+            out[0] = char(at[0]);
+            out[1] = char(at[1]);
+            out += 2;
+            at += 2;
+            continue;
+        }
+        const int length = LongSequence(at, end);
+        if (length == 0)
+            return nullptr;
+        std::memcpy(out, at, size_t(length));
+        out += length;
+        at += length;
+    }
+    return out;
 }

@@ -19,4 +19,12 @@ void AppendEscaped(QByteArray& out, const QString& text, bool apostrophe = false
 bool IsPlainUtf8(QByteArrayView bytes, qsizetype& units);
 // AppendEscaped for a text that is plain UTF-8 already.
 void AppendEscapedUtf8(QByteArray& out, QByteArrayView bytes, bool apostrophe = false);
+// Both at once for a writer with a buffer of its own: when the bytes are plain UTF-8 (IsPlainUtf8), puts them
+// escaped as AppendEscapedUtf8 does at out, which has room for EscapedRoom of them, and returns the end of what it
+// put; otherwise returns nullptr, and what it put is to be dropped.
+char* EscapePlainUtf8(QByteArrayView bytes, char* out, bool apostrophe = false);
+// The most bytes EscapePlainUtf8 may put for size bytes ("&quot;" for each).
+constexpr qsizetype EscapedRoom(qsizetype size) {
+    return 6 * size;
+}
 } // namespace XmlText

@@ -55,10 +55,13 @@ QString TReportLayout::Text(int row, int column) const {
 }
 
 std::optional<QByteArrayView> TReportLayout::Utf8(int row, int column) const {
-    const int field = FSourceColumns.at(column);
+    const int field = FSourceColumns[column];
+    // A source has no bytes of a NULL, so most cells are known by one question rather than two.
+    if (const std::optional<QByteArrayView> bytes = FSource.DisplayUtf8(row, field))
+        return bytes;
     if (FSource.IsNull(row, field))
         return QByteArrayView();
-    return FSource.DisplayUtf8(row, field);
+    return std::nullopt;
 }
 
 TReportTemplate::TParts TReportLayout::Header(int page, int pages) const {
