@@ -269,23 +269,20 @@ void TOdsContent::WriteNumber(double value) {
 }
 
 void TOdsContent::WriteDate(int row, int column, double day) {
-    const std::optional<QByteArrayView> shown = FSource.DisplayUtf8(row, column);
-    TDayTable<TKeptCell>& kept = FDates[size_t(column)];
-    const TKeptCell* cell = kept.Find(day);
-    // The bytes hold for the day as long as the text shown is the one they were made with.
-    if (cell && shown && *shown == cell->Shown) {
-        FOut.Append(cell->Xml);
+    TDayTable<QByteArray>& kept = FDates[size_t(column)];
+    if (const QByteArray* cell = kept.Find(day)) {
+        FOut.Append(*cell);
         return;
     }
-    const QByteArray xml = DateCell(row, column, day, shown);
-    if (!cell && shown)
-        kept.Add(day, {shown->toByteArray(), xml});
+    const QByteArray xml = DateCell(row, column, day);
+    kept.Add(day, xml);
     FOut.Append(xml);
 }
 
-QByteArray TOdsContent::DateCell(int row, int column, double day, std::optional<QByteArrayView> shown) const {
+QByteArray TOdsContent::DateCell(int row, int column, double day) const {
     QByteArray xml = "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"" +
                      TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1() + "\"><text:p>";
+    const std::optional<QByteArrayView> shown = FSource.DisplayUtf8(row, column);
     qsizetype units = 0;
     if (shown && XmlText::IsPlainUtf8(*shown, units))
         XmlText::AppendEscapedUtf8(xml, *shown);

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QXmlStreamWriter>
-#include <optional>
 #include <vector>
 
 class TRowSource;
@@ -49,12 +48,6 @@ private:
         TOdsBuffer& FOut;
     };
 
-    // A cell whose bytes follow from its value alone, and for a date the text shown that they were made with.
-    struct TKeptCell {
-        QByteArray Shown;
-        QByteArray Xml;
-    };
-
     enum class TStage { Start, Sheet, Rows, Done };
 
     void Step();
@@ -66,7 +59,7 @@ private:
     void WriteText(const TSheetCell& cell);
     void WriteNumber(double value);
     void WriteDate(int row, int column, double day);
-    QByteArray DateCell(int row, int column, double day, std::optional<QByteArrayView> shown) const;
+    QByteArray DateCell(int row, int column, double day) const;
 
     const TRowSource& FSource;
     const TSheetRows& FRows;
@@ -79,7 +72,8 @@ private:
     int FRow = 0;
     int FCutCells = 0;
     // A number's cell by its value, and a date column's cells by the day: a journal repeats a few thousand
-    // values over millions of cells.
+    // values over millions of cells. A date's text is the day in the source's date style, so the day decides
+    // the whole cell.
     TDayTable<QByteArray> FNumbers;
-    std::vector<TDayTable<TKeptCell>> FDates;
+    std::vector<TDayTable<QByteArray>> FDates;
 };
