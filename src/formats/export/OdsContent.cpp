@@ -22,6 +22,7 @@ const char* const Namespaces[][2] = {
 
 const char TextOpen[] = "<table:table-cell office:value-type=\"string\"><text:p>";
 const char CellClose[] = "</text:p></table:table-cell>";
+const char DateOpen[] = "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"";
 // The longest entity, &quot;, is six bytes.
 constexpr qsizetype MaxEscapedPerByte = 6;
 
@@ -269,24 +270,27 @@ void TOdsContent::WriteNumber(double value) {
 }
 
 void TOdsContent::WriteDate(int row, int column, double day) {
-    TDayTable<QByteArray>& kept = FDates[size_t(column)];
-    if (const QByteArray* cell = kept.Find(day)) {
-        FOut.Append(*cell);
-        return;
+    TOdsDateCells& kept = FDates[size_t(column)];
+    QByteArrayView bytes = kept.Find(day);
+    QByteArray made;
+    if (bytes.isNull()) {
+        made = DateBytes(row, column, day);
+        kept.Add(day, made);
+        bytes = made;
     }
-    const QByteArray xml = DateCell(row, column, day);
-    kept.Add(day, xml);
-    FOut.Append(xml);
+    char* at = FOut.Room(qsizetype(sizeof DateOpen) + bytes.size() + qsizetype(sizeof CellClose));
+    at = Put(at, DateOpen);
+    at = Put(at, bytes);
+    FOut.Advance(Put(at, CellClose));
 }
 
-QByteArray TOdsContent::DateCell(int row, int column, double day) const {
-    QByteArray xml = "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"" +
-                     TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1() + "\"><text:p>";
+QByteArray TOdsContent::DateBytes(int row, int column, double day) const {
+    QByteArray bytes = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1() + "\"><text:p>";
     const std::optional<QByteArrayView> shown = FSource.DisplayUtf8(row, column);
     qsizetype units = 0;
     if (shown && XmlText::IsPlainUtf8(*shown, units))
-        XmlText::AppendEscapedUtf8(xml, *shown);
+        XmlText::AppendEscapedUtf8(bytes, *shown);
     else
-        XmlText::AppendEscaped(xml, FSource.DisplayText(row, column));
-    return xml + CellClose;
+        XmlText::AppendEscaped(bytes, FSource.DisplayText(row, column));
+    return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/export/OdsBuffer.h"
+#include "formats/export/OdsDateCells.h"
 #include "storage/DayTable.h"
 
 #include <QByteArray>
@@ -59,7 +60,8 @@ private:
     void WriteText(const TSheetCell& cell);
     void WriteNumber(double value);
     void WriteDate(int row, int column, double day);
-    QByteArray DateCell(int row, int column, double day) const;
+    // The bytes of a date cell between its fixed opening and closing.
+    QByteArray DateBytes(int row, int column, double day) const;
 
     const TRowSource& FSource;
     const TSheetRows& FRows;
@@ -75,5 +77,5 @@ private:
     // values over millions of cells. A date's text is the day in the source's date style, so the day decides
     // the whole cell.
     TDayTable<QByteArray> FNumbers;
-    std::vector<TDayTable<QByteArray>> FDates;
+    std::vector<TOdsDateCells> FDates;
 };
