@@ -5,6 +5,7 @@
 #include "formats/export/OdsContent.h"
 #include "formats/export/SheetRows.h"
 
+#include <QDate>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <memory>
@@ -122,20 +123,45 @@ private slots:
         QCOMPARE(DataRows(Content(source, TSheetRows(4, 1048576))), expected);
     }
 
-    // The same day in two date columns and again in a later row, beside another day and an empty date.
+    void datesKeptByTheirDay_data() {
+        QTest::addColumn<QList<QDate>>("starts");
+        QTest::addColumn<QList<QDate>>("finishes");
+        const QDate newYear(2024, 1, 1);
+        const QDate leapDay(2024, 2, 29);
+        QTest::newRow("the same day in both columns and again later")
+            << QList<QDate>{newYear, leapDay, newYear} << QList<QDate>{newYear, QDate(), leapDay};
+        QTest::newRow("days centuries apart")
+            << QList<QDate>{newYear, QDate(1700, 3, 1), QDate(2300, 12, 31), QDate(1700, 3, 1), newYear}
+            << QList<QDate>{QDate(9999, 12, 31), QDate(1, 1, 1), QDate(9999, 12, 31), QDate(1, 1, 1), QDate()};
+        QTest::newRow("days powers of two apart")
+            << QList<QDate>{newYear,
+                            newYear.addDays(1 << 15),
+                            newYear.addDays(1 << 16),
+                            newYear.addDays(-(1 << 15)),
+                            newYear.addDays(-(1 << 16)),
+                            newYear}
+            << QList<QDate>{newYear.addDays(1 << 16),    newYear,
+                            newYear.addDays(-(1 << 16)), QDate(),
+                            newYear.addDays(1 << 15),    newYear.addDays(-(1 << 15))};
+    }
+
     void datesKeptByTheirDay() {
+        QFETCH(QList<QDate>, starts);
+        QFETCH(QList<QDate>, finishes);
         TMemoryRowSource source(
             {{u"StartDate"_s, u"Начато"_s, 60, TKind::Date}, {u"FinishDate"_s, u"Прочитано"_s, 60, TKind::Date}});
-        const double newYear = SampleRows::Julian(QDate(2024, 1, 1));
-        const double leapDay = SampleRows::Julian(QDate(2024, 2, 29));
-        source.AddRow({newYear, newYear});
-        source.AddRow({leapDay, QVariant()});
-        source.AddRow({newYear, leapDay});
-        const QByteArray first = DateCell("2024-01-01"_ba, "01.01.2024"_ba);
-        const QByteArray second = DateCell("2024-02-29"_ba, "29.02.2024"_ba);
-        QCOMPARE(DataRows(Content(source, TSheetRows(3, 1048576))),
-                 "<table:table-row>" + first + first + "</table:table-row><table:table-row>" + second +
-                     "<table:table-cell/></table:table-row><table:table-row>" + first + second + "</table:table-row>");
+        QByteArray expected;
+        auto cell = [](const QDate& date) {
+            return date.isValid()
+                       ? DateCell(date.toString(Qt::ISODate).toLatin1(), date.toString(u"dd.MM.yyyy"_s).toLatin1())
+                       : "<table:table-cell/>"_ba;
+        };
+        auto value = [](const QDate& date) { return date.isValid() ? QVariant(SampleRows::Julian(date)) : QVariant(); };
+        for (qsizetype row = 0; row < starts.size(); ++row) {
+            source.AddRow({value(starts.at(row)), value(finishes.at(row))});
+            expected += "<table:table-row>" + cell(starts.at(row)) + cell(finishes.at(row)) + "</table:table-row>";
+        }
+        QCOMPARE(DataRows(Content(source, TSheetRows(source.RowCount(), 1048576))), expected);
     }
 
     // Rows carry on from one piece into the next and from one sheet into the next, each sheet with its titles.
