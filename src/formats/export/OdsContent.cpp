@@ -22,7 +22,6 @@ const char* const Namespaces[][2] = {
 
 const char TextOpen[] = "<table:table-cell office:value-type=\"string\"><text:p>";
 const char CellClose[] = "</text:p></table:table-cell>";
-const char DateOpen[] = "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"";
 // The longest entity, &quot;, is six bytes.
 constexpr qsizetype MaxEscapedPerByte = 6;
 
@@ -271,26 +270,15 @@ void TOdsContent::WriteNumber(double value) {
 
 void TOdsContent::WriteDate(int row, int column, double day) {
     TOdsDateCells& kept = FDates[size_t(column)];
-    QByteArrayView bytes = kept.Find(day);
-    QByteArray made;
-    if (bytes.isNull()) {
-        made = DateBytes(row, column, day);
-        kept.Add(day, made);
-        bytes = made;
-    }
-    char* at = FOut.Room(qsizetype(sizeof DateOpen) + bytes.size() + qsizetype(sizeof CellClose));
-    at = Put(at, DateOpen);
-    at = Put(at, bytes);
-    FOut.Advance(Put(at, CellClose));
-}
-
-QByteArray TOdsContent::DateBytes(int row, int column, double day) const {
-    QByteArray bytes = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1() + "\"><text:p>";
-    const std::optional<QByteArrayView> shown = FSource.DisplayUtf8(row, column);
+    if (kept.Write(FOut, day))
+        return;
+    const QByteArray iso = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1();
+    QByteArray shown;
+    const std::optional<QByteArrayView> bytes = FSource.DisplayUtf8(row, column);
     qsizetype units = 0;
-    if (shown && XmlText::IsPlainUtf8(*shown, units))
-        XmlText::AppendEscapedUtf8(bytes, *shown);
+    if (bytes && XmlText::IsPlainUtf8(*bytes, units))
+        XmlText::AppendEscapedUtf8(shown, *bytes);
     else
-        XmlText::AppendEscaped(bytes, FSource.DisplayText(row, column));
-    return bytes;
+        XmlText::AppendEscaped(shown, FSource.DisplayText(row, column));
+    kept.Add(FOut, day, iso, shown);
 }

@@ -60,8 +60,6 @@ private:
     void WriteText(const TSheetCell& cell);
     void WriteNumber(double value);
     void WriteDate(int row, int column, double day);
-    // The bytes of a date cell between its fixed opening and closing.
-    QByteArray DateBytes(int row, int column, double day) const;
 
     const TRowSource& FSource;
     const TSheetRows& FRows;

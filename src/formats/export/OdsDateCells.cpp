@@ -1,10 +1,17 @@
 #include "formats/export/OdsDateCells.h"
 
 #include <cmath>
-#include <limits>
+
+namespace {
+
+const char DateOpen[] = "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"";
+const char TextOpen[] = "\"><text:p>";
+const char CellClose[] = "</text:p></table:table-cell>";
+
+} // namespace
 
 qint64 TOdsDateCells::Place(double day) const {
-    if (FStarts.empty())
+    if (FSlots.empty())
         return -1;
     const double place = day - double(FFirstDay);
     if (!(place >= 0 && place < double(Span)) || place != std::trunc(place))
@@ -12,30 +19,39 @@ qint64 TOdsDateCells::Place(double day) const {
     return qint64(place);
 }
 
-QByteArrayView TOdsDateCells::Find(double day) const {
+bool TOdsDateCells::Write(TOdsBuffer& out, double day) const {
     const qint64 place = Place(day);
     if (place < 0) {
         const QByteArray* kept = FOthers.Find(day);
-        return kept ? QByteArrayView(*kept) : QByteArrayView();
+        if (kept)
+            out.Append(*kept);
+        return kept;
     }
-    const quint32 start = FStarts[size_t(place)];
-    if (start == 0)
-        return {};
-    return {FBytes.constData() + start, qsizetype(uchar(FBytes.at(start - 1)))};
+    const TSlot& slot = FSlots[size_t(place)];
+    if (slot.Shown > TSlot::MaxShown)
+        return false;
+    char* at = out.Room(qsizetype(sizeof DateOpen + sizeof slot + sizeof TextOpen + sizeof CellClose));
+    at = Put(at, DateOpen);
+    at = Put(at, QByteArrayView(slot.Iso, TSlot::IsoSize));
+    at = Put(at, TextOpen);
+    at = Put(at, QByteArrayView(slot.Text, slot.Shown));
+    out.Advance(Put(at, CellClose));
+    return true;
 }
 
-void TOdsDateCells::Add(double day, QByteArrayView bytes) {
-    if (FStarts.empty() && std::isfinite(day) && std::fabs(day) < 1e9 && day == std::trunc(day)) {
+void TOdsDateCells::Add(TOdsBuffer& out, double day, QByteArrayView iso, QByteArrayView shown) {
+    if (FSlots.empty() && std::isfinite(day) && std::fabs(day) < 1e9 && day == std::trunc(day)) {
         FFirstDay = qint64(day) - Span / 2;
-        FStarts.assign(size_t(Span), 0);
+        FSlots.resize(size_t(Span));
     }
     const qint64 place = Place(day);
-    // A length byte says where the bytes end; longer texts, rare as they are, go to the table.
-    if (place < 0 || bytes.size() > 255 || FBytes.size() + bytes.size() + 1 > std::numeric_limits<quint32>::max()) {
-        FOthers.Add(day, bytes.toByteArray());
-        return;
+    if (place >= 0 && iso.size() == TSlot::IsoSize && shown.size() <= TSlot::MaxShown) {
+        TSlot& slot = FSlots[size_t(place)];
+        std::memcpy(slot.Iso, iso.data(), size_t(iso.size()));
+        std::memcpy(slot.Text, shown.data(), size_t(shown.size()));
+        slot.Shown = uchar(shown.size());
+    } else {
+        FOthers.Add(day, DateOpen + iso.toByteArray() + TextOpen + shown.toByteArray() + CellClose);
     }
-    FBytes += char(bytes.size());
-    FStarts[size_t(place)] = quint32(FBytes.size());
-    FBytes += bytes;
+    Write(out, day);
 }

@@ -1,21 +1,31 @@
 #pragma once
 
+#include "formats/export/OdsBuffer.h"
 #include "storage/DayTable.h"
 
 #include <QByteArray>
 #include <vector>
 
-// What differs between one date cell of a column and the next: the bytes from the value to the text shown, kept
-// by the day. A journal's million date cells fall on some tens of thousands of days in no order, so the days of
-// a span around the first one are found by their place in an array, and their bytes lie side by side: a look-up
-// touches two small arrays rather than a hash slot, a value and its heap block. Other days go to a table.
+// A date column's cells of content.xml, kept by their day. A journal's million date cells fall on some tens of
+// thousands of days in no order, and the writing of each cell waits for its look-up: the days of a span around
+// the first one sit in one array by their place, each in a slot of half a cache line holding its ISO date and
+// its text, so a look-up reads one line at most. Other days, and texts too long for a slot, go to a table.
 class TOdsDateCells {
 public:
-    // The day's bytes, or a null view when they are not kept; valid until the next Add.
-    QByteArrayView Find(double day) const;
-    void Add(double day, QByteArrayView bytes);
+    // Writes the day's cell when it is kept; false when it is not.
+    bool Write(TOdsBuffer& out, double day) const;
+    // Keeps the day's cell, made of its value as an ISO date and its text as shown (escaped), and writes it.
+    void Add(TOdsBuffer& out, double day, QByteArrayView iso, QByteArrayView shown);
 
 private:
+    struct alignas(32) TSlot {
+        static constexpr int IsoSize = 10;
+        static constexpr int MaxShown = 32 - 1 - IsoSize;
+        // The length of the text; above MaxShown for a day not kept.
+        uchar Shown = MaxShown + 1;
+        char Iso[IsoSize];
+        char Text[MaxShown];
+    };
     // Days either side of the first one kept by their place: about 180 years.
     static constexpr qint64 Span = 1 << 16;
 
@@ -23,8 +33,7 @@ private:
     qint64 Place(double day) const;
 
     qint64 FFirstDay = 0;
-    // By place: where the day's bytes start in FBytes, a length byte before them; 0 for a day not met.
-    std::vector<quint32> FStarts;
-    QByteArray FBytes;
+    std::vector<TSlot> FSlots;
+    // Whole cells.
     TDayTable<QByteArray> FOthers;
 };
