@@ -6,6 +6,7 @@
 #include "storage/RowSource.h"
 #include "storage/TomeDate.h"
 
+#include <QDate>
 #include <QLocale>
 #include <cstring>
 
@@ -119,6 +120,27 @@ char* PutEscaped(char* to, QByteArrayView bytes) {
     for (; at != end; ++at)
         to = PutEscaped(to, *at);
     return to;
+}
+
+// QDate's ISO text, its digits written by hand for the years 1 to 9999 that a date cell holds: the locale-free
+// QString took longer than the rest of a day's first cell.
+QByteArray IsoDate(double day) {
+    const QDate date = TTomeDate::ToQDate(day);
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    date.getDate(&year, &month, &dayOfMonth);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return date.toString(Qt::ISODate).toLatin1();
+    char text[] = "0000-00-00";
+    auto digits = [&text](int at, int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    digits(0, year, 4);
+    digits(5, month, 2);
+    digits(8, dayOfMonth, 2);
+    return QByteArray(text, 10);
 }
 
 } // namespace
@@ -272,7 +294,7 @@ void TOdsContent::WriteDate(int row, int column, double day) {
     TOdsDateCells& kept = FDates[size_t(column)];
     if (kept.Write(FOut, day))
         return;
-    const QByteArray iso = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1();
+    const QByteArray iso = IsoDate(day);
     QByteArray shown;
     const std::optional<QByteArrayView> bytes = FSource.DisplayUtf8(row, column);
     qsizetype units = 0;
