@@ -18,6 +18,9 @@
 namespace {
 
 const QString MimeType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
+// About 90,000 rows of a journal.
+constexpr qsizetype MaxWholeContent = 64 << 20;
+
 QByteArray Manifest() {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -102,10 +105,22 @@ public:
             Fail();
     }
 
-    // content.xml is made while libzip packs it at Close, piece by piece. Level 1: the part is large and
-    // repetitive, and the faster levels already shrink it tenfold.
+    // content.xml is made first in memory while it is small: libzip then knows its size and writes the plain
+    // headers every reader knows. A larger one is packed as it is made, at Close, with the Zip64 sizes in its
+    // header that libzip writes for a part of unknown size. Level 1: the part is large and repetitive, and the
+    // faster levels already shrink it tenfold.
     void AddContent(const char* name, TOdsContent& content) {
         FContent = &content;
+        for (QByteArrayView piece = content.Next(); !piece.isEmpty(); piece = content.Next()) {
+            FHead += piece;
+            if (FHead.size() >= MaxWholeContent)
+                break;
+        }
+        if (FHead.size() < MaxWholeContent) {
+            Add(name, FHead, true);
+            return;
+        }
+        FPiece = FHead;
         zip_source_t* source = zip_source_function(FZip, &TZip::ContentSource, this);
         if (!source)
             Fail();
@@ -161,8 +176,10 @@ private:
 
     zip_int64_t ReadContent(char* bytes, zip_uint64_t length) {
         try {
-            if (FPiece.isEmpty())
+            if (FPiece.isEmpty()) {
+                FHead = QByteArray();
                 FPiece = FContent->Next();
+            }
             const qsizetype size = std::min(FPiece.size(), qsizetype(std::min<zip_uint64_t>(length, 1u << 30)));
             std::memcpy(bytes, FPiece.data(), size_t(size));
             FPiece = FPiece.sliced(size);
@@ -177,6 +194,8 @@ private:
     QString FTarget;
     zip_t* FZip;
     TOdsContent* FContent = nullptr;
+    // The content made before packing: all of it when small, else its start.
+    QByteArray FHead;
     // What of the content's last piece libzip has not taken yet.
     QByteArrayView FPiece;
     std::exception_ptr FContentFailure;
