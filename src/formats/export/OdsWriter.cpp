@@ -18,8 +18,8 @@
 namespace {
 
 const QString MimeType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
-// About 90,000 rows of a journal.
-constexpr qsizetype MaxWholeContent = 64 << 20;
+// About 25,000 rows of a journal.
+constexpr qsizetype MaxWholeContent = 16 << 20;
 
 QByteArray Manifest() {
     QByteArray bytes;
@@ -111,6 +111,8 @@ public:
     // faster levels already shrink it tenfold.
     void AddContent(const char* name, TOdsContent& content) {
         FContent = &content;
+        // Reserved whole, so that the bytes are not copied as they grow; pages are taken only as they are written.
+        FHead.reserve(MaxWholeContent + TOdsContent::BlockSize);
         for (QByteArrayView piece = content.Next(); !piece.isEmpty(); piece = content.Next()) {
             FHead += piece;
             if (FHead.size() >= MaxWholeContent)
