@@ -32,6 +32,7 @@
 #include "storage/DBOperations.h"
 #include "storage/DM.h"
 #include "storage/DataSet.h"
+#include "storage/DayTable.h"
 #include "storage/TomeDate.h"
 
 #include <QAction>
@@ -338,6 +339,38 @@ BenchTools::TTimes TextWidths(int runs, const TDBGrid& grid) {
     return times;
 }
 
+// What an ods file's date cells carry beyond the cell reading: the text shown beside the value, read from the grid
+// once a day and column (the first cell of each), with a fresh source each run as each export has one.
+BenchTools::TTimes DateTextReading(int runs, const TDBGrid& grid, int& texts) {
+    std::vector<std::pair<int, int>> firstCells;
+    {
+        const TGridRowSource rows(grid);
+        std::vector<TDayTable<bool>> seen(size_t(rows.ColumnCount()));
+        for (int row = 0; row < rows.RowCount(); ++row)
+            for (int column = 0; column < rows.ColumnCount(); ++column) {
+                if (rows.ColumnKind(column) != TRowSource::TColumnKind::Date)
+                    continue;
+                const TSheetCell cell = TSheetCell::Read(rows, row, column);
+                if (cell.Kind == TSheetCell::TKind::Date && !seen[size_t(column)].Find(cell.Value)) {
+                    seen[size_t(column)].Add(cell.Value, true);
+                    firstCells.emplace_back(row, column);
+                }
+            }
+    }
+    texts = int(firstCells.size());
+    qint64 sink = 0;
+    const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
+        const TGridRowSource rows(grid);
+        for (const auto& [row, column] : firstCells) {
+            const std::optional<QByteArrayView> bytes = rows.DisplayUtf8(row, column);
+            sink += bytes ? bytes->size() : rows.DisplayText(row, column).size();
+        }
+    });
+    if (sink < 0)
+        std::printf("impossible\n");
+    return times;
+}
+
 // What an xls workbook holds beyond its sheets' cells and the floor's plain write lacks: the shared string table
 // of every text cell, the texts given ready-made in UTF-8 (one table a run, as one export makes one).
 BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows) {
@@ -443,6 +476,8 @@ int main(int argc, char** argv) {
     double xlsFloorCpu = 0;
     double textProgramCpu = 0;
     double textFloorCpu = 0;
+    double odsProgramCpu = 0;
+    double odsFloorCpu = 0;
     for (int format = ExportFormats::Xls; format <= ExportFormats::Text; ++format) {
         const QString name = QString::fromLatin1(FormatNames[format - 1]);
         const QString target = dir.filePath(QStringLiteral("program.") + name);
@@ -471,6 +506,8 @@ int main(int argc, char** argv) {
         xlsFloorCpu = format == ExportFormats::Xls ? floorWithCells : xlsFloorCpu;
         textProgramCpu = format == ExportFormats::Text ? programCpu : textProgramCpu;
         textFloorCpu = format == ExportFormats::Text ? floorWithCells : textFloorCpu;
+        odsProgramCpu = format == ExportFormats::Ods ? programCpu : odsProgramCpu;
+        odsFloorCpu = format == ExportFormats::Ods ? floorWithCells : odsFloorCpu;
         std::printf("  %-5s %7.0f/%6.0f ms %7.0f/%6.0f ms %5.2fx %5.2fx  %5.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB "
                     "%6.0f ms\n",
                     FormatNames[format - 1], program, programCpu, floor.Wall, floor.Processor, program / floor.Wall,
@@ -494,6 +531,12 @@ int main(int argc, char** argv) {
     std::printf("  txt: its widths pass alone (every cell read and measured before the first line), which the plain "
                 "write lacks, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
                 textWidths.Wall, textWidths.Processor, textProgramCpu / (textFloorCpu + textWidths.Processor));
+    int dateTexts = 0;
+    const BenchTools::TTimes dateReading = DateTextReading(runs, *grid, dateTexts);
+    std::printf("  ods: the text shown of each date column's days read once a day (%d texts), which the cell reading "
+                "lacks, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
+                dateTexts, dateReading.Wall, dateReading.Processor,
+                odsProgramCpu / (odsFloorCpu + dateReading.Processor));
 
     const double before = BenchTools::ResidentMiB();
     QElapsedTimer clock;

@@ -1,42 +1,25 @@
 #include "formats/export/OdsWriter.h"
 
 #include "formats/export/ExportError.h"
+#include "formats/export/OdsContent.h"
 #include "formats/export/ReplaceFile.h"
-#include "formats/export/SheetCell.h"
 #include "formats/export/SheetRows.h"
-#include "formats/export/XmlText.h"
 #include "storage/RowSource.h"
 #include "storage/SystemErrorText.h"
-#include "storage/TomeDate.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QXmlStreamWriter>
-#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <exception>
 #include <zip.h>
 
 namespace {
 
 const QString MimeType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
-constexpr qsizetype BlockSize = 1 << 20;
-
-const char* const Namespaces[][2] = {
-    {"xmlns:office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"},
-    {"xmlns:style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0"},
-    {"xmlns:text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"},
-    {"xmlns:table", "urn:oasis:names:tc:opendocument:xmlns:table:1.0"},
-    {"xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
-    {"xmlns:number", "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"},
-};
-
-void StartDocument(QXmlStreamWriter& xml, const QString& root) {
-    xml.writeStartDocument();
-    xml.writeStartElement(root);
-    for (const auto& ns : Namespaces)
-        xml.writeAttribute(QLatin1String(ns[0]), QLatin1String(ns[1]));
-    xml.writeAttribute(QStringLiteral("office:version"), QStringLiteral("1.2"));
-}
+// About 25,000 rows of a journal.
+constexpr qsizetype MaxWholeContent = 16 << 20;
 
 QByteArray Manifest() {
     QByteArray bytes;
@@ -63,55 +46,10 @@ QByteArray Manifest() {
 QByteArray Styles() {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    StartDocument(xml, QStringLiteral("office:document-styles"));
+    TOdsContent::StartDocument(xml, QStringLiteral("office:document-styles"));
     xml.writeEmptyElement(QStringLiteral("office:styles"));
     xml.writeEndDocument();
     return bytes;
-}
-
-void WriteDateStyle(QXmlStreamWriter& xml, int dateStyle) {
-    xml.writeStartElement(QStringLiteral("number:date-style"));
-    xml.writeAttribute(QStringLiteral("style:name"), QStringLiteral("N1"));
-    auto part = [&xml](const QString& name, bool textual) {
-        xml.writeEmptyElement(name);
-        xml.writeAttribute(QStringLiteral("number:style"), QStringLiteral("long"));
-        if (textual)
-            xml.writeAttribute(QStringLiteral("number:textual"), QStringLiteral("true"));
-    };
-    auto separator = [&xml](const QString& text) { xml.writeTextElement(QStringLiteral("number:text"), text); };
-    if (dateStyle == TTomeDate::StyleMonth) {
-        part(QStringLiteral("number:month"), true);
-        separator(QStringLiteral(" "));
-    } else {
-        part(QStringLiteral("number:day"), false);
-        separator(QStringLiteral("."));
-        part(QStringLiteral("number:month"), false);
-        separator(QStringLiteral("."));
-    }
-    part(QStringLiteral("number:year"), false);
-    xml.writeEndElement();
-}
-
-void WriteCellStyle(QXmlStreamWriter& xml, const QString& name, const QString& dataStyle, bool bold) {
-    xml.writeStartElement(QStringLiteral("style:style"));
-    xml.writeAttribute(QStringLiteral("style:name"), name);
-    xml.writeAttribute(QStringLiteral("style:family"), QStringLiteral("table-cell"));
-    if (!dataStyle.isEmpty())
-        xml.writeAttribute(QStringLiteral("style:data-style-name"), dataStyle);
-    if (bold) {
-        xml.writeEmptyElement(QStringLiteral("style:text-properties"));
-        xml.writeAttribute(QStringLiteral("fo:font-weight"), QStringLiteral("bold"));
-    }
-    xml.writeEndElement();
-}
-
-void WriteStringCell(QXmlStreamWriter& xml, const QString& text, const QString& style = QString()) {
-    xml.writeStartElement(QStringLiteral("table:table-cell"));
-    if (!style.isEmpty())
-        xml.writeAttribute(QStringLiteral("table:style-name"), style);
-    xml.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
-    xml.writeTextElement(QStringLiteral("text:p"), text);
-    xml.writeEndElement();
 }
 
 // libzip's texts are English ("Write error: No space left on device"); the system's cause, when there is one,
@@ -147,6 +85,7 @@ public:
     ~TZip() {
         if (FZip)
             zip_discard(FZip);
+        zip_error_fini(&FContentError);
     }
     TZip(const TZip&) = delete;
     TZip& operator=(const TZip&) = delete;
@@ -166,10 +105,25 @@ public:
             Fail();
     }
 
-    // Packed from the file at Close. Level 1: content.xml is large and repetitive, and the faster levels already
-    // shrink it tenfold.
-    void AddFile(const char* name, const QString& path) {
-        zip_source_t* source = zip_source_file(FZip, QFile::encodeName(path).constData(), 0, -1);
+    // content.xml is made first in memory while it is small: libzip then knows its size and writes the plain
+    // headers every reader knows. A larger one is packed as it is made, at Close, with the Zip64 sizes in its
+    // header that libzip writes for a part of unknown size. Level 1: the part is large and repetitive, and the
+    // faster levels already shrink it tenfold.
+    void AddContent(const char* name, TOdsContent& content) {
+        FContent = &content;
+        // Reserved whole, so that the bytes are not copied as they grow; pages are taken only as they are written.
+        FHead.reserve(MaxWholeContent + TOdsContent::BlockSize);
+        for (QByteArrayView piece = content.Next(); !piece.isEmpty(); piece = content.Next()) {
+            FHead += piece;
+            if (FHead.size() >= MaxWholeContent)
+                break;
+        }
+        if (FHead.size() < MaxWholeContent) {
+            Add(name, FHead, true);
+            return;
+        }
+        FPiece = FHead;
+        zip_source_t* source = zip_source_function(FZip, &TZip::ContentSource, this);
         if (!source)
             Fail();
         const zip_int64_t index = zip_file_add(FZip, name, source, ZIP_FL_ENC_UTF_8);
@@ -182,8 +136,12 @@ public:
     }
 
     void Close() {
-        if (zip_close(FZip) < 0)
+        if (zip_close(FZip) < 0) {
+            // The rows' own failure says more than libzip's "read error" that it became.
+            if (FContentFailure)
+                std::rethrow_exception(FContentFailure);
             Fail();
+        }
         FZip = nullptr;
     }
 
@@ -193,26 +151,74 @@ private:
                                .arg(QDir::toNativeSeparators(FTarget), Reason(zip_get_error(FZip))));
     }
 
+    // libzip's source of content.xml. An exception must not cross libzip: it is kept and becomes a read error.
+    static zip_int64_t ContentSource(void* data, void* bytes, zip_uint64_t length, zip_source_cmd_t command) {
+        auto* zip = static_cast<TZip*>(data);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_READ:
+            return zip->ReadContent(static_cast<char*>(bytes), length);
+        case ZIP_SOURCE_STAT:
+            // Nothing known ahead: libzip counts the size and checksum as it packs.
+            zip_stat_init(static_cast<zip_stat_t*>(bytes));
+            return sizeof(zip_stat_t);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&zip->FContentError, bytes, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&zip->FContentError, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    zip_int64_t ReadContent(char* bytes, zip_uint64_t length) {
+        try {
+            if (FPiece.isEmpty()) {
+                FHead = QByteArray();
+                FPiece = FContent->Next();
+            }
+            const qsizetype size = std::min(FPiece.size(), qsizetype(std::min<zip_uint64_t>(length, 1u << 30)));
+            std::memcpy(bytes, FPiece.data(), size_t(size));
+            FPiece = FPiece.sliced(size);
+            return size;
+        } catch (...) {
+            FContentFailure = std::current_exception();
+            zip_error_set(&FContentError, ZIP_ER_READ, 0);
+            return -1;
+        }
+    }
+
     QString FTarget;
     zip_t* FZip;
+    TOdsContent* FContent = nullptr;
+    // The content made before packing: all of it when small, else its start.
+    QByteArray FHead;
+    // What of the content's last piece libzip has not taken yet.
+    QByteArrayView FPiece;
+    std::exception_ptr FContentFailure;
+    zip_error_t FContentError{};
 };
 
 } // namespace
 
 int TOdsWriter::Write() {
     TReplaceFile file(FPath);
-    // content.xml of a million rows is hundreds of megabytes; it goes to a second temporary file beside the
-    // target rather than into memory, and libzip packs it from there.
-    TReplaceFile content(FPath);
     const TSheetRows rows(FSource.RowCount(), MaxSheetRows);
     FCutCells = 0;
-    WriteContent(content.TempPath(), rows);
-    WritePackage(file.TempPath(), content.TempPath());
+    // content.xml of a million rows is hundreds of megabytes: it is packed as it is made, never held whole.
+    TOdsContent content(FSource, rows);
+    WritePackage(file.TempPath(), content);
+    FCutCells = content.CutCells();
     file.Commit();
     return rows.SheetCount();
 }
 
-void TOdsWriter::WritePackage(const QString& zipPath, const QString& contentPath) const {
+void TOdsWriter::WritePackage(const QString& zipPath, TOdsContent& content) const {
     const QByteArray mimeType = MimeType.toLatin1();
     const QByteArray manifest = Manifest();
     const QByteArray styles = Styles();
@@ -221,132 +227,6 @@ void TOdsWriter::WritePackage(const QString& zipPath, const QString& contentPath
     zip.Add("mimetype", mimeType, false);
     zip.Add("META-INF/manifest.xml", manifest, true);
     zip.Add("styles.xml", styles, true);
-    zip.AddFile("content.xml", contentPath);
+    zip.AddContent("content.xml", content);
     zip.Close();
-}
-
-void TOdsWriter::WriteContent(const QString& path, const TSheetRows& rows) {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        FailWriting(SystemErrorText::FromFileError(file.errorString(), errno));
-    QXmlStreamWriter xml(&file);
-    StartDocument(xml, QStringLiteral("office:document-content"));
-    WriteStyles(xml);
-    xml.writeStartElement(QStringLiteral("office:body"));
-    xml.writeStartElement(QStringLiteral("office:spreadsheet"));
-    for (int sheet = 0; sheet < rows.SheetCount() && !xml.hasError() && file.error() == QFileDevice::NoError; ++sheet)
-        WriteSheet(xml, file, rows, sheet);
-    xml.writeEndDocument();
-    errno = 0;
-    if (xml.hasError() || !file.flush() || file.error() != QFileDevice::NoError)
-        FailWriting(SystemErrorText::FromFileError(file.errorString(), errno));
-}
-
-void TOdsWriter::FailWriting(const QString& reason) const {
-    throw EExportError(
-        QStringLiteral("Не удалось записать файл «%1»: %2").arg(QDir::toNativeSeparators(FPath), reason));
-}
-
-void TOdsWriter::WriteStyles(QXmlStreamWriter& xml) const {
-    xml.writeStartElement(QStringLiteral("office:automatic-styles"));
-    for (int column = 0; column < FSource.ColumnCount(); ++column) {
-        xml.writeStartElement(QStringLiteral("style:style"));
-        xml.writeAttribute(QStringLiteral("style:name"), QStringLiteral("co%1").arg(column + 1));
-        xml.writeAttribute(QStringLiteral("style:family"), QStringLiteral("table-column"));
-        xml.writeEmptyElement(QStringLiteral("style:table-column-properties"));
-        // Screen pixels at 96 per inch.
-        xml.writeAttribute(QStringLiteral("style:column-width"),
-                           QString::number(FSource.ColumnWidth(column) / 96.0, 'f', 4) + QStringLiteral("in"));
-        xml.writeEndElement();
-    }
-    WriteDateStyle(xml, FSource.DateStyle());
-    WriteCellStyle(xml, QStringLiteral("ceTitle"), QString(), true);
-    WriteCellStyle(xml, QStringLiteral("ceDate"), QStringLiteral("N1"), false);
-    xml.writeEndElement();
-}
-
-void TOdsWriter::WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheetRows& rows, int sheet) {
-    xml.writeStartElement(QStringLiteral("table:table"));
-    xml.writeAttribute(QStringLiteral("table:name"), TSheetRows::SheetName(sheet));
-    const int columns = FSource.ColumnCount();
-    for (int column = 0; column < columns; ++column) {
-        xml.writeEmptyElement(QStringLiteral("table:table-column"));
-        xml.writeAttribute(QStringLiteral("table:style-name"), QStringLiteral("co%1").arg(column + 1));
-    }
-    xml.writeStartElement(QStringLiteral("table:table-row"));
-    for (int column = 0; column < columns; ++column)
-        WriteStringCell(xml, TSheetCell::FromText(FSource.ColumnTitle(column)).Text, QStringLiteral("ceTitle"));
-    xml.writeEndElement();
-    // The rows go to the file as ready bytes, between two of the XML writer's own calls (it writes through to the
-    // device and has no tag left open here): through QXmlStreamWriter they took several times the packing.
-    QByteArray block;
-    block.reserve(BlockSize + BlockSize / 4);
-    for (int row = rows.FirstRow(sheet); row < rows.EndRow(sheet); ++row) {
-        WriteRow(block, row);
-        if (block.size() >= BlockSize) {
-            if (file.write(block) != block.size())
-                return;
-            block.resize(0);
-        }
-    }
-    if (file.write(block) != block.size())
-        return;
-    xml.writeEndElement();
-}
-
-QByteArrayView TOdsWriter::IsoDate(double day) {
-    if (const QByteArray* kept = FIsoDates.Find(day))
-        return *kept;
-    FIsoDate = TTomeDate::ToQDate(day).toString(Qt::ISODate).toLatin1();
-    if (const QByteArray* kept = FIsoDates.Add(day, FIsoDate))
-        return *kept;
-    return FIsoDate;
-}
-
-void TOdsWriter::AppendDisplayText(QByteArray& out, int row, int column) const {
-    const std::optional<QByteArrayView> bytes = FSource.DisplayUtf8(row, column);
-    qsizetype units = 0;
-    if (bytes && XmlText::IsPlainUtf8(*bytes, units))
-        XmlText::AppendEscapedUtf8(out, *bytes);
-    else
-        XmlText::AppendEscaped(out, FSource.DisplayText(row, column));
-}
-
-void TOdsWriter::WriteRow(QByteArray& out, int row) {
-    out += "<table:table-row>";
-    for (int column = 0; column < FSource.ColumnCount(); ++column) {
-        const TSheetCell cell = TSheetCell::ReadUtf8(FSource, row, column);
-        FCutCells += cell.Cut;
-        switch (cell.Kind) {
-        case TSheetCell::TKind::Empty:
-            out += "<table:table-cell/>";
-            break;
-        case TSheetCell::TKind::Text:
-            out += "<table:table-cell office:value-type=\"string\"><text:p>";
-            if (cell.Utf8.isNull())
-                XmlText::AppendEscaped(out, cell.Text);
-            else
-                XmlText::AppendEscapedUtf8(out, cell.Utf8);
-            out += "</text:p></table:table-cell>";
-            break;
-        case TSheetCell::TKind::Number: {
-            const QByteArray number = QByteArray::number(cell.Value, 'g', QLocale::FloatingPointShortest);
-            out += "<table:table-cell office:value-type=\"float\" office:value=\"";
-            out += number;
-            out += "\"><text:p>";
-            out += number;
-            out += "</text:p></table:table-cell>";
-            break;
-        }
-        case TSheetCell::TKind::Date:
-            out += "<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" office:date-value=\"";
-            out.append(IsoDate(cell.Value));
-            out += "\"><text:p>";
-            AppendDisplayText(out, row, column);
-            out += "</text:p></table:table-cell>";
-            break;
-        }
-    }
-    out += "</table:table-row>";
 }

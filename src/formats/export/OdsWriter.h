@@ -1,14 +1,9 @@
 #pragma once
 
-#include "storage/DayTable.h"
-
-#include <QByteArray>
 #include <QString>
 
-class QIODevice;
-class QXmlStreamWriter;
+class TOdsContent;
 class TRowSource;
-class TSheetRows;
 
 // Writes the rows to an OpenDocument spreadsheet: a zip package whose first entry is the uncompressed
 // "mimetype", then the manifest, styles and content. Same cells as the other spreadsheet writers.
@@ -23,22 +18,9 @@ public:
     static constexpr int MaxSheetRows = 1048576;
 
 private:
-    void WriteContent(const QString& path, const TSheetRows& rows);
-    void WriteStyles(QXmlStreamWriter& xml) const;
-    void WriteSheet(QXmlStreamWriter& xml, QIODevice& file, const TSheetRows& rows, int sheet);
-    void WriteRow(QByteArray& out, int row);
-    // The cell as the grid shows it, escaped.
-    void AppendDisplayText(QByteArray& out, int row, int column) const;
-    // The view lasts until the next call.
-    QByteArrayView IsoDate(double day);
-    void WritePackage(const QString& zipPath, const QString& contentPath) const;
-    [[noreturn]] void FailWriting(const QString& reason) const;
+    void WritePackage(const QString& zipPath, TOdsContent& content) const;
 
     const TRowSource& FSource;
     QString FPath;
     int FCutCells = 0;
-    // A date cell's value by its day, made once a day rather than once a cell.
-    TDayTable<QByteArray> FIsoDates;
-    // A day's value when the table is full.
-    QByteArray FIsoDate;
 };
