@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QtEndian>
 #include <algorithm>
 
 namespace {
@@ -49,7 +50,7 @@ public:
                 fit = Room() / charBytes;
             }
             const qsizetype count = std::min(fit, text.size() - done);
-            FStream.Chars(text, compressed, done, count);
+            FStream.Chars(QStringView(text).sliced(done, count), compressed);
             done += count;
         }
         return start;
@@ -80,35 +81,52 @@ quint32 TSharedStrings::Add(const QString& text) {
 quint32 TSharedStrings::AddUtf8(QByteArrayView text) {
     ++FTotal;
     // At most half full, so that a miss ends soon.
-    if (2 * (FEnds.size() + 1) > FSlots.size())
+    if (2 * (FTexts.size() + 1) > FSlots.size())
         Grow();
     // Seeded per process, as QHash is, so that no file of texts can be made to collide on purpose.
-    const size_t hash = qHash(text, qGlobalQHashSeed());
+    const auto hash = quint32(qHash(text, qGlobalQHashSeed()));
     const size_t mask = FSlots.size() - 1;
     size_t at = hash & mask;
-    for (; FSlots[at].Index != Empty; at = (at + 1) & mask)
-        if (FSlots[at].Hash == hash && Kept(FSlots[at].Index) == text)
+    for (; FSlots[at].Text; at = (at + 1) & mask)
+        if (FSlots[at].Hash == hash && Kept(FSlots[at].Text) == text)
             return FSlots[at].Index;
-    const auto index = quint32(FEnds.size());
-    FBytes.append(text);
-    FEnds.push_back(FBytes.size());
-    FSlots[at] = {hash, index};
+    const auto index = quint32(FTexts.size());
+    const char* kept = Keep(text);
+    FTexts.push_back(kept);
+    FSlots[at] = {kept, hash, index};
     return index;
 }
 
-QByteArrayView TSharedStrings::Kept(quint32 index) const {
-    const qsizetype start = index == 0 ? 0 : FEnds[index - 1];
-    return QByteArrayView(FBytes).sliced(start, FEnds[index] - start);
+const char* TSharedStrings::Keep(QByteArrayView text) {
+    // A cell's text is at most 32,767 UTF-16 units, so its UTF-8 length fits four bytes.
+    const qsizetype need = qsizetype(sizeof(quint32)) + text.size();
+    if (need > FFreeSize) {
+        constexpr qsizetype BlockSize = 1 << 20;
+        const qsizetype size = std::max(BlockSize, need);
+        FBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(size)));
+        FFree = FBlocks.back().get();
+        FFreeSize = size;
+    }
+    char* kept = FFree;
+    qToUnaligned(quint32(text.size()), kept);
+    std::copy(text.begin(), text.end(), kept + sizeof(quint32));
+    FFree += need;
+    FFreeSize -= need;
+    return kept;
+}
+
+QByteArrayView TSharedStrings::Kept(const char* kept) {
+    return {kept + sizeof(quint32), qsizetype(qFromUnaligned<quint32>(kept))};
 }
 
 void TSharedStrings::Grow() {
     std::vector<TSlot> grown(std::max<size_t>(1024, 2 * FSlots.size()));
     const size_t mask = grown.size() - 1;
     for (const TSlot& slot : FSlots) {
-        if (slot.Index == Empty)
+        if (!slot.Text)
             continue;
         size_t at = slot.Hash & mask;
-        while (grown[at].Index != Empty)
+        while (grown[at].Text)
             at = (at + 1) & mask;
         grown[at] = slot;
     }
@@ -122,7 +140,7 @@ void TSharedStrings::Write(TBiffBuffer& stream) const {
     TSstRecords records(stream);
     records.Begin(FTotal, quint32(Unique()));
     for (int i = 0; i < Unique(); ++i) {
-        const TBucketStart start = records.Add(QString::fromUtf8(Kept(quint32(i))));
+        const TBucketStart start = records.Add(QString::fromUtf8(Kept(FTexts[size_t(i)])));
         if (i % perBucket == 0)
             buckets.append(start);
     }

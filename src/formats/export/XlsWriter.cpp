@@ -104,22 +104,23 @@ void Window2(TBiffBuffer& stream, bool selected) {
     stream.EndRecord();
 }
 
-void CellHeader(TBiffBuffer& stream, quint16 type, quint16 length, quint16 row, int column, quint16 xf) {
-    stream.U16(type);
-    stream.U16(length);
-    stream.U16(row);
-    stream.U16(quint16(column));
-    stream.U16(xf);
+// A cell record: type, length, row, column and format, then the value, written straight into the buffer.
+char* Cell(TBiffBuffer& stream, quint16 type, quint16 length, quint16 row, int column, quint16 xf) {
+    char* at = stream.Extend(4 + length);
+    qToLittleEndian(type, at);
+    qToLittleEndian(length, at + 2);
+    qToLittleEndian(row, at + 4);
+    qToLittleEndian(quint16(column), at + 6);
+    qToLittleEndian(xf, at + 8);
+    return at + 10;
 }
 
 void Label(TBiffBuffer& stream, quint16 row, int column, quint16 xf, quint32 string) {
-    CellHeader(stream, LABELSST, 10, row, column, xf);
-    stream.U32(string);
+    qToLittleEndian(string, Cell(stream, LABELSST, 10, row, column, xf));
 }
 
 void Number(TBiffBuffer& stream, quint16 row, int column, quint16 xf, double value) {
-    CellHeader(stream, NUMBER, 14, row, column, xf);
-    stream.F64(value);
+    qToLittleEndian(value, Cell(stream, NUMBER, 14, row, column, xf));
 }
 
 } // namespace
@@ -137,10 +138,13 @@ int TXlsWriter::Write() {
     if (!sheets.open(QIODevice::ReadWrite | QIODevice::Truncate))
         file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
     QList<qint64> sheetSizes;
+    // One buffer for every sheet: its memory is touched once, not once a sheet.
+    TBiffBuffer buffer;
     for (int sheet = 0; sheet < rows.SheetCount(); ++sheet) {
-        const QByteArray bytes = Sheet(rows, sheet, strings);
+        Sheet(buffer, rows, sheet, strings);
+        const QByteArrayView bytes = buffer.View();
         errno = 0;
-        if (sheets.write(bytes) != bytes.size())
+        if (sheets.write(bytes.data(), bytes.size()) != bytes.size())
             file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
         sheetSizes.append(bytes.size());
     }
@@ -197,14 +201,14 @@ QByteArray TXlsWriter::Globals(const TSharedStrings& strings, int sheets, QList<
     }
     strings.Write(stream);
     stream.Record(EOF_);
-    return stream.Bytes();
+    return stream.Take();
 }
 
-QByteArray TXlsWriter::Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings) {
-    TBiffBuffer stream;
+void TXlsWriter::Sheet(TBiffBuffer& stream, const TSheetRows& rows, int sheet, TSharedStrings& strings) {
+    stream.Clear();
     const int columns = FSource.ColumnCount();
     const int dataRows = rows.EndRow(sheet) - rows.FirstRow(sheet);
-    stream.Bytes().reserve(qsizetype(dataRows + 1) * columns * 16 + 1024);
+    stream.Reserve(qsizetype(dataRows + 1) * columns * 18 + 1024);
     Bof(stream, 0x0010);
     WriteColumns(stream);
     stream.BeginRecord(DIMENSIONS);
@@ -221,7 +225,6 @@ QByteArray TXlsWriter::Sheet(const TSheetRows& rows, int sheet, TSharedStrings& 
         WriteRow(stream, row, sheetRow, strings);
     Window2(stream, sheet == 0);
     stream.Record(EOF_);
-    return stream.Bytes();
 }
 
 void TXlsWriter::WriteColumns(TBiffBuffer& sheet) const {

@@ -22,7 +22,8 @@ public:
     static constexpr int MaxSheetRows = 65536;
 
 private:
-    QByteArray Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings);
+    // Writes the sheet into the buffer, emptied first.
+    void Sheet(TBiffBuffer& stream, const TSheetRows& rows, int sheet, TSharedStrings& strings);
     void WriteColumns(TBiffBuffer& sheet) const;
     void WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings);
     QByteArray Globals(const TSharedStrings& strings, int sheets, QList<qsizetype>& sheetOffsetFields) const;
