@@ -73,27 +73,51 @@ private:
 
 } // namespace
 
-quint32 TSharedStrings::Add(const QString& text) {
+QByteArray TSharedStrings::Utf8(const QString& text) {
     // A cell's text comes clean (whole surrogate pairs only), so its UTF-8 gives it back unchanged.
-    return AddUtf8(QStringView(text).left(MaxChars).toUtf8());
+    return QStringView(text).left(MaxChars).toUtf8();
+}
+
+quint32 TSharedStrings::Add(const QString& text) {
+    return AddUtf8(Utf8(text));
 }
 
 quint32 TSharedStrings::AddUtf8(QByteArrayView text) {
+    return Add(Key(text));
+}
+
+TSharedStrings::TKey TSharedStrings::Key(QByteArrayView text) {
+    // Seeded per process, as QHash is, so that no file of texts can be made to collide on purpose.
+    return {text, quint32(qHash(text, qGlobalQHashSeed()))};
+}
+
+void TSharedStrings::FetchSlot(const TKey& key) const {
+    if (!FSlots.empty())
+        __builtin_prefetch(&FSlots[key.Hash & (FSlots.size() - 1)]);
+}
+
+void TSharedStrings::FetchText(const TKey& key) const {
+    if (FSlots.empty())
+        return;
+    const TSlot& slot = FSlots[key.Hash & (FSlots.size() - 1)];
+    if (slot.Text && slot.Hash == key.Hash)
+        __builtin_prefetch(slot.Text);
+}
+
+quint32 TSharedStrings::Add(const TKey& key) {
     ++FTotal;
     // At most half full, so that a miss ends soon.
     if (2 * (FTexts.size() + 1) > FSlots.size())
         Grow();
-    // Seeded per process, as QHash is, so that no file of texts can be made to collide on purpose.
-    const auto hash = quint32(qHash(text, qGlobalQHashSeed()));
     const size_t mask = FSlots.size() - 1;
-    size_t at = hash & mask;
+    size_t at = key.Hash & mask;
     for (; FSlots[at].Text; at = (at + 1) & mask)
-        if (FSlots[at].Hash == hash && Kept(FSlots[at].Text) == text)
+        if (FSlots[at].Hash == key.Hash && Kept(FSlots[at].Text) == key.Text)
             return FSlots[at].Index;
     const auto index = quint32(FTexts.size());
-    const char* kept = Keep(text);
+    const char* kept = Keep(key.Text);
     FTexts.push_back(kept);
-    FSlots[at] = {kept, hash, index};
+    FSlots[at] = {kept, key.Hash, index};
     return index;
 }
 

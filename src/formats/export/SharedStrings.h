@@ -18,6 +18,20 @@ public:
     quint32 AddUtf8(QByteArrayView text);
     int Unique() const { return int(FTexts.size()); }
 
+    // A text's UTF-8 bytes and hash, so that a batch of texts can have their slots and kept texts fetched from
+    // memory together before any is looked up: a table of a million texts misses the cache at every look-up.
+    struct TKey {
+        QByteArrayView Text;
+        quint32 Hash = 0;
+    };
+    static TKey Key(QByteArrayView text);
+    // The bytes Add keeps for a text.
+    static QByteArray Utf8(const QString& text);
+    // Asks for the key's first slot; once that is there, for the text it points at.
+    void FetchSlot(const TKey& key) const;
+    void FetchText(const TKey& key) const;
+    quint32 Add(const TKey& key);
+
     // Writes SST, CONTINUE and EXTSST records at the end of the buffer, which starts the workbook stream.
     void Write(TBiffBuffer& stream) const;
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -220,9 +221,7 @@ void TXlsWriter::Sheet(TBiffBuffer& stream, const TSheetRows& rows, int sheet, T
     stream.EndRecord();
     for (int column = 0; column < columns; ++column)
         Label(stream, 0, column, XfTitle, strings.Add(TSheetCell::FromText(FSource.ColumnTitle(column)).Text));
-    quint16 sheetRow = 1;
-    for (int row = rows.FirstRow(sheet); row < rows.EndRow(sheet); ++row, ++sheetRow)
-        WriteRow(stream, row, sheetRow, strings);
+    WriteRows(stream, rows.FirstRow(sheet), rows.EndRow(sheet), 1, strings);
     Window2(stream, sheet == 0);
     stream.Record(EOF_);
 }
@@ -243,23 +242,56 @@ void TXlsWriter::WriteColumns(TBiffBuffer& sheet) const {
     }
 }
 
-void TXlsWriter::WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings) {
-    for (int column = 0; column < FSource.ColumnCount(); ++column) {
-        const TSheetCell cell = TSheetCell::ReadUtf8(FSource, row, column);
-        FCutCells += cell.Cut;
-        switch (cell.Kind) {
-        case TSheetCell::TKind::Empty:
-            break;
-        case TSheetCell::TKind::Text:
-            Label(sheet, sheetRow, column, XfDefault,
-                  cell.Utf8.isNull() ? strings.Add(cell.Text) : strings.AddUtf8(cell.Utf8));
-            break;
-        case TSheetCell::TKind::Number:
-            Number(sheet, sheetRow, column, XfDefault, cell.Value);
-            break;
-        case TSheetCell::TKind::Date:
-            Number(sheet, sheetRow, column, XfDate, cell.Value);
-            break;
+void TXlsWriter::WriteRows(TBiffBuffer& sheet, int first, int end, quint16 firstSheetRow, TSharedStrings& strings) {
+    // Rows go in batches: every text of a batch is hashed and its slot and kept text asked for before the first
+    // look-up, so that the look-ups wait for memory together rather than one after another.
+    constexpr int BatchRows = 32;
+    const int columns = FSource.ColumnCount();
+    const auto cellCount = size_t(BatchRows) * size_t(columns);
+    std::vector<TSheetCell> cells(cellCount);
+    std::vector<QByteArray> converted(cellCount);
+    std::vector<TSharedStrings::TKey> keys(cellCount);
+    for (int batch = first; batch < end; batch += BatchRows) {
+        const int batchRows = std::min(BatchRows, end - batch);
+        for (int row = 0, i = 0; row < batchRows; ++row)
+            for (int column = 0; column < columns; ++column, ++i) {
+                TSheetCell& cell = cells[size_t(i)];
+                cell = TSheetCell::ReadUtf8(FSource, batch + row, column);
+                FCutCells += cell.Cut;
+                if (cell.Kind != TSheetCell::TKind::Text)
+                    continue;
+                if (cell.Utf8.isNull()) {
+                    converted[size_t(i)] = TSharedStrings::Utf8(cell.Text);
+                    keys[size_t(i)] = TSharedStrings::Key(converted[size_t(i)]);
+                } else {
+                    keys[size_t(i)] = TSharedStrings::Key(cell.Utf8);
+                }
+                strings.FetchSlot(keys[size_t(i)]);
+            }
+        for (int i = 0; i < batchRows * columns; ++i)
+            if (cells[size_t(i)].Kind == TSheetCell::TKind::Text)
+                strings.FetchText(keys[size_t(i)]);
+        for (int row = 0, i = 0; row < batchRows; ++row) {
+            const auto sheetRow = quint16(firstSheetRow + (batch - first) + row);
+            for (int column = 0; column < columns; ++column, ++i)
+                WriteCell(sheet, cells[size_t(i)], sheetRow, column, strings, keys[size_t(i)]);
         }
+    }
+}
+
+void TXlsWriter::WriteCell(TBiffBuffer& sheet, const TSheetCell& cell, quint16 sheetRow, int column,
+                           TSharedStrings& strings, const TSharedStrings::TKey& key) {
+    switch (cell.Kind) {
+    case TSheetCell::TKind::Empty:
+        break;
+    case TSheetCell::TKind::Text:
+        Label(sheet, sheetRow, column, XfDefault, strings.Add(key));
+        break;
+    case TSheetCell::TKind::Number:
+        Number(sheet, sheetRow, column, XfDefault, cell.Value);
+        break;
+    case TSheetCell::TKind::Date:
+        Number(sheet, sheetRow, column, XfDate, cell.Value);
+        break;
     }
 }
