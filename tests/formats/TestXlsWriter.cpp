@@ -132,8 +132,8 @@ private slots:
         // A text cleaned on the way (a control character becomes a space) is the same string as its plain twin.
         QList<QByteArray> controls, plain;
         for (int row = 0; row < 70; ++row) {
-            controls << (row % 2 ? QByteArray("a\x01" "b") : QByteArray("a b"));
-            plain << (row % 3 ? QByteArray("a b") : QByteArray("c\x02" "d"));
+            controls << (row % 2 ? QByteArray("a\001b") : QByteArray("a b"));
+            plain << (row % 3 ? QByteArray("a b") : QByteArray("c\002d"));
         }
         QStringList cleanedFirst(70, QStringLiteral("a b")), cleanedSecond;
         for (int row = 0; row < 70; ++row)
