@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
 
@@ -33,7 +34,7 @@ public:
         FStream.U32(unique);
     }
 
-    TBucketStart Add(const QString& text) {
+    TBucketStart Add(QStringView text) {
         const bool compressed = TBiffBuffer::IsCompressible(text);
         const int charBytes = compressed ? 1 : 2;
         if (Room() < 3 + charBytes)
@@ -50,7 +51,7 @@ public:
                 fit = Room() / charBytes;
             }
             const qsizetype count = std::min(fit, text.size() - done);
-            FStream.Chars(QStringView(text).sliced(done, count), compressed);
+            FStream.Chars(text.sliced(done, count), compressed);
             done += count;
         }
         return start;
@@ -71,7 +72,45 @@ private:
     qsizetype FRecordStart = 0;
 };
 
+__extension__ typedef unsigned __int128 TWide;
+
+// Both halves of the full product folded together: every bit of either factor reaches the result.
+quint64 Fold(quint64 a, quint64 b) {
+    const TWide product = TWide(a) * b;
+    return quint64(product) ^ quint64(product >> 64);
+}
+
+quint64 Word(const char* at) {
+    return qFromUnaligned<quint64>(at);
+}
+
+// The last 1 to 16 bytes as two words, read without passing the end.
+void Tail(const char* at, qsizetype size, quint64& low, quint64& high) {
+    char bytes[16] = {};
+    std::copy(at, at + size, bytes);
+    low = Word(bytes);
+    high = Word(bytes + 8);
+}
+
 } // namespace
+
+quint32 TSharedStrings::Hash(QByteArrayView text) {
+    // Sixteen bytes a step through a wide multiplication, a cell's text costing a few steps where QHash's
+    // byte hash cost more than the look-up itself. Seeded per process, as QHash is, so that no file of texts
+    // can be made to collide on purpose.
+    constexpr quint64 K0 = 0xa0761d6478bd642fULL, K1 = 0xe7037ed1a0b428dbULL, K2 = 0x8ebc6af09c88c6e3ULL;
+    const char* at = text.data();
+    qsizetype left = text.size();
+    quint64 hash = quint64(qGlobalQHashSeed()) ^ Fold(quint64(left) ^ K0, K1);
+    for (; left > 16; left -= 16, at += 16)
+        hash = Fold(Word(at) ^ K1 ^ hash, Word(at + 8) ^ K2);
+    quint64 low = 0, high = 0;
+    if (left > 0)
+        Tail(at, left, low, high);
+    hash = Fold(low ^ K1 ^ hash, high ^ K2);
+    hash = Fold(hash ^ K0, K2);
+    return quint32(hash ^ (hash >> 32));
+}
 
 QByteArray TSharedStrings::Utf8(const QString& text) {
     // A cell's text comes clean (whole surrogate pairs only), so its UTF-8 gives it back unchanged.
@@ -87,8 +126,7 @@ quint32 TSharedStrings::AddUtf8(QByteArrayView text) {
 }
 
 TSharedStrings::TKey TSharedStrings::Key(QByteArrayView text) {
-    // Seeded per process, as QHash is, so that no file of texts can be made to collide on purpose.
-    return {text, quint32(qHash(text, qGlobalQHashSeed()))};
+    return {text, Hash(text)};
 }
 
 void TSharedStrings::FetchSlot(const TKey& key) const {
@@ -163,8 +201,14 @@ void TSharedStrings::Write(TBiffBuffer& stream) const {
     QList<TBucketStart> buckets;
     TSstRecords records(stream);
     records.Begin(FTotal, quint32(Unique()));
+    // Every kept text is whole UTF-8, decoded into one buffer reused from text to text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    std::vector<QChar> chars;
     for (int i = 0; i < Unique(); ++i) {
-        const TBucketStart start = records.Add(QString::fromUtf8(Kept(FTexts[size_t(i)])));
+        const QByteArrayView bytes = Kept(FTexts[size_t(i)]);
+        chars.resize(std::max(chars.size(), size_t(bytes.size())));
+        const QChar* end = decoder.appendToBuffer(chars.data(), bytes);
+        const TBucketStart start = records.Add(QStringView(chars.data(), end));
         if (i % perBucket == 0)
             buckets.append(start);
     }

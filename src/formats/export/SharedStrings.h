@@ -44,6 +44,7 @@ private:
         quint32 Index = 0;
     };
 
+    static quint32 Hash(QByteArrayView text);
     void Grow();
     const char* Keep(QByteArrayView text);
     static QByteArrayView Kept(const char* kept);
