@@ -384,7 +384,7 @@ void WriteSstRecords(std::string& out, const std::vector<const TSstText*>& texts
 // UTF-8 bytes ready-made, looked up in a std::unordered_map of views, and the table's records written from
 // characters made ready beforehand (one table a run, as one export makes one). Its bytes are checked against
 // the program's own table once, before the clock.
-BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows) {
+BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows, BenchTools::TTimes& own) {
     // One block of every text's bytes, and where each ends.
     QByteArray texts;
     std::vector<qsizetype> ends;
@@ -448,6 +448,15 @@ BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows) {
         std::string out;
         sink += reference(out);
         sink += out.size();
+    });
+    // The program's own table on the same cells, printed beside the reference so that both can be read.
+    own = BenchTools::MedianTimes(runs, [&] {
+        TSharedStrings strings;
+        for (const std::string_view cell : cells)
+            sink += strings.AddUtf8(QByteArrayView(cell.data(), qsizetype(cell.size())));
+        TBiffBuffer stream;
+        strings.Write(stream);
+        sink += quint64(stream.Size());
     });
     if (sink == 0 && !cells.empty())
         std::printf("impossible\n");
@@ -567,12 +576,16 @@ int main(int argc, char** argv) {
     std::printf("  every cell read from the grid alone, wall/cpu: as the spreadsheet writers read it %.0f/%.0f ms, as "
                 "the web page and text writers read it %.0f/%.0f ms\n",
                 sheetReading.Wall, sheetReading.Processor, reportReading.Wall, reportReading.Processor);
-    const BenchTools::TTimes table = SharedStringTable(runs, rows);
+    BenchTools::TTimes ownTable;
+    const BenchTools::TTimes table = SharedStringTable(runs, rows, ownTable);
     std::printf(
         "  xls: its shared string table alone, which the plain write lacks (a std::unordered_map over every text "
         "cell's UTF-8 ready-made, the records from ready characters), wall/cpu %.0f/%.0f ms; cpu x' with it "
         "%.2fx\n",
         table.Wall, table.Processor, xlsProgramCpu / (xlsFloorCpu + table.Processor));
+    std::printf(
+        "  xls: the program's own string table on the same cells, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
+        ownTable.Wall, ownTable.Processor, xlsProgramCpu / (xlsFloorCpu + ownTable.Processor));
 
     const double before = BenchTools::ResidentMiB();
     QElapsedTimer clock;

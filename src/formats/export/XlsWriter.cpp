@@ -124,6 +124,48 @@ void Number(TBiffBuffer& stream, quint16 row, int column, quint16 xf, double val
     qToLittleEndian(value, Cell(stream, NUMBER, 14, row, column, xf));
 }
 
+// The cells of a few rows read ahead of writing them: every text is hashed and its string table slot and kept
+// text asked for before the first look-up, so that the look-ups wait for memory together rather than one after
+// another.
+class TCellBatch {
+public:
+    explicit TCellBatch(int size) : FCells(size_t(size)), FConverted(size_t(size)), FKeys(size_t(size)) {}
+
+    // Returns how many of the cells were cut.
+    int Read(const TRowSource& source, int firstRow, int rows, const TSharedStrings& strings) {
+        int cut = 0;
+        const int columns = source.ColumnCount();
+        for (int row = 0, i = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column, ++i) {
+                TSheetCell& cell = FCells[size_t(i)];
+                cell = TSheetCell::ReadUtf8(source, firstRow + row, column);
+                cut += cell.Cut;
+                if (cell.Kind == TSheetCell::TKind::Text)
+                    strings.FetchSlot(FKeys[size_t(i)] = KeyOf(cell, i));
+            }
+        for (int i = 0; i < rows * columns; ++i)
+            if (FCells[size_t(i)].Kind == TSheetCell::TKind::Text)
+                strings.FetchText(FKeys[size_t(i)]);
+        return cut;
+    }
+
+    const TSheetCell& Cell(int i) const { return FCells[size_t(i)]; }
+    const TSharedStrings::TKey& Key(int i) const { return FKeys[size_t(i)]; }
+
+private:
+    TSharedStrings::TKey KeyOf(const TSheetCell& cell, int i) {
+        if (!cell.Utf8.isNull())
+            return TSharedStrings::Key(cell.Utf8);
+        // A text that needed cleaning or cutting: its UTF-8 made here lives until the batch is read again.
+        FConverted[size_t(i)] = TSharedStrings::Utf8(cell.Text);
+        return TSharedStrings::Key(FConverted[size_t(i)]);
+    }
+
+    std::vector<TSheetCell> FCells;
+    std::vector<QByteArray> FConverted;
+    std::vector<TSharedStrings::TKey> FKeys;
+};
+
 } // namespace
 
 int TXlsWriter::Write() {
@@ -243,38 +285,16 @@ void TXlsWriter::WriteColumns(TBiffBuffer& sheet) const {
 }
 
 void TXlsWriter::WriteRows(TBiffBuffer& sheet, int first, int end, quint16 firstSheetRow, TSharedStrings& strings) {
-    // Rows go in batches: every text of a batch is hashed and its slot and kept text asked for before the first
-    // look-up, so that the look-ups wait for memory together rather than one after another.
     constexpr int BatchRows = 32;
     const int columns = FSource.ColumnCount();
-    const auto cellCount = size_t(BatchRows) * size_t(columns);
-    std::vector<TSheetCell> cells(cellCount);
-    std::vector<QByteArray> converted(cellCount);
-    std::vector<TSharedStrings::TKey> keys(cellCount);
-    for (int batch = first; batch < end; batch += BatchRows) {
-        const int batchRows = std::min(BatchRows, end - batch);
-        for (int row = 0, i = 0; row < batchRows; ++row)
-            for (int column = 0; column < columns; ++column, ++i) {
-                TSheetCell& cell = cells[size_t(i)];
-                cell = TSheetCell::ReadUtf8(FSource, batch + row, column);
-                FCutCells += cell.Cut;
-                if (cell.Kind != TSheetCell::TKind::Text)
-                    continue;
-                if (cell.Utf8.isNull()) {
-                    converted[size_t(i)] = TSharedStrings::Utf8(cell.Text);
-                    keys[size_t(i)] = TSharedStrings::Key(converted[size_t(i)]);
-                } else {
-                    keys[size_t(i)] = TSharedStrings::Key(cell.Utf8);
-                }
-                strings.FetchSlot(keys[size_t(i)]);
-            }
-        for (int i = 0; i < batchRows * columns; ++i)
-            if (cells[size_t(i)].Kind == TSheetCell::TKind::Text)
-                strings.FetchText(keys[size_t(i)]);
+    TCellBatch batch(BatchRows * columns);
+    for (int from = first; from < end; from += BatchRows) {
+        const int batchRows = std::min(BatchRows, end - from);
+        FCutCells += batch.Read(FSource, from, batchRows, strings);
         for (int row = 0, i = 0; row < batchRows; ++row) {
-            const auto sheetRow = quint16(firstSheetRow + (batch - first) + row);
+            const auto sheetRow = quint16(firstSheetRow + (from - first) + row);
             for (int column = 0; column < columns; ++column, ++i)
-                WriteCell(sheet, cells[size_t(i)], sheetRow, column, strings, keys[size_t(i)]);
+                WriteCell(sheet, batch.Cell(i), sheetRow, column, strings, batch.Key(i));
         }
     }
 }
