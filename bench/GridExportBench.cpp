@@ -449,11 +449,24 @@ BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows, BenchTool
         sink += reference(out);
         sink += out.size();
     });
-    // The program's own table on the same cells, printed beside the reference so that both can be read.
+    // The program's own table on the same cells, printed beside the reference so that both can be read; the
+    // texts go in batches with their slots asked for first, as the writer gives them.
     own = BenchTools::MedianTimes(runs, [&] {
         TSharedStrings strings;
-        for (const std::string_view cell : cells)
-            sink += strings.AddUtf8(QByteArrayView(cell.data(), qsizetype(cell.size())));
+        constexpr size_t Batch = 96;
+        std::vector<TSharedStrings::TKey> keys(Batch);
+        for (size_t first = 0; first < cells.size(); first += Batch) {
+            const size_t count = std::min(Batch, cells.size() - first);
+            for (size_t i = 0; i < count; ++i) {
+                const std::string_view cell = cells[first + i];
+                keys[i] = TSharedStrings::Key(QByteArrayView(cell.data(), qsizetype(cell.size())));
+                strings.FetchSlot(keys[i]);
+            }
+            for (size_t i = 0; i < count; ++i)
+                strings.FetchText(keys[i]);
+            for (size_t i = 0; i < count; ++i)
+                sink += strings.Add(keys[i]);
+        }
         TBiffBuffer stream;
         strings.Write(stream);
         sink += quint64(stream.Size());
