@@ -47,7 +47,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -371,9 +374,75 @@ BenchTools::TTimes DateTextReading(int runs, const TDBGrid& grid, int& texts) {
     return times;
 }
 
+// A text of the xls string table as the records carry it, made before the clock starts: its characters in
+// UTF-16 units, whether they fit one byte each, and those bytes.
+struct TSstText {
+    quint16 Units;
+    bool Compressed;
+    std::string Chars;
+};
+
+// SST, CONTINUE and EXTSST records of the given texts, split at the BIFF record limit as Excel reads them: a
+// string header never splits, and characters running into a CONTINUE record repeat the option byte there.
+void WriteSstRecords(std::string& out, const std::vector<const TSstText*>& texts, quint32 total) {
+    constexpr size_t MaxData = 8224;
+    auto put = [&out](auto value) {
+        const auto little = qToLittleEndian(value);
+        out.append(reinterpret_cast<const char*>(&little), sizeof little);
+    };
+    size_t recordStart = out.size();
+    auto patchLength = [&] { qToLittleEndian(quint16(out.size() - recordStart - 4), out.data() + recordStart + 2); };
+    auto room = [&] { return MaxData - (out.size() - recordStart - 4); };
+    auto next = [&] {
+        patchLength();
+        recordStart = out.size();
+        put(quint16(0x003C));
+        put(quint16(0));
+    };
+    put(quint16(0x00FC));
+    put(quint16(0));
+    put(total);
+    put(quint32(texts.size()));
+    const size_t perBucket = std::max<size_t>(8, (texts.size() + 127) / 128);
+    std::vector<std::pair<quint32, quint16>> buckets;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const TSstText& text = *texts[i];
+        const size_t width = text.Compressed ? 1 : 2;
+        if (room() < 3 + width)
+            next();
+        if (i % perBucket == 0)
+            buckets.emplace_back(quint32(out.size()), quint16(out.size() - recordStart));
+        put(text.Units);
+        out.push_back(text.Compressed ? '\0' : '\1');
+        for (size_t done = 0; done < text.Chars.size();) {
+            if (room() < width) {
+                next();
+                out.push_back(text.Compressed ? '\0' : '\1');
+            }
+            const size_t count = std::min(room() / width * width, text.Chars.size() - done);
+            out.append(text.Chars, done, count);
+            done += count;
+        }
+    }
+    patchLength();
+    recordStart = out.size();
+    put(quint16(0x00FF));
+    put(quint16(0));
+    put(quint16(perBucket));
+    for (const auto& [position, offset] : buckets) {
+        put(position);
+        put(offset);
+        put(quint16(0));
+    }
+    patchLength();
+}
+
 // What an xls workbook holds beyond its sheets' cells and the floor's plain write lacks: the shared string table
-// of every text cell, the texts given ready-made in UTF-8 (one table a run, as one export makes one).
-BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows) {
+// of every text cell. Timed as a plain reference that moves with none of the program's code: every text cell's
+// UTF-8 bytes ready-made, looked up in a std::unordered_map of views, and the table's records written from
+// characters made ready beforehand (one table a run, as one export makes one). Its bytes are checked against
+// the program's own table once, before the clock.
+BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows, BenchTools::TTimes& own) {
     // One block of every text's bytes, and where each ends.
     QByteArray texts;
     std::vector<qsizetype> ends;
@@ -385,19 +454,82 @@ BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows) {
             texts += cell.Utf8.isNull() ? cell.Text.toUtf8() : cell.Utf8.toByteArray();
             ends.push_back(texts.size());
         }
-    qint64 sink = 0;
-    const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
+    std::vector<std::string_view> cells;
+    cells.reserve(ends.size());
+    qsizetype start = 0;
+    for (const qsizetype end : ends) {
+        cells.emplace_back(texts.constData() + start, size_t(end - start));
+        start = end;
+    }
+    // Every distinct text's record characters.
+    std::unordered_map<std::string_view, TSstText> ready;
+    for (const std::string_view cell : cells) {
+        if (ready.contains(cell))
+            continue;
+        const QString text = QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+        TSstText sst{quint16(text.size()), TBiffBuffer::IsCompressible(text), {}};
+        if (sst.Compressed)
+            sst.Chars = text.toLatin1().toStdString();
+        else
+            for (const QChar c : text) {
+                sst.Chars.push_back(char(c.unicode() & 0xFF));
+                sst.Chars.push_back(char(c.unicode() >> 8));
+            }
+        ready.emplace(cell, std::move(sst));
+    }
+    auto reference = [&](std::string& out) {
+        std::unordered_map<std::string_view, quint32> indexes;
+        std::vector<const TSstText*> unique;
+        quint64 sum = 0;
+        for (const std::string_view cell : cells) {
+            const auto [at, added] = indexes.try_emplace(cell, quint32(unique.size()));
+            if (added)
+                unique.push_back(&ready.find(cell)->second);
+            sum += at->second;
+        }
+        WriteSstRecords(out, unique, quint32(cells.size()));
+        return sum;
+    };
+    {
+        std::string out;
+        reference(out);
         TSharedStrings strings;
-        qsizetype start = 0;
-        for (const qsizetype end : ends) {
-            sink += strings.AddUtf8(QByteArrayView(texts).sliced(start, end - start));
-            start = end;
+        for (const std::string_view cell : cells)
+            strings.AddUtf8(QByteArrayView(cell.data(), qsizetype(cell.size())));
+        TBiffBuffer stream;
+        strings.Write(stream);
+        if (QByteArrayView(out.data(), qsizetype(out.size())) != stream.View())
+            std::fprintf(stderr, "the reference string table differs from the program's\n");
+    }
+    quint64 sink = 0;
+    const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
+        std::string out;
+        sink += reference(out);
+        sink += out.size();
+    });
+    // The program's own table on the same cells, printed beside the reference so that both can be read; the
+    // texts go in batches with their slots asked for first, as the writer gives them.
+    own = BenchTools::MedianTimes(runs, [&] {
+        TSharedStrings strings;
+        constexpr size_t Batch = 96;
+        std::vector<TSharedStrings::TKey> keys(Batch);
+        for (size_t first = 0; first < cells.size(); first += Batch) {
+            const size_t count = std::min(Batch, cells.size() - first);
+            for (size_t i = 0; i < count; ++i) {
+                const std::string_view cell = cells[first + i];
+                keys[i] = TSharedStrings::Key(QByteArrayView(cell.data(), qsizetype(cell.size())));
+                strings.FetchSlot(keys[i]);
+            }
+            for (size_t i = 0; i < count; ++i)
+                strings.FetchText(keys[i]);
+            for (size_t i = 0; i < count; ++i)
+                sink += strings.Add(keys[i]);
         }
         TBiffBuffer stream;
         strings.Write(stream);
-        sink += stream.Size();
+        sink += quint64(stream.Size());
     });
-    if (sink < 0)
+    if (sink == 0 && !cells.empty())
         std::printf("impossible\n");
     return times;
 }
@@ -523,10 +655,16 @@ int main(int argc, char** argv) {
     std::printf("  every cell read from the grid alone, wall/cpu: as the spreadsheet writers read it %.0f/%.0f ms, as "
                 "the web page and text writers read it %.0f/%.0f ms\n",
                 sheetReading.Wall, sheetReading.Processor, reportReading.Wall, reportReading.Processor);
-    const BenchTools::TTimes table = SharedStringTable(runs, rows);
-    std::printf("  xls: its shared string table alone (every text cell ready-made in UTF-8), which the plain write "
-                "lacks, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
-                table.Wall, table.Processor, xlsProgramCpu / (xlsFloorCpu + table.Processor));
+    BenchTools::TTimes ownTable;
+    const BenchTools::TTimes table = SharedStringTable(runs, rows, ownTable);
+    std::printf(
+        "  xls: its shared string table alone, which the plain write lacks (a std::unordered_map over every text "
+        "cell's UTF-8 ready-made, the records from ready characters), wall/cpu %.0f/%.0f ms; cpu x' with it "
+        "%.2fx\n",
+        table.Wall, table.Processor, xlsProgramCpu / (xlsFloorCpu + table.Processor));
+    std::printf(
+        "  xls: the program's own string table on the same cells, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
+        ownTable.Wall, ownTable.Processor, xlsProgramCpu / (xlsFloorCpu + ownTable.Processor));
     const BenchTools::TTimes textWidths = TextWidths(runs, *grid);
     std::printf("  txt: its widths pass alone (every cell read and measured before the first line), which the plain "
                 "write lacks, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",

@@ -133,13 +133,15 @@ void TCompoundFile::Write(TExportFile& file, const QByteArray& head, QIODevice& 
     const TLayout layout = TLayout::For(streamSize);
     file.Write(Header(layout));
     file.Write(head);
-    QByteArray block;
-    for (qint64 left = tailSize; left > 0; left -= block.size()) {
+    // One block, read into again and again.
+    std::vector<char> block(size_t(std::min<qint64>(tailSize, 1 << 20)));
+    for (qint64 left = tailSize; left > 0;) {
         errno = 0;
-        block = tail.read(std::min<qint64>(left, 1 << 20));
-        if (block.isEmpty())
+        const qint64 read = tail.read(block.data(), std::min<qint64>(left, qint64(block.size())));
+        if (read <= 0)
             file.Refuse(SystemErrorText::FromFileError(tail.errorString(), errno));
-        file.Write(block);
+        file.Write(block.data(), read);
+        left -= read;
     }
     const qint64 padding = qint64(layout.Stream) * SectorSize - head.size() - tailSize;
     file.Write(QByteArray(padding, '\0'));

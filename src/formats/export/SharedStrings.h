@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class TBiffBuffer;
@@ -16,26 +16,45 @@ public:
     // The same for a text given as UTF-8 that QString::fromUtf8 reads without a replacement; the table keeps
     // the bytes, so a text seen again costs a hash and a comparison of bytes and no QString.
     quint32 AddUtf8(QByteArrayView text);
-    int Unique() const { return int(FEnds.size()); }
+    int Unique() const { return int(FTexts.size()); }
+
+    // A text's UTF-8 bytes and hash, so that a batch of texts can have their slots and kept texts fetched from
+    // memory together before any is looked up: a table of a million texts misses the cache at every look-up.
+    struct TKey {
+        QByteArrayView Text;
+        quint32 Hash = 0;
+    };
+    static TKey Key(QByteArrayView text);
+    // The bytes Add keeps for a text.
+    static QByteArray Utf8(const QString& text);
+    // Asks for the key's first slot; once that is there, for the text it points at.
+    void FetchSlot(const TKey& key) const;
+    void FetchText(const TKey& key) const;
+    quint32 Add(const TKey& key);
 
     // Writes SST, CONTINUE and EXTSST records at the end of the buffer, which starts the workbook stream.
     void Write(TBiffBuffer& stream) const;
 
 private:
-    // Open addressing over the texts' hashes: a look-up reads one slot and touches a text only when the hashes
-    // match, where a node-based table chased a pointer and compared texts at every step.
+    // Open addressing: a slot holds the text's hash and where its bytes are, so a look-up reads the slot and,
+    // only when the hashes match, the kept bytes (their length in front of them, on the same cache line).
     struct TSlot {
-        size_t Hash = 0;
-        quint32 Index = Empty;
+        const char* Text = nullptr;
+        quint32 Hash = 0;
+        quint32 Index = 0;
     };
-    static constexpr quint32 Empty = 0xFFFFFFFF;
 
+    static quint32 Hash(QByteArrayView text);
     void Grow();
-    QByteArrayView Kept(quint32 index) const;
+    const char* Keep(QByteArrayView text);
+    static QByteArrayView Kept(const char* kept);
 
     std::vector<TSlot> FSlots;
-    // Every text once, in the order of their indexes, one after another in UTF-8.
-    QByteArray FBytes;
-    std::vector<qsizetype> FEnds;
+    // Every text once, as its length and its UTF-8 bytes, in blocks that never move once filled.
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    char* FFree = nullptr;
+    qsizetype FFreeSize = 0;
+    // The kept texts in the order of their indexes.
+    std::vector<const char*> FTexts;
     quint32 FTotal = 0;
 };

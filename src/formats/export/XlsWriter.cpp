@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -104,23 +105,66 @@ void Window2(TBiffBuffer& stream, bool selected) {
     stream.EndRecord();
 }
 
-void CellHeader(TBiffBuffer& stream, quint16 type, quint16 length, quint16 row, int column, quint16 xf) {
-    stream.U16(type);
-    stream.U16(length);
-    stream.U16(row);
-    stream.U16(quint16(column));
-    stream.U16(xf);
+// A cell record: type, length, row, column and format, then the value, written straight into the buffer.
+char* Cell(TBiffBuffer& stream, quint16 type, quint16 length, quint16 row, int column, quint16 xf) {
+    char* at = stream.Extend(4 + length);
+    qToLittleEndian(type, at);
+    qToLittleEndian(length, at + 2);
+    qToLittleEndian(row, at + 4);
+    qToLittleEndian(quint16(column), at + 6);
+    qToLittleEndian(xf, at + 8);
+    return at + 10;
 }
 
 void Label(TBiffBuffer& stream, quint16 row, int column, quint16 xf, quint32 string) {
-    CellHeader(stream, LABELSST, 10, row, column, xf);
-    stream.U32(string);
+    qToLittleEndian(string, Cell(stream, LABELSST, 10, row, column, xf));
 }
 
 void Number(TBiffBuffer& stream, quint16 row, int column, quint16 xf, double value) {
-    CellHeader(stream, NUMBER, 14, row, column, xf);
-    stream.F64(value);
+    qToLittleEndian(value, Cell(stream, NUMBER, 14, row, column, xf));
 }
+
+// The cells of a few rows read ahead of writing them: every text is hashed and its string table slot and kept
+// text asked for before the first look-up, so that the look-ups wait for memory together rather than one after
+// another.
+class TCellBatch {
+public:
+    explicit TCellBatch(int size) : FCells(size_t(size)), FConverted(size_t(size)), FKeys(size_t(size)) {}
+
+    // Returns how many of the cells were cut.
+    int Read(const TRowSource& source, int firstRow, int rows, const TSharedStrings& strings) {
+        int cut = 0;
+        const int columns = source.ColumnCount();
+        for (int row = 0, i = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column, ++i) {
+                TSheetCell& cell = FCells[size_t(i)];
+                cell = TSheetCell::ReadUtf8(source, firstRow + row, column);
+                cut += cell.Cut;
+                if (cell.Kind == TSheetCell::TKind::Text)
+                    strings.FetchSlot(FKeys[size_t(i)] = KeyOf(cell, i));
+            }
+        for (int i = 0; i < rows * columns; ++i)
+            if (FCells[size_t(i)].Kind == TSheetCell::TKind::Text)
+                strings.FetchText(FKeys[size_t(i)]);
+        return cut;
+    }
+
+    const TSheetCell& Cell(int i) const { return FCells[size_t(i)]; }
+    const TSharedStrings::TKey& Key(int i) const { return FKeys[size_t(i)]; }
+
+private:
+    TSharedStrings::TKey KeyOf(const TSheetCell& cell, int i) {
+        if (!cell.Utf8.isNull())
+            return TSharedStrings::Key(cell.Utf8);
+        // A text that needed cleaning or cutting: its UTF-8 made here lives until the batch is read again.
+        FConverted[size_t(i)] = TSharedStrings::Utf8(cell.Text);
+        return TSharedStrings::Key(FConverted[size_t(i)]);
+    }
+
+    std::vector<TSheetCell> FCells;
+    std::vector<QByteArray> FConverted;
+    std::vector<TSharedStrings::TKey> FKeys;
+};
 
 } // namespace
 
@@ -137,10 +181,13 @@ int TXlsWriter::Write() {
     if (!sheets.open(QIODevice::ReadWrite | QIODevice::Truncate))
         file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
     QList<qint64> sheetSizes;
+    // One buffer for every sheet: its memory is touched once, not once a sheet.
+    TBiffBuffer buffer;
     for (int sheet = 0; sheet < rows.SheetCount(); ++sheet) {
-        const QByteArray bytes = Sheet(rows, sheet, strings);
+        Sheet(buffer, rows, sheet, strings);
+        const QByteArrayView bytes = buffer.View();
         errno = 0;
-        if (sheets.write(bytes) != bytes.size())
+        if (sheets.write(bytes.data(), bytes.size()) != bytes.size())
             file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
         sheetSizes.append(bytes.size());
     }
@@ -197,14 +244,14 @@ QByteArray TXlsWriter::Globals(const TSharedStrings& strings, int sheets, QList<
     }
     strings.Write(stream);
     stream.Record(EOF_);
-    return stream.Bytes();
+    return stream.Take();
 }
 
-QByteArray TXlsWriter::Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings) {
-    TBiffBuffer stream;
+void TXlsWriter::Sheet(TBiffBuffer& stream, const TSheetRows& rows, int sheet, TSharedStrings& strings) {
+    stream.Clear();
     const int columns = FSource.ColumnCount();
     const int dataRows = rows.EndRow(sheet) - rows.FirstRow(sheet);
-    stream.Bytes().reserve(qsizetype(dataRows + 1) * columns * 16 + 1024);
+    stream.Reserve(qsizetype(dataRows + 1) * columns * 18 + 1024);
     Bof(stream, 0x0010);
     WriteColumns(stream);
     stream.BeginRecord(DIMENSIONS);
@@ -216,12 +263,9 @@ QByteArray TXlsWriter::Sheet(const TSheetRows& rows, int sheet, TSharedStrings& 
     stream.EndRecord();
     for (int column = 0; column < columns; ++column)
         Label(stream, 0, column, XfTitle, strings.Add(TSheetCell::FromText(FSource.ColumnTitle(column)).Text));
-    quint16 sheetRow = 1;
-    for (int row = rows.FirstRow(sheet); row < rows.EndRow(sheet); ++row, ++sheetRow)
-        WriteRow(stream, row, sheetRow, strings);
+    WriteRows(stream, rows.FirstRow(sheet), rows.EndRow(sheet), 1, strings);
     Window2(stream, sheet == 0);
     stream.Record(EOF_);
-    return stream.Bytes();
 }
 
 void TXlsWriter::WriteColumns(TBiffBuffer& sheet) const {
@@ -240,23 +284,34 @@ void TXlsWriter::WriteColumns(TBiffBuffer& sheet) const {
     }
 }
 
-void TXlsWriter::WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings) {
-    for (int column = 0; column < FSource.ColumnCount(); ++column) {
-        const TSheetCell cell = TSheetCell::ReadUtf8(FSource, row, column);
-        FCutCells += cell.Cut;
-        switch (cell.Kind) {
-        case TSheetCell::TKind::Empty:
-            break;
-        case TSheetCell::TKind::Text:
-            Label(sheet, sheetRow, column, XfDefault,
-                  cell.Utf8.isNull() ? strings.Add(cell.Text) : strings.AddUtf8(cell.Utf8));
-            break;
-        case TSheetCell::TKind::Number:
-            Number(sheet, sheetRow, column, XfDefault, cell.Value);
-            break;
-        case TSheetCell::TKind::Date:
-            Number(sheet, sheetRow, column, XfDate, cell.Value);
-            break;
+void TXlsWriter::WriteRows(TBiffBuffer& sheet, int first, int end, quint16 firstSheetRow, TSharedStrings& strings) {
+    constexpr int BatchRows = 32;
+    const int columns = FSource.ColumnCount();
+    TCellBatch batch(BatchRows * columns);
+    for (int from = first; from < end; from += BatchRows) {
+        const int batchRows = std::min(BatchRows, end - from);
+        FCutCells += batch.Read(FSource, from, batchRows, strings);
+        for (int row = 0, i = 0; row < batchRows; ++row) {
+            const auto sheetRow = quint16(firstSheetRow + (from - first) + row);
+            for (int column = 0; column < columns; ++column, ++i)
+                WriteCell(sheet, batch.Cell(i), sheetRow, column, strings, batch.Key(i));
         }
+    }
+}
+
+void TXlsWriter::WriteCell(TBiffBuffer& sheet, const TSheetCell& cell, quint16 sheetRow, int column,
+                           TSharedStrings& strings, const TSharedStrings::TKey& key) {
+    switch (cell.Kind) {
+    case TSheetCell::TKind::Empty:
+        break;
+    case TSheetCell::TKind::Text:
+        Label(sheet, sheetRow, column, XfDefault, strings.Add(key));
+        break;
+    case TSheetCell::TKind::Number:
+        Number(sheet, sheetRow, column, XfDefault, cell.Value);
+        break;
+    case TSheetCell::TKind::Date:
+        Number(sheet, sheetRow, column, XfDate, cell.Value);
+        break;
     }
 }

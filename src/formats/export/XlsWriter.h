@@ -3,10 +3,12 @@
 #include <QList>
 #include <QString>
 
+#include "formats/export/SharedStrings.h"
+
 class TBiffBuffer;
 class TRowSource;
-class TSharedStrings;
 class TSheetRows;
+struct TSheetCell;
 
 // Writes the rows to an Excel 97-2003 workbook: BIFF8 records in an OLE2 compound document. Texts go through
 // the shared string table, dates are numbers with a date format, the title row is bold. A sheet holds at most
@@ -22,9 +24,12 @@ public:
     static constexpr int MaxSheetRows = 65536;
 
 private:
-    QByteArray Sheet(const TSheetRows& rows, int sheet, TSharedStrings& strings);
+    // Writes the sheet into the buffer, emptied first.
+    void Sheet(TBiffBuffer& stream, const TSheetRows& rows, int sheet, TSharedStrings& strings);
     void WriteColumns(TBiffBuffer& sheet) const;
-    void WriteRow(TBiffBuffer& sheet, int row, quint16 sheetRow, TSharedStrings& strings);
+    void WriteRows(TBiffBuffer& sheet, int first, int end, quint16 firstSheetRow, TSharedStrings& strings);
+    static void WriteCell(TBiffBuffer& sheet, const TSheetCell& cell, quint16 sheetRow, int column,
+                          TSharedStrings& strings, const TSharedStrings::TKey& key);
     QByteArray Globals(const TSharedStrings& strings, int sheets, QList<qsizetype>& sheetOffsetFields) const;
 
     const TRowSource& FSource;
