@@ -1,0 +1,90 @@
+#include "storage/SortedHead.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Finalizer {
+    sqlite3_stmt* Stmt;
+    ~Finalizer() { sqlite3_finalize(Stmt); }
+};
+
+QString Quoted(const QString& name) {
+    QString text = name;
+    return u'"' + text.replace(u'"', u"\"\""_s) + u'"';
+}
+
+} // namespace
+
+bool TSortedHead::Read(const Prepare& prepare, const QString& sql, const Columns& columns, bool descending, int count,
+                       bool utf8Text) {
+    FIds.clear();
+    FOrder.clear();
+    FRows.Clear();
+    const QString id = Quoted(columns.Id);
+    // Wrapped whole, so the rows are those of the text, WHERE and all; SQLite flattens the wrapping and leaves out
+    // the joins that only give columns this does not name.
+    const QString keys = u"SELECT %1 FROM (%2) ORDER BY lower(%3) %4, %1 LIMIT %5"_s.arg(
+        id, sql, Quoted(columns.Sort), descending ? u"DESC"_s : u"ASC"_s, QString::number(count));
+    const QString rows = u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s;
+    if (!ReadIds(prepare, keys) || FIds.empty()) {
+        FIds.clear();
+        return false;
+    }
+    QStringList ids;
+    ids.reserve(qsizetype(FIds.size()));
+    for (const qint64 value : FIds)
+        ids << QString::number(value);
+    if (!ReadRows(prepare, rows.arg(sql, id, ids.join(u',')), columns, utf8Text)) {
+        FIds.clear();
+        FOrder.clear();
+        FRows.Clear();
+        return false;
+    }
+    return true;
+}
+
+bool TSortedHead::ReadIds(const Prepare& prepare, const QString& sql) {
+    const Finalizer stmt{prepare(sql)};
+    int rc;
+    while ((rc = sqlite3_step(stmt.Stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt.Stmt, 0) != SQLITE_INTEGER)
+            return false;
+        FIds.push_back(sqlite3_column_int64(stmt.Stmt, 0));
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool TSortedHead::ReadRows(const Prepare& prepare, const QString& sql, const Columns& columns, bool utf8Text) {
+    const Finalizer stmt{prepare(sql)};
+    // The wrapping keeps the result's columns where they stood.
+    if (sqlite3_column_count(stmt.Stmt) != columns.Count)
+        return false;
+    FRows.Reset(columns.Count, utf8Text);
+    int rc;
+    while ((rc = sqlite3_step(stmt.Stmt)) == SQLITE_ROW)
+        FRows.AppendRow(stmt.Stmt);
+    if (rc != SQLITE_DONE || FRows.Rows() != Count())
+        return false;
+    QHash<qint64, int> stored;
+    stored.reserve(FRows.Rows());
+    for (int row = 0; row < FRows.Rows(); ++row) {
+        if (FRows.KindAt(row, columns.IdAt) != TRowStore::Kind::Integer)
+            return false;
+        stored.insert(FRows.Integer(row, columns.IdAt), row);
+    }
+    // Every id once: a result whose ids repeat has no order of ties to show.
+    if (stored.size() != Count())
+        return false;
+    FOrder.reserve(FIds.size());
+    for (const qint64 value : FIds) {
+        const auto at = stored.constFind(value);
+        if (at == stored.cend())
+            return false;
+        FOrder.push_back(at.value());
+    }
+    return true;
+}
