@@ -30,7 +30,7 @@ bool TSortedHead::Read(const Prepare& prepare, const QString& sql, const Columns
     const QString keys = u"SELECT %1 FROM (%2) ORDER BY lower(%3) %4, %1 LIMIT %5"_s.arg(
         id, sql, Quoted(columns.Sort), descending ? u"DESC"_s : u"ASC"_s, QString::number(count));
     const QString rows = u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s;
-    if (!ReadIds(prepare, keys) || FIds.empty()) {
+    if (!QuickPlan(prepare, keys) || !ReadIds(prepare, keys) || FIds.empty()) {
         FIds.clear();
         return false;
     }
@@ -43,6 +43,19 @@ bool TSortedHead::Read(const Prepare& prepare, const QString& sql, const Columns
         FOrder.clear();
         FRows.Clear();
         return false;
+    }
+    return true;
+}
+
+bool TSortedHead::QuickPlan(const Prepare& prepare, const QString& sql) {
+    // A scan through an index that lacks some column needed reads the table at random, row by row: with the
+    // joins that stay, slower than reading every whole row in the order stored.
+    const Finalizer stmt{prepare(u"EXPLAIN QUERY PLAN "_s + sql)};
+    const int detail = sqlite3_column_count(stmt.Stmt) - 1;
+    while (sqlite3_step(stmt.Stmt) == SQLITE_ROW) {
+        const QByteArrayView step(reinterpret_cast<const char*>(sqlite3_column_text(stmt.Stmt, detail)));
+        if (step.startsWith("SCAN ") && step.contains(" USING INDEX "))
+            return false;
     }
     return true;
 }

@@ -37,6 +37,7 @@ public:
     int Stored(int row) const { return FOrder[size_t(row)]; }
 
 private:
+    bool QuickPlan(const Prepare& prepare, const QString& sql);
     bool ReadIds(const Prepare& prepare, const QString& sql);
     bool ReadRows(const Prepare& prepare, const QString& sql, const Columns& columns, bool utf8Text);
 

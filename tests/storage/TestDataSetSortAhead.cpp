@@ -154,6 +154,33 @@ private slots:
         QCOMPARE(changed.count(), ahead ? 2 : 1);
         QCOMPARE(q->RecNo(), 1);
     }
+
+    // Readings of books at random, as the journal has them: a sort column that SQLite would read through the
+    // books' index row by row at random is read whole instead, as that costs less.
+    void planDecides_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("ahead");
+        QTest::newRow("title, the index covers the read") << u"Title"_s << true;
+        QTest::newRow("start date, the table is read at random") << u"StartDate"_s << false;
+    }
+    void planDecides() {
+        QFETCH(QString, field);
+        QFETCH(bool, ahead);
+        FDb->ExecuteDirect(u"DROP TABLE IF EXISTS R"_s);
+        FDb->ExecuteDirect(u"CREATE TABLE R (BookID INTEGER, StartDate REAL)"_s);
+        FDb->ExecuteDirect(u"CREATE INDEX R_BookID ON R (BookID)"_s);
+        FDb->ExecuteDirect(u"INSERT INTO R SELECT 1 + (ROWID * 37) % %1, Num FROM T"_s.arg(Rows));
+        FDb->Commit();
+        const QString flat = u"SELECT R.ROWID AS ROWID, Title, Lname, StartDate FROM R LEFT JOIN T "
+                             "ON R.BookID = T.ROWID LEFT JOIN A ON T.AuthorID = A.ROWID"_s;
+        auto q = Query(flat);
+        q->Open();
+        QVERIFY(q->Reading());
+        q->SetSortOrder(field, false);
+        QCOMPARE(q->Reading(), ahead);
+        q->ReadAll();
+        QCOMPARE(Ids(*q), SortedWhole(flat, field, false));
+    }
 };
 
 TOMELOG_REGISTER_TEST(TestDataSetSortAhead)
