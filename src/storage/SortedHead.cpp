@@ -12,9 +12,24 @@ struct Finalizer {
     ~Finalizer() { sqlite3_finalize(Stmt); }
 };
 
+// A column name of the result as SQLite gave it, as an identifier; values are bound, never written in.
 QString Quoted(const QString& name) {
     QString text = name;
     return u'"' + text.replace(u'"', u"\"\""_s) + u'"';
+}
+
+// Binds the nameless parameters (?) that the wrapping added, in order: the result's own are named and bound by
+// the caller's prepare. False when the text has other nameless ones, which the values would not be meant for.
+bool BindNameless(sqlite3_stmt* stmt, const std::vector<qint64>& values) {
+    size_t next = 0;
+    for (int at = 1; at <= sqlite3_bind_parameter_count(stmt); ++at) {
+        if (sqlite3_bind_parameter_name(stmt, at))
+            continue;
+        if (next == values.size())
+            return false;
+        sqlite3_bind_int64(stmt, at, values[next++]);
+    }
+    return next == values.size();
 }
 
 } // namespace
@@ -27,18 +42,15 @@ bool TSortedHead::Read(const Prepare& prepare, const QString& sql, const Columns
     const QString id = Quoted(columns.Id);
     // Wrapped whole, so the rows are those of the text, WHERE and all; SQLite flattens the wrapping and leaves out
     // the joins that only give columns this does not name.
-    const QString keys = u"SELECT %1 FROM (%2) ORDER BY lower(%3) %4, %1 LIMIT %5"_s.arg(
-        id, sql, Quoted(columns.Sort), descending ? u"DESC"_s : u"ASC"_s, QString::number(count));
-    const QString rows = u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s;
-    if (!QuickPlan(prepare, keys) || !ReadIds(prepare, keys) || FIds.empty()) {
+    const QString keys = u"SELECT %1 FROM (%2) ORDER BY lower(%3) %4, %1 LIMIT ?"_s.arg(
+        id, sql, Quoted(columns.Sort), descending ? u"DESC"_s : u"ASC"_s);
+    if (!QuickPlan(prepare, keys, count) || !ReadIds(prepare, keys, count) || FIds.empty()) {
         FIds.clear();
         return false;
     }
-    QStringList ids;
-    ids.reserve(qsizetype(FIds.size()));
-    for (const qint64 value : FIds)
-        ids << QString::number(value);
-    if (!ReadRows(prepare, rows.arg(sql, id, ids.join(u',')), columns, utf8Text)) {
+    QStringList marks(qsizetype(FIds.size()), u"?"_s);
+    const QString rows = u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s.arg(sql, id, marks.join(u','));
+    if (!ReadRows(prepare, rows, columns, utf8Text)) {
         FIds.clear();
         FOrder.clear();
         FRows.Clear();
@@ -47,10 +59,12 @@ bool TSortedHead::Read(const Prepare& prepare, const QString& sql, const Columns
     return true;
 }
 
-bool TSortedHead::QuickPlan(const Prepare& prepare, const QString& sql) {
+bool TSortedHead::QuickPlan(const Prepare& prepare, const QString& sql, int count) {
     // A scan through an index that lacks some column needed reads the table at random, row by row: with the
     // joins that stay, slower than reading every whole row in the order stored.
     const Finalizer stmt{prepare(u"EXPLAIN QUERY PLAN "_s + sql)};
+    if (!BindNameless(stmt.Stmt, {count}))
+        return false;
     const int detail = sqlite3_column_count(stmt.Stmt) - 1;
     while (sqlite3_step(stmt.Stmt) == SQLITE_ROW) {
         const QByteArrayView step(reinterpret_cast<const char*>(sqlite3_column_text(stmt.Stmt, detail)));
@@ -60,8 +74,10 @@ bool TSortedHead::QuickPlan(const Prepare& prepare, const QString& sql) {
     return true;
 }
 
-bool TSortedHead::ReadIds(const Prepare& prepare, const QString& sql) {
+bool TSortedHead::ReadIds(const Prepare& prepare, const QString& sql, int count) {
     const Finalizer stmt{prepare(sql)};
+    if (!BindNameless(stmt.Stmt, {count}))
+        return false;
     int rc;
     while ((rc = sqlite3_step(stmt.Stmt)) == SQLITE_ROW) {
         if (sqlite3_column_type(stmt.Stmt, 0) != SQLITE_INTEGER)
@@ -73,6 +89,8 @@ bool TSortedHead::ReadIds(const Prepare& prepare, const QString& sql) {
 
 bool TSortedHead::ReadRows(const Prepare& prepare, const QString& sql, const Columns& columns, bool utf8Text) {
     const Finalizer stmt{prepare(sql)};
+    if (!BindNameless(stmt.Stmt, FIds))
+        return false;
     // The wrapping keeps the result's columns where they stood.
     if (sqlite3_column_count(stmt.Stmt) != columns.Count)
         return false;

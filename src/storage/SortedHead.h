@@ -37,8 +37,8 @@ public:
     int Stored(int row) const { return FOrder[size_t(row)]; }
 
 private:
-    bool QuickPlan(const Prepare& prepare, const QString& sql);
-    bool ReadIds(const Prepare& prepare, const QString& sql);
+    bool QuickPlan(const Prepare& prepare, const QString& sql, int count);
+    bool ReadIds(const Prepare& prepare, const QString& sql, int count);
     bool ReadRows(const Prepare& prepare, const QString& sql, const Columns& columns, bool utf8Text);
 
     std::vector<qint64> FIds;

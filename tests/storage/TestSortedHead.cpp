@@ -83,12 +83,14 @@ private slots:
         }
     }
 
-    // Ids that cannot break ties: repeated, not integers or NULL.
+    // Results it does not read ahead: ids that cannot break ties (repeated, not integers or NULL), or a nameless
+    // parameter of the text's own, which the values bound for the wrapping would fill.
     void refusesIdsWithoutOrder_data() {
         QTest::addColumn<QString>("sql");
         QTest::newRow("repeated") << u"SELECT A.ROWID AS ROWID, Title FROM T JOIN A ON T.AuthorID = A.ROWID"_s;
         QTest::newRow("text") << u"SELECT 'n' || T.ROWID AS ROWID, Title FROM T"_s;
         QTest::newRow("null") << u"SELECT CASE WHEN ROWID > 5 THEN ROWID END AS ROWID, Title FROM T"_s;
+        QTest::newRow("nameless parameter") << u"SELECT ROWID, Title FROM T WHERE ROWID > ?"_s;
     }
     void refusesIdsWithoutOrder() {
         QFETCH(QString, sql);
