@@ -84,19 +84,29 @@ int main(int argc, char** argv) {
     };
     const double titleAscending = clickTitleTo("", "ASC");
     // The first click at once after opening: the rest of the rows still to read, no key folded yet.
+    // The first screen may show before the rest is read; the rest then joins behind it from the event loop, every
+    // row read and sorted, which is timed on its own so that the clicks after it sort rows all read.
     QList<double> freshClicks;
+    QList<double> freshRests;
     for (int run = 0; run < runs; ++run) {
         while (!builder.GetSortDir().isEmpty())
             query.TitleClick(titleColumn);
         listQr.Close();
         query.Requery();
         Settle();
+        if (!listQr.Reading())
+            std::fprintf(stderr, "the journal was read whole before the click\n");
         freshClicks << BenchTools::MedianMs(1, [&] {
             query.TitleClick(titleColumn);
             Settle();
         });
+        freshRests << BenchTools::MedianMs(1, [&] {
+            while (listQr.Reading())
+                QApplication::processEvents();
+        });
     }
     const double freshAscending = *std::max_element(freshClicks.begin(), freshClicks.end());
+    const double freshRest = *std::max_element(freshRests.begin(), freshRests.end());
     const double titleDescending = clickTitleTo("ASC", "DESC");
     while (!builder.GetSortDir().isEmpty())
         query.TitleClick(titleColumn);
@@ -167,6 +177,9 @@ int main(int argc, char** argv) {
                 "row %.1f ms\n",
                 shellSorted, steppingAll);
     std::printf("    (SQLite stepping every unsorted row is also the floor of reading every row)\n");
+    std::printf("    then the rest read from the event loop and sorted behind the first screen: %.1f ms (slowest of "
+                "%d)\n",
+                freshRest, runs);
     std::printf("  select all:                   %.1f ms (%d rows selected)\n", selectAll, selected);
     std::printf("  jump to last row and back:    %.1f ms\n", scroll);
     std::printf("  filter re-query and paint:    %.1f ms for %d rows; the same SELECT alone: %.1f ms\n", filtered,

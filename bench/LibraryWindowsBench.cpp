@@ -166,7 +166,9 @@ int main(int argc, char** argv) {
     while (library.LibraryGd->Column(titleColumn).FieldName != QLatin1String("Title"))
         ++titleColumn;
     // The first click at once after opening, while the rest of the books are still to be read.
+    // The rest then joins behind the first screen from the event loop, timed on its own.
     QList<double> freshClicks;
+    QList<double> freshRests;
     for (int run = 0; run < runs; ++run) {
         ClickTo(*library.LibraryGd, titleColumn, -1);
         library.hide();
@@ -179,8 +181,13 @@ int main(int argc, char** argv) {
             emit library.LibraryGd->TitleClick(titleColumn);
             Settle();
         });
+        freshRests << BenchTools::MedianMs(1, [&] {
+            while (library.LibraryQr->Reading())
+                QApplication::processEvents();
+        });
     }
     const double freshAscending = *std::max_element(freshClicks.begin(), freshClicks.end());
+    const double freshRest = *std::max_element(freshRests.begin(), freshRests.end());
     const QString unsortedSQL = library.LibraryQr->SQL();
     ClickTo(*library.LibraryGd, titleColumn, -1);
     const double sortAscending = SlowestClickTo(runs, *library.LibraryGd, titleColumn, -1, 0);
@@ -235,6 +242,9 @@ int main(int argc, char** argv) {
                 "shell with LIMIT 256 %.1f ms, SQLite stepping every unsorted row %.1f ms\n",
                 freshAscending, runs, BenchTools::ShellMedianMs(runs, file, sortedSQL + QStringLiteral(" LIMIT 256")),
                 BenchTools::SQLiteSteppingMs(runs, file, unsortedSQL));
+    std::printf(
+        "    then the rest read from the event loop and sorted behind the first screen: %.1f ms (slowest of %d)\n",
+        freshRest, runs);
     Report("library title filter with the titles sorted, typing \"Война\"", sortedTyping, runs, dm.DB, file);
     std::printf("  library with the detail columns shown, opening: %.1f ms; the SELECT: data layer %.1f ms, sqlite3 "
                 "shell %.1f ms\n",

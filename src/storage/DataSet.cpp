@@ -118,8 +118,8 @@ void TDataSet::Open() {
     emit AfterScroll();
 }
 
-sqlite3_stmt* TDataSet::PrepareBound() {
-    StatementGuard guard{FDb.Prepare(FSQL.toUtf8())};
+sqlite3_stmt* TDataSet::PrepareBound(const QString& sql) {
+    StatementGuard guard{FDb.Prepare(sql.toUtf8())};
     if (!guard.stmt || sqlite3_column_count(guard.stmt) == 0)
         throw EDataSetError(QStringLiteral("Cannot open a non-select statement"));
     for (auto it = FParams.cbegin(); it != FParams.cend(); ++it) {
@@ -146,7 +146,7 @@ void TDataSet::ReadColumns(sqlite3_stmt* stmt) {
 void TDataSet::Fetch() {
     StopReading();
     DropOrder();
-    FPending = PrepareBound();
+    FPending = PrepareBound(FSQL);
     ReadColumns(FPending);
     FRows.Reset(int(FColumns.size()), FDb.TextIsUtf8());
     FCount = 0;
@@ -163,6 +163,7 @@ void TDataSet::Fetch() {
 }
 
 void TDataSet::ApplyView() {
+    FHead.reset();
     FOrder.clear();
     FMapped = false;
     FTested = 0;
@@ -239,6 +240,7 @@ void TDataSet::DropOrder() {
     FOrder.shrink_to_fit();
     FMapped = false;
     FTested = 0;
+    FHead.reset();
     FKeys.clear();
     std::vector<int>().swap(FSorted);
     FSortedColumn = -1;
@@ -259,11 +261,78 @@ void TDataSet::SetSortOrder(const QString& field, bool descending) {
     FSortDescending = descending;
     if (!FActive)
         return;
+    if (FPending && !field.isEmpty() && FFilter.empty() && ReadSortedHead(FieldIndex(field))) {
+        emit BeforeRowsChange();
+        FCount = FHead->Count();
+        MoveTo(0, IsEmpty(), true);
+        emit AfterRowsChange();
+        emit AfterOpen();
+        emit AfterScroll();
+        return;
+    }
     // The rest is read without announcing it: the grid takes the sorted rows in one reset, not the unsorted rest
     // first.
     while (FPending)
         Step(MoreRows, NoDeadline);
     ShowFirstRow();
+}
+
+bool TDataSet::ReadSortedHead(int column) {
+    const int idColumn = FieldIndex(QStringLiteral("ROWID"));
+    // Equal keys keep the order read, which the rows read so far show to be that of their ids.
+    if (idColumn < 0 || !ReadInIdOrder(idColumn))
+        return false;
+    auto head = std::make_unique<TSortedHead>();
+    const TSortedHead::Columns columns{FColumns[idColumn], idColumn, FColumns[column], FieldCount()};
+    try {
+        if (!head->Read([this](const QString& sql) { return PrepareBound(sql); }, FSQL, columns, FSortDescending,
+                        FirstRows, FDb.TextIsUtf8()))
+            return false;
+    } catch (const ETomeError&) {
+        // A text SQLite will not wrap is read whole and sorted here, as any other.
+        return false;
+    }
+    FHead = std::move(head);
+    return true;
+}
+
+bool TDataSet::ReadInIdOrder(int idColumn) const {
+    for (int row = 0; row < FRows.Rows(); ++row) {
+        if (FRows.KindAt(row, idColumn) != TRowStore::Kind::Integer)
+            return false;
+        if (row > 0 && FRows.Integer(row - 1, idColumn) >= FRows.Integer(row, idColumn))
+            return false;
+    }
+    return true;
+}
+
+void TDataSet::SettleHead() {
+    const std::vector<int>& sorted = SortedRows(FieldIndex(FSortField));
+    const int idColumn = FieldIndex(QStringLiteral("ROWID"));
+    const int rows = int(sorted.size());
+    // Rows that came in out of their ids' order (or a failed read) may sort ties otherwise: then the grid takes
+    // the whole order anew rather than a mix of two.
+    bool same = rows >= FHead->Count();
+    for (int row = 0; same && row < FHead->Count(); ++row)
+        same = FRows.Integer(sorted[size_t(row)], idColumn) == FHead->Id(row);
+    if (!same) {
+        emit BeforeRowsChange();
+        ApplyView();
+        MoveTo(qMin(FRow, qMax(0, FCount - 1)), IsEmpty(), FRow == 0);
+        emit AfterRowsChange();
+        emit AfterScroll();
+        return;
+    }
+    if (rows > FCount)
+        emit BeforeRowsAppend(FCount, rows - 1);
+    FOrder = sorted;
+    FMapped = true;
+    FTested = FRows.Rows();
+    FHead.reset();
+    const bool appended = rows > FCount;
+    FCount = rows;
+    if (appended)
+        emit AfterRowsAppend();
 }
 
 void TDataSet::SetRowFilter(std::vector<TRowCondition> conditions) {
@@ -331,6 +400,11 @@ void TDataSet::StopReading() {
 }
 
 void TDataSet::Publish() {
+    if (FHead) {
+        if (!FPending)
+            SettleHead();
+        return;
+    }
     const int read = ShownRows();
     if (read == FCount)
         return;
@@ -512,34 +586,34 @@ bool TDataSet::ValidCell(int row, int column) const {
 }
 
 QVariant TDataSet::Value(int row, int column) const {
-    return ValidCell(row, column) ? FRows.Value(Stored(row), column) : QVariant();
+    return ValidCell(row, column) ? ShownStore().Value(Stored(row), column) : QVariant();
 }
 
 bool TDataSet::IsNull(int row, int column) const {
-    return !ValidCell(row, column) || FRows.IsNull(Stored(row), column);
+    return !ValidCell(row, column) || ShownStore().IsNull(Stored(row), column);
 }
 
 qint64 TDataSet::LargeInt(int row, int column) const {
-    return ValidCell(row, column) ? FRows.Integer(Stored(row), column) : 0;
+    return ValidCell(row, column) ? ShownStore().Integer(Stored(row), column) : 0;
 }
 
 QString TDataSet::Text(int row, int column) const {
-    return ValidCell(row, column) ? FRows.Text(Stored(row), column) : QString();
+    return ValidCell(row, column) ? ShownStore().Text(Stored(row), column) : QString();
 }
 
 std::optional<QByteArrayView> TDataSet::TextBytes(int row, int column) const {
-    if (!ValidCell(row, column) || FRows.KindAt(Stored(row), column) != TRowStore::Kind::Text)
+    if (!ValidCell(row, column) || ShownStore().KindAt(Stored(row), column) != TRowStore::Kind::Text)
         return std::nullopt;
-    return FRows.Bytes(Stored(row), column);
+    return ShownStore().Bytes(Stored(row), column);
 }
 
 std::optional<double> TDataSet::Number(int row, int column) const {
     if (!ValidCell(row, column))
         return std::nullopt;
-    const TRowStore::Kind kind = FRows.KindAt(Stored(row), column);
+    const TRowStore::Kind kind = ShownStore().KindAt(Stored(row), column);
     if (kind != TRowStore::Kind::Integer && kind != TRowStore::Kind::Float)
         return std::nullopt;
-    return FRows.Float(Stored(row), column);
+    return ShownStore().Float(Stored(row), column);
 }
 
 QVariant TDataSet::CurrentValue(int column) const {

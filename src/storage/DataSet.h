@@ -3,6 +3,7 @@
 #include "storage/FoldedKeys.h"
 #include "storage/RowCondition.h"
 #include "storage/RowStore.h"
+#include "storage/SortedHead.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -79,6 +80,10 @@ public:
     // the keys of a column are folded once per read. An empty field shows them in the order read. Whenever the
     // data set is open the rows are all read first, and every later open or refresh sorts again. The cursor goes
     // to the first row as after an open. Throws when the open data set has no such field.
+    // Asked while rows read in steps are still to come, without a filter on the rows read, it shows at once the
+    // first screen of the sorted result read ahead by SQLite (TSortedHead), when the rows come in ROWID order; the
+    // rest joins behind those rows once every row is read and sorted here, so none of them moves. Whatever needs
+    // every row reads the rest first, as while unsorted.
     void SetSortOrder(const QString& field, bool descending);
     const QString& SortField() const { return FSortField; }
     // Shows only the rows read that pass every condition, in the order they would show without it, as the same
@@ -132,7 +137,7 @@ signals:
 
 private:
     void Fetch();
-    sqlite3_stmt* PrepareBound();
+    sqlite3_stmt* PrepareBound(const QString& sql);
     void ReadColumns(sqlite3_stmt* stmt);
     // Steps the pending statement for up to rows rows or until the deadline; false once it is done.
     bool Step(int rows, qint64 deadlineMs);
@@ -144,7 +149,7 @@ private:
     void MoveTo(int row, bool eof, bool bof);
     bool ValidCell(int row, int column) const;
     // Where row of the order shown stands in the rows read.
-    int Stored(int row) const { return FMapped ? FOrder[size_t(row)] : row; }
+    int Stored(int row) const { return FHead ? FHead->Stored(row) : FMapped ? FOrder[size_t(row)] : row; }
     // Sorts and filters the rows read into the order shown and sets the count shown.
     void ApplyView();
     const std::vector<int>& SortedRows(int column);
@@ -154,6 +159,12 @@ private:
     int ShownRows();
     void DropOrder();
     void ShowFirstRow();
+    // Reads the first screen of the sort on column ahead of the rest; false where the rows do not allow it.
+    bool ReadSortedHead(int column);
+    bool ReadInIdOrder(int idColumn) const;
+    // Every row is read: the sorted rows take the place of the first screen read ahead.
+    void SettleHead();
+    const TRowStore& ShownStore() const { return FHead ? FHead->Rows() : FRows; }
 
     TConnection& FDb;
     QString FOwnerName;
@@ -169,6 +180,8 @@ private:
     // The rows shown, as stored row numbers, while FMapped; otherwise every row shows in the order read.
     std::vector<int> FOrder;
     bool FMapped = false;
+    // The first screen of the sort, shown while the rest of the rows are read.
+    std::unique_ptr<TSortedHead> FHead;
     // Rows read that the filter has seen, while unsorted rows still come in.
     int FTested = 0;
     // The keys of each column sorted on since the rows were read.

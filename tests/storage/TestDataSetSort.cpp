@@ -72,6 +72,7 @@ private slots:
         auto later = Query(QString::fromLatin1(Select) + where);
         later->Open();
         later->SetSortOrder(field, descending);
+        later->ReadAll();
         QCOMPARE(Ids(*later), expected);
         // Values are read through the order, not only the ids.
         const int column = later->FieldIndex(field);
@@ -80,12 +81,13 @@ private slots:
     }
 
     // A click at once after opening, while the rest of the rows are still to come from the event loop: the order
-    // is that of the whole result, with or without a filter on the rows read, and nothing joins it afterwards.
+    // is that of the whole result, with or without a filter on the rows read. Without one the first screen is read
+    // ahead and the rest joins behind it once read, so no row shown moves; with one every row is read at once.
     void clickWhileReading_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("descending");
         QTest::addColumn<bool>("filtered");
-        for (const char* field : {"Title", "Mixed", "Name"}) {
+        for (const char* field : {"Title", "Mixed", "Num", "Rating", "Name"}) {
             for (const bool descending : {false, true}) {
                 for (const bool filtered : {false, true}) {
                     const QByteArray name = QByteArray(field) + (descending ? " descending" : " ascending") +
@@ -112,15 +114,18 @@ private slots:
         // The grid takes the sorted rows in one reset, never the unsorted rest before them.
         QCOMPARE(changed.count(), 1);
         QCOMPARE(appended.count(), 0);
-        QVERIFY(!q->Reading());
+        QCOMPARE(q->Reading(), !filtered);
         QCOMPARE(q->RecNo(), 1);
         const QList<qint64> expected =
             SortedBySQL(field, descending, filtered ? u"WHERE Title LIKE '%ВОЙ%'"_s : QString());
         QVERIFY(!expected.isEmpty());
+        const QList<qint64> first = Ids(*q);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(first, expected.mid(0, first.size()));
+        QTRY_VERIFY(!q->Reading());
         QCOMPARE(Ids(*q), expected);
-        QTest::qWait(50);
-        QCOMPARE(appended.count(), 0);
-        QCOMPARE(Ids(*q), expected);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(appended.count(), filtered ? 0 : 1);
     }
 
     // Clicks from one column to another and back to the order read; the cursor starts at the top each time.
@@ -132,6 +137,9 @@ private slots:
         q->SetSortOrder(u"Title"_s, false);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(q->RecNo(), 1);
+        // The rest of the rows join behind the first screen, which was read ahead.
+        q->ReadAll();
+        QCOMPARE(changes.count(), 1);
         QCOMPARE(Ids(*q), SortedBySQL(u"Title"_s, false));
         q->SetSortOrder(u"Name"_s, true);
         QCOMPARE(Ids(*q), SortedBySQL(u"Name"_s, true));

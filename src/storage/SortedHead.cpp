@@ -1,0 +1,121 @@
+#include "storage/SortedHead.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Finalizer {
+    sqlite3_stmt* Stmt;
+    ~Finalizer() { sqlite3_finalize(Stmt); }
+};
+
+// A column name of the result as SQLite gave it, as an identifier; values are bound, never written in.
+QString Quoted(const QString& name) {
+    QString text = name;
+    return u'"' + text.replace(u'"', u"\"\""_s) + u'"';
+}
+
+// Binds the nameless parameters (?) that the wrapping added, in order: the result's own are named and bound by
+// the caller's prepare. False when the text has other nameless ones, which the values would not be meant for.
+bool BindNameless(sqlite3_stmt* stmt, const std::vector<qint64>& values) {
+    size_t next = 0;
+    for (int at = 1; at <= sqlite3_bind_parameter_count(stmt); ++at) {
+        if (sqlite3_bind_parameter_name(stmt, at))
+            continue;
+        if (next == values.size())
+            return false;
+        sqlite3_bind_int64(stmt, at, values[next++]);
+    }
+    return next == values.size();
+}
+
+} // namespace
+
+bool TSortedHead::Read(const Prepare& prepare, const QString& sql, const Columns& columns, bool descending, int count,
+                       bool utf8Text) {
+    FIds.clear();
+    FOrder.clear();
+    FRows.Clear();
+    const QString id = Quoted(columns.Id);
+    // Wrapped whole, so the rows are those of the text, WHERE and all; SQLite flattens the wrapping and leaves out
+    // the joins that only give columns this does not name.
+    const QString keys = u"SELECT %1 FROM (%2) ORDER BY lower(%3) %4, %1 LIMIT ?"_s.arg(
+        id, sql, Quoted(columns.Sort), descending ? u"DESC"_s : u"ASC"_s);
+    if (!QuickPlan(prepare, keys, count) || !ReadIds(prepare, keys, count) || FIds.empty()) {
+        FIds.clear();
+        return false;
+    }
+    QStringList marks(qsizetype(FIds.size()), u"?"_s);
+    const QString rows = u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s.arg(sql, id, marks.join(u','));
+    if (!ReadRows(prepare, rows, columns, utf8Text)) {
+        FIds.clear();
+        FOrder.clear();
+        FRows.Clear();
+        return false;
+    }
+    return true;
+}
+
+bool TSortedHead::QuickPlan(const Prepare& prepare, const QString& sql, int count) {
+    // A scan through an index that lacks some column needed reads the table at random, row by row: with the
+    // joins that stay, slower than reading every whole row in the order stored.
+    const Finalizer stmt{prepare(u"EXPLAIN QUERY PLAN "_s + sql)};
+    if (!BindNameless(stmt.Stmt, {count}))
+        return false;
+    const int detail = sqlite3_column_count(stmt.Stmt) - 1;
+    while (sqlite3_step(stmt.Stmt) == SQLITE_ROW) {
+        const QByteArrayView step(reinterpret_cast<const char*>(sqlite3_column_text(stmt.Stmt, detail)));
+        if (step.startsWith("SCAN ") && step.contains(" USING INDEX "))
+            return false;
+    }
+    return true;
+}
+
+bool TSortedHead::ReadIds(const Prepare& prepare, const QString& sql, int count) {
+    const Finalizer stmt{prepare(sql)};
+    if (!BindNameless(stmt.Stmt, {count}))
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt.Stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt.Stmt, 0) != SQLITE_INTEGER)
+            return false;
+        FIds.push_back(sqlite3_column_int64(stmt.Stmt, 0));
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool TSortedHead::ReadRows(const Prepare& prepare, const QString& sql, const Columns& columns, bool utf8Text) {
+    const Finalizer stmt{prepare(sql)};
+    if (!BindNameless(stmt.Stmt, FIds))
+        return false;
+    // The wrapping keeps the result's columns where they stood.
+    if (sqlite3_column_count(stmt.Stmt) != columns.Count)
+        return false;
+    FRows.Reset(columns.Count, utf8Text);
+    int rc;
+    while ((rc = sqlite3_step(stmt.Stmt)) == SQLITE_ROW)
+        FRows.AppendRow(stmt.Stmt);
+    if (rc != SQLITE_DONE || FRows.Rows() != Count())
+        return false;
+    QHash<qint64, int> stored;
+    stored.reserve(FRows.Rows());
+    for (int row = 0; row < FRows.Rows(); ++row) {
+        if (FRows.KindAt(row, columns.IdAt) != TRowStore::Kind::Integer)
+            return false;
+        stored.insert(FRows.Integer(row, columns.IdAt), row);
+    }
+    // Every id once: a result whose ids repeat has no order of ties to show.
+    if (stored.size() != Count())
+        return false;
+    FOrder.reserve(FIds.size());
+    for (const qint64 value : FIds) {
+        const auto at = stored.constFind(value);
+        if (at == stored.cend())
+            return false;
+        FOrder.push_back(at.value());
+    }
+    return true;
+}
