@@ -1,6 +1,7 @@
 #include "BenchTools.h"
 
 #include "storage/Connection.h"
+#include "storage/DataSet.h"
 
 #include <cstdio>
 
@@ -270,6 +271,13 @@ void InsertReadyRows(TConnection& db, const std::vector<std::array<QByteArray, 6
     }
     sqlite3_finalize(statement);
     db.Commit();
+}
+
+int Scalar(TConnection& db, const QString& sql) {
+    TDataSet query(db);
+    query.SetSQL(sql);
+    query.Open();
+    return query.Value(0, 0).toInt();
 }
 
 } // namespace BenchTools

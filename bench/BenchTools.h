@@ -56,4 +56,6 @@ std::vector<std::array<QByteArray, 6>> ReadyImportRows(int rows);
 void CreateListsMove(TConnection& db, const QString& path);
 // SQLite alone: the rows, ready-made, into an emptied Lists_move through one prepared statement, committed.
 void InsertReadyRows(TConnection& db, const std::vector<std::array<QByteArray, 6>>& rows);
+// The first value of a query's first row, as an integer.
+int Scalar(TConnection& db, const QString& sql);
 } // namespace BenchTools

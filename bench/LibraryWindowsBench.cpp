@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
         authors.show();
         Settle();
     });
-    const int authorCount = authors.AuthorsQr->RecordCount();
+    // Counted by SQL: the window still reads its rows in steps, so its count so far would say less.
+    const int authorCount =
+        BenchTools::Scalar(dm.DB, QStringLiteral("SELECT count(*) FROM (%1)").arg(authors.AuthorsQr->SQL()));
     const QString authorsSQL = authors.AuthorsQr->SQL();
     const Typing authorsTyping = TypeInto(
         runs, QStringLiteral("Толстой"), [&](const QString& text) { authors.FilterEd->setText(text); },
@@ -143,7 +145,8 @@ int main(int argc, char** argv) {
         library.show();
         Settle();
     });
-    const int bookCount = library.LibraryQr->RecordCount();
+    const int bookCount =
+        BenchTools::Scalar(dm.DB, QStringLiteral("SELECT count(*) FROM (%1)").arg(library.LibraryQr->SQL()));
     // Coming back to the window with nothing changed: the author box is refilled, the books are not re-read.
     const double libraryActivation = BenchTools::MedianMs(runs, [&] {
         QApplication::setActiveWindow(nullptr);

@@ -70,13 +70,6 @@ void ChooseList(TWishListFm& window, int index) {
     emit window.WLNameCmb->activated(index);
 }
 
-int Scalar(TConnection& db, const QString& sql) {
-    TDataSet query(db);
-    query.SetSQL(sql);
-    query.Open();
-    return query.Value(0, 0).toInt();
-}
-
 // The statements the window runs for the move, as one shell script: each plan in its own savepoint inside one.
 QString MoveScript(TDataSet& plans, const QString& end) {
     QString script = QStringLiteral("BEGIN; SAVEPOINT op1;");
@@ -135,7 +128,7 @@ int main(int argc, char** argv) {
         Settle();
     });
     const QStringList names = plans.WLNameCmb->Names();
-    const int total = Scalar(dm.DB, QStringLiteral("SELECT count(*) FROM WishList"));
+    const int total = BenchTools::Scalar(dm.DB, QStringLiteral("SELECT count(*) FROM WishList"));
 
     QList<double> firstScreen;
     QList<double> everyRow;
@@ -200,7 +193,7 @@ int main(int argc, char** argv) {
     const QString script = MoveScript(*plans.ListQr, today);
     QList<double> moves;
     for (int run = 0; run < runs && plans.ListQr->RecordCount() >= MovedPlans; ++run) {
-        const int journal = Scalar(dm.DB, QStringLiteral("SELECT count(*) FROM ReadList"));
+        const int journal = BenchTools::Scalar(dm.DB, QStringLiteral("SELECT count(*) FROM ReadList"));
         plans.ListGd->ClearRowSelection();
         for (int row = 0; row < MovedPlans; ++row)
             plans.ListGd->SelectRow(row);
@@ -209,7 +202,7 @@ int main(int argc, char** argv) {
             Settle();
         });
         ReadEverything(*plans.ListQr);
-        if (Scalar(dm.DB, QStringLiteral("SELECT count(*) FROM ReadList")) != journal + MovedPlans)
+        if (BenchTools::Scalar(dm.DB, QStringLiteral("SELECT count(*) FROM ReadList")) != journal + MovedPlans)
             std::printf("the move did not add %d journal entries\n", MovedPlans);
     }
 
