@@ -23,8 +23,6 @@ const char* const Namespaces[][2] = {
 
 const char TextOpen[] = "<table:table-cell office:value-type=\"string\"><text:p>";
 const char CellClose[] = "</text:p></table:table-cell>";
-// The longest entity, &quot;, is six bytes.
-constexpr qsizetype MaxEscapedPerByte = 6;
 
 void WriteDateStyle(QXmlStreamWriter& xml, int dateStyle) {
     xml.writeStartElement(QStringLiteral("number:date-style"));
@@ -68,58 +66,6 @@ void WriteStringCell(QXmlStreamWriter& xml, const QString& text, const QString& 
     xml.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
     xml.writeTextElement(QStringLiteral("text:p"), text);
     xml.writeEndElement();
-}
-
-constexpr quint64 Ones = 0x0101010101010101;
-
-// Whether a byte of the word is c (exact: the lowest such byte borrows nothing from the bytes below it).
-bool HasByte(quint64 word, uchar c) {
-    const quint64 x = word ^ (Ones * c);
-    return ((x - Ones) & ~x & (Ones * 0x80)) != 0;
-}
-
-// Whether one of the eight bytes is <, >, & or ": setting one bit folds < onto > and " onto &, and no other
-// byte onto either.
-bool HasMarkup(const char* bytes) {
-    quint64 word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return HasByte(word | (Ones * 0x02), '>') || HasByte(word | (Ones * 0x04), '&');
-}
-
-char* PutEscaped(char* to, char c) {
-    switch (c) {
-    case '<':
-        return Put(to, "&lt;");
-    case '>':
-        return Put(to, "&gt;");
-    case '&':
-        return Put(to, "&amp;");
-    case '"':
-        return Put(to, "&quot;");
-    default:
-        *to = c;
-        return to + 1;
-    }
-}
-
-// The bytes with <, >, & and " as XmlText escapes them, eight at a time where none of them is markup; to has
-// room for MaxEscapedPerByte a byte.
-char* PutEscaped(char* to, QByteArrayView bytes) {
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    while (end - at >= 8) {
-        if (!HasMarkup(at)) {
-            std::memcpy(to, at, 8);
-            to += 8;
-            at += 8;
-            continue;
-        }
-        for (const char* const stop = at + 8; at != stop; ++at)
-            to = PutEscaped(to, *at);
-    }
-    for (; at != end; ++at)
-        to = PutEscaped(to, *at);
-    return to;
 }
 
 // QDate's ISO text, its digits written by hand for the years 1 to 9999 that a date cell holds: the locale-free
@@ -272,9 +218,9 @@ void TOdsContent::WriteText(const TSheetCell& cell) {
         return;
     }
     char* at =
-        FOut.Room(qsizetype(sizeof TextOpen) + MaxEscapedPerByte * cell.Utf8.size() + qsizetype(sizeof CellClose));
+        FOut.Room(qsizetype(sizeof TextOpen) + XmlText::EscapedRoom(cell.Utf8.size()) + qsizetype(sizeof CellClose));
     at = Put(at, TextOpen);
-    at = PutEscaped(at, cell.Utf8);
+    at = XmlText::PutEscapedUtf8(cell.Utf8, at);
     FOut.Advance(Put(at, CellClose));
 }
 

@@ -249,3 +249,41 @@ char* XmlText::EscapePlainUtf8(QByteArrayView bytes, char* out, bool apostrophe)
     }
     return out;
 }
+
+namespace {
+
+// Whether one of the eight bytes is <, >, & or ": setting one bit folds < onto > and " onto &, and no other
+// byte onto either. Letters of any script pass eight at a time.
+bool HasMarkup(const char* bytes) {
+    const quint64 word = Word(reinterpret_cast<const uchar*>(bytes));
+    return HasByte(word | (Ones * 0x02), '>') || HasByte(word | (Ones * 0x04), '&');
+}
+
+char* PutEscapedByte(char* out, char c) {
+    const char* entity = Entity(c, false);
+    if (!entity) {
+        *out = c;
+        return out + 1;
+    }
+    return PutEntity(out, entity, std::strlen(entity));
+}
+
+} // namespace
+
+char* XmlText::PutEscapedUtf8(QByteArrayView bytes, char* out) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (end - at >= 8) {
+        if (!HasMarkup(at)) {
+            std::memcpy(out, at, 8);
+            out += 8;
+            at += 8;
+            continue;
+        }
+        for (const char* const stop = at + 8; at != stop; ++at)
+            out = PutEscapedByte(out, *at);
+    }
+    for (; at != end; ++at)
+        out = PutEscapedByte(out, *at);
+    return out;
+}

@@ -23,7 +23,10 @@ void AppendEscapedUtf8(QByteArray& out, QByteArrayView bytes, bool apostrophe = 
 // escaped as AppendEscapedUtf8 does at out, which has room for EscapedRoom of them, and returns the end of what it
 // put; otherwise returns nullptr, and what it put is to be dropped.
 char* EscapePlainUtf8(QByteArrayView bytes, char* out, bool apostrophe = false);
-// The most bytes EscapePlainUtf8 may put for size bytes ("&quot;" for each).
+// AppendEscapedUtf8 (no apostrophe) for a writer with a buffer of its own, for bytes known to be plain UTF-8
+// already: puts them escaped at out, which has room for EscapedRoom of them, and returns the end of what it put.
+char* PutEscapedUtf8(QByteArrayView bytes, char* out);
+// The most bytes EscapePlainUtf8 or PutEscapedUtf8 may put for size bytes ("&quot;" for each).
 constexpr qsizetype EscapedRoom(qsizetype size) {
     return 6 * size;
 }
