@@ -66,6 +66,7 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
         move(screen->availableGeometry().center() - rect().center());
     ListQr = new TDataSet(TDM::Instance().DB, QStringLiteral("MainFm"), this);
     FBuilder = std::make_unique<TSQLGen>(JournalBaseSQL());
+    ListQr->SetSortLookups(JournalSortLookups());
     Actions = new TMainFmActions(this);
     BuildLayout();
     ConnectActions();

@@ -48,6 +48,7 @@ TBooksFm::TBooksFm(QWidget* parent) : QWidget(parent, Qt::Window) {
         move(screen->availableGeometry().center() - rect().center());
     LibraryQr = new TDataSet(TDM::Instance().DB, objectName(), this);
     FBuilder = std::make_unique<TSQLGen>(LibraryBaseSQL());
+    LibraryQr->SetSortLookups(LibrarySortLookups());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,13 +1,35 @@
 #pragma once
 
+#include "storage/SortLookup.h"
+
 #include <QString>
+#include <vector>
+
+// The author's display name as the plans show it, from the columns of Authors.
+inline QString WishListAuthorName() {
+    return QStringLiteral(
+        "RTRIM(         Lname||\" \"||Coalesce(Fname,\"\")||\" \"         ||Coalesce(Pname,\"\")   )");
+}
 
 // The plans grid: every plan with its book, the author's display name and the book's comment; the window's one
 // condition picks the list.
 inline QString WishListBaseSQL() {
-    return QStringLiteral(
-        " SELECT   WishList.ROWID AS ROWID,   WLName,   BookID,   Title,   AuthorID,   RTRIM(         "
-        "Lname||\" \"||Coalesce(Fname,\"\")||\" \"         ||Coalesce(Pname,\"\")   ) AS Name,   Comment,   "
-        "AddDate FROM     WishList       LEFT JOIN Books       ON WishList.BookID = Books.ROWID       LEFT JOIN "
-        "Authors       ON Books.AuthorID = Authors.ROWID");
+    return QStringLiteral(" SELECT   WishList.ROWID AS ROWID,   WLName,   BookID,   Title,   AuthorID,   ") +
+           WishListAuthorName() +
+           QStringLiteral(" AS Name,   Comment,   "
+                          "AddDate FROM     WishList       LEFT JOIN Books       ON WishList.BookID = Books.ROWID "
+                          "      LEFT JOIN "
+                          "Authors       ON Books.AuthorID = Authors.ROWID");
+}
+
+// The plans' columns whose sort keys are read without the joins: the book's title and comment by BookID, the
+// author's name by the book's AuthorID.
+inline std::vector<TSortLookup> WishListSortLookups() {
+    return {
+        {QStringLiteral("Title"), QStringLiteral("SELECT ROWID, Title FROM Books"), QStringLiteral("BookID")},
+        {QStringLiteral("Name"),
+         QStringLiteral("SELECT ROWID, ") + WishListAuthorName() + QStringLiteral(" FROM Authors"),
+         QStringLiteral("AuthorID")},
+        {QStringLiteral("Comment"), QStringLiteral("SELECT ROWID, Comment FROM Books"), QStringLiteral("BookID")},
+    };
 }

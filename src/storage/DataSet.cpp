@@ -3,6 +3,7 @@
 #include "storage/Connection.h"
 #include "storage/TomeError.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 #include <utility>
 
@@ -284,9 +285,21 @@ bool TDataSet::ReadSortedHead(int column) {
         return false;
     auto head = std::make_unique<TSortedHead>();
     const TSortedHead::Columns columns{FColumns[idColumn], idColumn, FColumns[column], FieldCount()};
+    const auto prepare = [this](const QString& sql) { return PrepareBound(sql); };
+    const auto lookup = std::find_if(FSortLookups.cbegin(), FSortLookups.cend(), [&](const TSortLookup& declared) {
+        return declared.Field.compare(FColumns[column], Qt::CaseInsensitive) == 0 && FieldIndex(declared.At) >= 0;
+    });
     try {
-        if (!head->Read([this](const QString& sql) { return PrepareBound(sql); }, FSQL, columns, FSortDescending,
-                        FirstRows, FDb.TextIsUtf8()))
+        if (lookup != FSortLookups.cend() &&
+            head->ReadByLookup(prepare, FSQL, columns, *lookup, FSortDescending, FirstRows, FDb.TextIsUtf8())) {
+            FHead = std::move(head);
+            return true;
+        }
+    } catch (const ETomeError&) {
+        // A look-up SQLite will not run leaves the sort to SQLite, as without one.
+    }
+    try {
+        if (!head->Read(prepare, FSQL, columns, FSortDescending, FirstRows, FDb.TextIsUtf8()))
             return false;
     } catch (const ETomeError&) {
         // A text SQLite will not wrap is read whole and sorted here, as any other.

@@ -86,6 +86,10 @@ public:
     // every row reads the rest first, as while unsorted.
     void SetSortOrder(const QString& field, bool descending);
     const QString& SortField() const { return FSortField; }
+    // Where the keys of some columns can be looked up without the text's joins (TSortLookup): the first screen of
+    // a sort on them read ahead comes from those keys. Kept across texts, so only for columns that every text
+    // given to this data set computes the same way.
+    void SetSortLookups(std::vector<TSortLookup> lookups) { FSortLookups = std::move(lookups); }
     // Shows only the rows read that pass every condition, in the order they would show without it, as the same
     // conditions in the text's WHERE would give them; an empty list shows every row. Rows read in later steps
     // are tested as they come. The cursor goes to the first row. Throws when the open data set lacks a field.
@@ -174,6 +178,7 @@ private:
     QHash<QString, int> FColumnIndex;
     TRowStore FRows;
     QString FSortField;
+    std::vector<TSortLookup> FSortLookups;
     bool FSortDescending = false;
     std::vector<TRowCondition> FFilter;
     QStringList FFilterKeys;

@@ -1,5 +1,7 @@
 #include "storage/SortedHead.h"
 
+#include "storage/LookupKeys.h"
+
 #include <QHash>
 #include <sqlite3.h>
 
@@ -36,34 +38,69 @@ bool BindNameless(sqlite3_stmt* stmt, const std::vector<qint64>& values) {
 
 bool TSortedHead::Read(const Prepare& prepare, const QString& sql, const Columns& columns, bool descending, int count,
                        bool utf8Text) {
-    FIds.clear();
-    FOrder.clear();
-    FRows.Clear();
+    Drop();
     const QString id = Quoted(columns.Id);
     // Wrapped whole, so the rows are those of the text, WHERE and all; SQLite flattens the wrapping and leaves out
     // the joins that only give columns this does not name.
     const QString keys = u"SELECT %1 FROM (%2) ORDER BY lower(%3) %4, %1 LIMIT ?"_s.arg(
         id, sql, Quoted(columns.Sort), descending ? u"DESC"_s : u"ASC"_s);
-    if (!QuickPlan(prepare, keys, count) || !ReadIds(prepare, keys, count) || FIds.empty()) {
+    if (!QuickPlan(prepare, keys, {count}) || !ReadIds(prepare, keys, count) || FIds.empty()) {
         FIds.clear();
         return false;
     }
+    return ReadFound(prepare, sql, columns, utf8Text);
+}
+
+bool TSortedHead::ReadByLookup(const Prepare& prepare, const QString& sql, const Columns& columns,
+                               const TSortLookup& lookup, bool descending, int count, bool utf8Text) {
+    Drop();
+    if (!utf8Text || count <= 0)
+        return false;
+    // The result's rows and WHERE, with only the columns that find the key: SQLite leaves out the joins that
+    // give neither.
+    const QString rows = u"SELECT %1, %2 FROM (%3)"_s.arg(Quoted(columns.Id), Quoted(lookup.At), sql);
+    // Named by place, whatever the look-up calls its columns.
+    const QString keys = u"WITH L(Id, Value) AS (%1) SELECT Id, Value FROM L"_s.arg(lookup.Lookup);
+    if (!QuickPlan(prepare, rows, {}))
+        return false;
+    TLookupKeys found;
+    {
+        const Finalizer stmt{prepare(keys)};
+        if (!BindNameless(stmt.Stmt, {}) || !found.ReadKeys(stmt.Stmt))
+            return false;
+    }
+    {
+        const Finalizer stmt{prepare(rows)};
+        if (!BindNameless(stmt.Stmt, {}) || !found.ReadRows(stmt.Stmt))
+            return false;
+    }
+    FIds = found.First(count, descending);
+    if (FIds.empty())
+        return false;
+    return ReadFound(prepare, sql, columns, utf8Text);
+}
+
+bool TSortedHead::ReadFound(const Prepare& prepare, const QString& sql, const Columns& columns, bool utf8Text) {
     QStringList marks(qsizetype(FIds.size()), u"?"_s);
-    const QString rows = u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s.arg(sql, id, marks.join(u','));
+    const QString rows = u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s.arg(sql, Quoted(columns.Id), marks.join(u','));
     if (!ReadRows(prepare, rows, columns, utf8Text)) {
-        FIds.clear();
-        FOrder.clear();
-        FRows.Clear();
+        Drop();
         return false;
     }
     return true;
 }
 
-bool TSortedHead::QuickPlan(const Prepare& prepare, const QString& sql, int count) {
+void TSortedHead::Drop() {
+    FIds.clear();
+    FOrder.clear();
+    FRows.Clear();
+}
+
+bool TSortedHead::QuickPlan(const Prepare& prepare, const QString& sql, const std::vector<qint64>& values) {
     // A scan through an index that lacks some column needed reads the table at random, row by row: with the
     // joins that stay, slower than reading every whole row in the order stored.
     const Finalizer stmt{prepare(u"EXPLAIN QUERY PLAN "_s + sql)};
-    if (!BindNameless(stmt.Stmt, {count}))
+    if (!BindNameless(stmt.Stmt, values))
         return false;
     const int detail = sqlite3_column_count(stmt.Stmt) - 1;
     while (sqlite3_step(stmt.Stmt) == SQLITE_ROW) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/RowStore.h"
+#include "storage/SortLookup.h"
 
 #include <QString>
 #include <functional>
@@ -29,6 +30,12 @@ public:
     // their order cannot break ties. Throws what the connection throws.
     bool Read(const Prepare& prepare, const QString& sql, const Columns& columns, bool descending, int count,
               bool utf8Text);
+    // The same rows, their order found from the sort column's keys looked up by the result's column lookup.At
+    // (TLookupKeys) instead of by SQLite sorting the result. False, with nothing kept, where Read would refuse,
+    // where an id or a column looked up by is not an integer, and for files whose text is not UTF-8 (SQLite
+    // orders their text otherwise).
+    bool ReadByLookup(const Prepare& prepare, const QString& sql, const Columns& columns, const TSortLookup& lookup,
+                      bool descending, int count, bool utf8Text);
 
     int Count() const { return int(FIds.size()); }
     qint64 Id(int row) const { return FIds[size_t(row)]; }
@@ -37,9 +44,12 @@ public:
     int Stored(int row) const { return FOrder[size_t(row)]; }
 
 private:
-    bool QuickPlan(const Prepare& prepare, const QString& sql, int count);
+    bool QuickPlan(const Prepare& prepare, const QString& sql, const std::vector<qint64>& values);
     bool ReadIds(const Prepare& prepare, const QString& sql, int count);
     bool ReadRows(const Prepare& prepare, const QString& sql, const Columns& columns, bool utf8Text);
+    // Reads the whole rows of the ids found; false, with nothing kept, when they cannot be shown in that order.
+    bool ReadFound(const Prepare& prepare, const QString& sql, const Columns& columns, bool utf8Text);
+    void Drop();
 
     std::vector<qint64> FIds;
     TRowStore FRows;
