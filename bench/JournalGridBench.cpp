@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     DBOperations::OpenDatabase();
     TSQLGen builder(JournalBaseSQL());
     TDataSet listQr(dm.DB, QStringLiteral("MainFm"));
+    listQr.SetSortLookups(JournalSortLookups());
     TDBGrid grid;
     grid.SetColumns(JournalColumns());
     grid.SetDataSet(&listQr);
@@ -86,27 +87,51 @@ int main(int argc, char** argv) {
     // The first click at once after opening: the rest of the rows still to read, no key folded yet.
     // The first screen may show before the rest is read; the rest then joins behind it from the event loop, every
     // row read and sorted, which is timed on its own so that the clicks after it sort rows all read.
-    QList<double> freshClicks;
-    QList<double> freshRests;
-    for (int run = 0; run < runs; ++run) {
-        while (!builder.GetSortDir().isEmpty())
-            query.TitleClick(titleColumn);
-        listQr.Close();
-        query.Requery();
-        Settle();
-        if (!listQr.Reading())
-            std::fprintf(stderr, "the journal was read whole before the click\n");
-        freshClicks << BenchTools::MedianMs(1, [&] {
-            query.TitleClick(titleColumn);
+    // Run with and without the columns' look-ups declared, the second as the data set read them before.
+    struct Fresh {
+        double Click = 0;
+        double Rest = 0;
+        QString SortedSQL;
+    };
+    const auto freshClick = [&](const QString& field, bool lookups) {
+        int column = 0;
+        while (grid.Column(column).FieldName != field)
+            ++column;
+        listQr.SetSortLookups(lookups ? JournalSortLookups() : std::vector<TSortLookup>());
+        Fresh fresh;
+        for (int run = 0; run < runs; ++run) {
+            while (!builder.GetSortDir().isEmpty())
+                query.TitleClick(column);
+            listQr.Close();
+            query.Requery();
             Settle();
-        });
-        freshRests << BenchTools::MedianMs(1, [&] {
-            while (listQr.Reading())
-                QApplication::processEvents();
-        });
+            if (!listQr.Reading())
+                std::fprintf(stderr, "the journal was read whole before the click\n");
+            fresh.Click = std::max(fresh.Click, BenchTools::MedianMs(1, [&] {
+                                       query.TitleClick(column);
+                                       Settle();
+                                   }));
+            fresh.SortedSQL = builder.GetSQL();
+            fresh.Rest = std::max(fresh.Rest, BenchTools::MedianMs(1, [&] {
+                                      while (listQr.Reading())
+                                          QApplication::processEvents();
+                                  }));
+        }
+        while (!builder.GetSortDir().isEmpty())
+            query.TitleClick(column);
+        listQr.SetSortLookups(JournalSortLookups());
+        return fresh;
+    };
+    const Fresh freshTitle = freshClick(u"Title"_s, true);
+    const double freshAscending = freshTitle.Click;
+    const double freshRest = freshTitle.Rest;
+    const QStringList freshFields = {u"Name"_s, u"StartDate"_s};
+    QList<Fresh> freshByLookup;
+    QList<Fresh> freshWithout;
+    for (const QString& field : freshFields) {
+        freshByLookup << freshClick(field, true);
+        freshWithout << freshClick(field, false);
     }
-    const double freshAscending = *std::max_element(freshClicks.begin(), freshClicks.end());
-    const double freshRest = *std::max_element(freshRests.begin(), freshRests.end());
     const double titleDescending = clickTitleTo("ASC", "DESC");
     while (!builder.GetSortDir().isEmpty())
         query.TitleClick(titleColumn);
@@ -180,6 +205,18 @@ int main(int argc, char** argv) {
     std::printf("    then the rest read from the event loop and sorted behind the first screen: %.1f ms (slowest of "
                 "%d)\n",
                 freshRest, runs);
+    for (qsizetype at = 0; at < freshFields.size(); ++at) {
+        const Fresh& by = freshByLookup[at];
+        std::printf("  %s click to ascending at once after opening: %.1f ms by its keys looked up, %.1f ms without "
+                    "(slowest of %d)\n",
+                    qPrintable(freshFields[at]), by.Click, freshWithout[at].Click, runs);
+        std::printf(
+            "    floors: sqlite3 shell ORDER BY lower(%s) LIMIT 256 %.1f ms; SQLite stepping every unsorted row "
+            "%.1f ms\n",
+            qPrintable(freshFields[at]), BenchTools::ShellMedianMs(runs, file, by.SortedSQL + firstScreen),
+            steppingAll);
+        std::printf("    then the rest read and sorted behind the first screen: %.1f ms\n", by.Rest);
+    }
     std::printf("  select all:                   %.1f ms (%d rows selected)\n", selectAll, selected);
     std::printf("  jump to last row and back:    %.1f ms\n", scroll);
     std::printf("  filter re-query and paint:    %.1f ms for %d rows; the same SELECT alone: %.1f ms\n", filtered,

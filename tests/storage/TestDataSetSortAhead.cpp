@@ -8,6 +8,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TSortLookup)
 using FoldedRows::Ids;
 
 // A sort asked while a data set read in steps still has rows to come shows the first screen read ahead; whatever
@@ -112,6 +114,51 @@ private slots:
             QCOMPARE(Ids(*q), SortedWhole(sql, field, descending));
             QCOMPARE(Ids(*q).last(), current);
         }
+    }
+
+    // A column whose keys are declared to be looked up: the first screen comes from the look-up, and once every
+    // row is read the whole order is that of the rows' own values. A look-up that lies (names for titles) shows
+    // that the screen ahead was found through it and that the rest still settles right; one that cannot be used
+    // leaves the sort to SQLite.
+    void lookedUpAhead_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<TSortLookup>("lookup");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("ahead");
+        const QString names = u"SELECT ROWID, RTRIM(Lname || ' ' || Coalesce(Fname, '')) FROM A"_s;
+        const QString byName = u"SELECT T.ROWID FROM T LEFT JOIN A ON T.AuthorID = A.ROWID ORDER BY "
+                               "lower(RTRIM(Lname || ' ' || Coalesce(Fname, ''))) %1, T.ROWID"_s;
+        for (const bool descending : {false, true}) {
+            const QString direction = descending ? u"DESC"_s : u"ASC"_s;
+            const QByteArray suffix = descending ? " descending" : " ascending";
+            QTest::newRow(("names" + suffix).constData())
+                << u"Name"_s << TSortLookup{u"Name"_s, names, u"AuthorID"_s} << descending << byName.arg(direction);
+            QTest::newRow(("titles that are names" + suffix).constData())
+                << u"Title"_s << TSortLookup{u"Title"_s, names, u"AuthorID"_s} << descending << byName.arg(direction);
+        }
+        QTest::newRow("looked up by a column the result lacks")
+            << u"Name"_s << TSortLookup{u"Name"_s, names, u"BookID"_s} << false << QString();
+        QTest::newRow("a look-up SQLite refuses")
+            << u"Name"_s << TSortLookup{u"Name"_s, u"SELECT ROWID, Lname FROM Nowhere"_s, u"AuthorID"_s} << true
+            << QString();
+    }
+    void lookedUpAhead() {
+        QFETCH(QString, field);
+        QFETCH(TSortLookup, lookup);
+        QFETCH(bool, descending);
+        QFETCH(QString, ahead);
+        const QString sql = QString::fromLatin1(Select).replace(u" FROM T"_s, u", AuthorID FROM T"_s);
+        auto q = Query(sql);
+        q->SetSortLookups({lookup});
+        q->Open();
+        q->SetSortOrder(field, descending);
+        QVERIFY(q->Reading());
+        const QList<qint64> whole = SortedWhole(sql, field, descending);
+        const QList<qint64> expected = ahead.isEmpty() ? whole : FoldedRows::ReadIds(*FDb, u"Whole"_s, ahead);
+        QVERIFY(q->RecordCount() > 0 && q->RecordCount() < Rows);
+        QCOMPARE(Ids(*q), expected.mid(0, q->RecordCount()));
+        q->ReadAll();
+        QCOMPARE(Ids(*q), whole);
     }
 
     // Closed before the rest is read: nothing is shown or read afterwards.
