@@ -4,6 +4,7 @@
 #include "library/AuthorsFm.h"
 #include "library/BooksFm.h"
 #include "library/LibraryFilter.h"
+#include "library/LibraryQueries.h"
 #include "output/AuthorBox.h"
 #include "output/DBGrid.h"
 #include "output/FilterEdit.h"
@@ -104,6 +105,38 @@ QString SortedByTitle(const QString& sql) {
     return sql.contains(QStringLiteral("ORDER BY")) ? sql : sql + QStringLiteral("ORDER BY lower(Title) ASC");
 }
 
+struct Fresh {
+    double Click = 0;
+    double Rest = 0;
+    // The window's SELECT with the ORDER BY of the click.
+    QString SortedSQL;
+};
+
+// The slowest of runs first clicks on a column at once after the library opens, while the rest of the books are
+// still to be read, and of the rest then read from the event loop and sorted behind the first screen.
+Fresh FreshClick(int runs, TBooksFm& library, int column) {
+    Fresh fresh;
+    for (int run = 0; run < runs; ++run) {
+        ClickTo(*library.LibraryGd, column, -1);
+        library.hide();
+        library.LibraryQr->Close();
+        library.show();
+        Settle();
+        if (!library.LibraryQr->Reading())
+            std::fprintf(stderr, "the library was read whole before the click\n");
+        fresh.Click = std::max(fresh.Click, BenchTools::MedianMs(1, [&] {
+                                   emit library.LibraryGd->TitleClick(column);
+                                   Settle();
+                               }));
+        fresh.SortedSQL = library.Builder().GetSQL();
+        fresh.Rest = std::max(fresh.Rest, BenchTools::MedianMs(1, [&] {
+                                  while (library.LibraryQr->Reading())
+                                      QApplication::processEvents();
+                              }));
+    }
+    return fresh;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -170,27 +203,18 @@ int main(int argc, char** argv) {
         ++titleColumn;
     // The first click at once after opening, while the rest of the books are still to be read.
     // The rest then joins behind the first screen from the event loop, timed on its own.
-    QList<double> freshClicks;
-    QList<double> freshRests;
-    for (int run = 0; run < runs; ++run) {
-        ClickTo(*library.LibraryGd, titleColumn, -1);
-        library.hide();
-        library.LibraryQr->Close();
-        library.show();
-        Settle();
-        if (!library.LibraryQr->Reading())
-            std::fprintf(stderr, "the library was read whole before the click\n");
-        freshClicks << BenchTools::MedianMs(1, [&] {
-            emit library.LibraryGd->TitleClick(titleColumn);
-            Settle();
-        });
-        freshRests << BenchTools::MedianMs(1, [&] {
-            while (library.LibraryQr->Reading())
-                QApplication::processEvents();
-        });
-    }
-    const double freshAscending = *std::max_element(freshClicks.begin(), freshClicks.end());
-    const double freshRest = *std::max_element(freshRests.begin(), freshRests.end());
+    const Fresh freshTitle = FreshClick(runs, library, titleColumn);
+    const double freshAscending = freshTitle.Click;
+    const double freshRest = freshTitle.Rest;
+    int nameColumn = 0;
+    while (library.LibraryGd->Column(nameColumn).FieldName != QLatin1String("Name"))
+        ++nameColumn;
+    const Fresh freshName = FreshClick(runs, library, nameColumn);
+    // The same without the author's name looked up, as the window read it before.
+    library.LibraryQr->SetSortLookups({});
+    const Fresh freshNameWithout = FreshClick(runs, library, nameColumn);
+    library.LibraryQr->SetSortLookups(LibrarySortLookups());
+    ClickTo(*library.LibraryGd, nameColumn, -1);
     const QString unsortedSQL = library.LibraryQr->SQL();
     ClickTo(*library.LibraryGd, titleColumn, -1);
     const double sortAscending = SlowestClickTo(runs, *library.LibraryGd, titleColumn, -1, 0);
@@ -248,6 +272,14 @@ int main(int argc, char** argv) {
     std::printf(
         "    then the rest read from the event loop and sorted behind the first screen: %.1f ms (slowest of %d)\n",
         freshRest, runs);
+    std::printf("  library name click to ascending at once after opening: %.1f ms by the names looked up, %.1f ms "
+                "without (slowest of %d)\n",
+                freshName.Click, freshNameWithout.Click, runs);
+    std::printf("    floors: sqlite3 shell ORDER BY lower(Name) LIMIT 256 %.1f ms, SQLite stepping every unsorted row "
+                "%.1f ms\n",
+                BenchTools::ShellMedianMs(runs, file, freshName.SortedSQL + QStringLiteral(" LIMIT 256")),
+                BenchTools::SQLiteSteppingMs(runs, file, unsortedSQL));
+    std::printf("    then the rest read and sorted behind the first screen: %.1f ms\n", freshName.Rest);
     Report("library title filter with the titles sorted, typing \"Война\"", sortedTyping, runs, dm.DB, file);
     std::printf("  library with the detail columns shown, opening: %.1f ms; the SELECT: data layer %.1f ms, sqlite3 "
                 "shell %.1f ms\n",

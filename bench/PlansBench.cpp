@@ -5,6 +5,7 @@
 #include "output/DBGrid.h"
 #include "plans/WishListBox.h"
 #include "plans/WishListFm.h"
+#include "plans/WishListQueries.h"
 #include "shell/DataFolder.h"
 #include "shell/DialogService.h"
 #include "storage/DBOperations.h"
@@ -179,6 +180,47 @@ int main(int argc, char** argv) {
     const QString sortField = grid.Column(0).FieldName;
     clickTo(-1);
     const QString sortedSQL = plans.ListQr->SQL() + QStringLiteral("ORDER BY lower(%1) ASC").arg(sortField);
+    // A click at once after switching to the largest list, while its rest is still to be read: the slowest of
+    // runs, with the columns' keys looked up and without (as the window read them before).
+    const auto freshClick = [&](const QString& field, bool lookups) {
+        int column = 0;
+        while (grid.Column(column).FieldName != field)
+            ++column;
+        plans.ListQr->SetSortLookups(lookups ? WishListSortLookups() : std::vector<TSortLookup>());
+        double slowest = 0;
+        for (int run = 0; run < runs; ++run) {
+            while (grid.Column(column).TitleImage != -1) {
+                emit grid.horizontalHeader()->sectionClicked(column);
+                ReadEverything(*plans.ListQr);
+            }
+            ChooseList(plans, (largestIndex + 1) % int(names.size()));
+            ReadEverything(*plans.ListQr);
+            ChooseList(plans, largestIndex);
+            Settle();
+            if (!plans.ListQr->Reading())
+                std::fprintf(stderr, "the list was read whole before the click\n");
+            slowest = std::max(slowest, BenchTools::MedianMs(1, [&] {
+                                   emit grid.horizontalHeader()->sectionClicked(column);
+                                   Settle();
+                               }));
+            ReadEverything(*plans.ListQr);
+        }
+        while (grid.Column(column).TitleImage != -1) {
+            emit grid.horizontalHeader()->sectionClicked(column);
+            ReadEverything(*plans.ListQr);
+        }
+        plans.ListQr->SetSortLookups(WishListSortLookups());
+        return slowest;
+    };
+    const QStringList freshFields = {QStringLiteral("Title"), QStringLiteral("Name")};
+    QList<double> freshByLookup;
+    QList<double> freshWithout;
+    for (const QString& field : freshFields) {
+        freshByLookup << freshClick(field, true);
+        freshWithout << freshClick(field, false);
+    }
+    ChooseList(plans, largestIndex);
+    ReadEverything(*plans.ListQr);
     const double activation = BenchTools::MedianMs(runs, [&] {
         QApplication::setActiveWindow(nullptr);
         Settle();
@@ -217,6 +259,18 @@ int main(int argc, char** argv) {
     std::printf("  sort click on the largest list, every row read: median %.1f ms, worst %.1f ms; floor: the sorted "
                 "SELECT in the sqlite3 shell %.1f ms\n",
                 sorting.Median, sorting.Worst, BenchTools::ShellMedianMs(runs, file, sortedSQL));
+    for (qsizetype at = 0; at < freshFields.size(); ++at) {
+        std::printf("  %s click at once after switching to the largest list: %.1f ms by its keys looked up, %.1f ms "
+                    "without (slowest of %d)\n",
+                    qPrintable(freshFields[at]), freshByLookup[at], freshWithout[at], runs);
+        std::printf(
+            "    floors: sqlite3 shell ORDER BY lower(%s) LIMIT 256 %.1f ms, SQLite stepping every unsorted "
+            "row %.1f ms\n",
+            qPrintable(freshFields[at]),
+            BenchTools::ShellMedianMs(
+                runs, file, largestSQL + QStringLiteral(" ORDER BY lower(%1) ASC LIMIT 256").arg(freshFields[at])),
+            BenchTools::SQLiteSteppingMs(runs, file, largestSQL));
+    }
     std::printf("  load average: %s\n", qPrintable(BenchTools::LoadAverage()));
     std::printf("  activation with nothing changed: %.1f ms\n", activation);
     if (!moves.isEmpty()) {
