@@ -49,31 +49,53 @@ int TLookupKeys::NumberKey(sqlite3_stmt* stmt, int type) {
     return key;
 }
 
-bool TLookupKeys::ReadKeys(sqlite3_stmt* stmt) {
+void TLookupKeys::StartKeys() {
     FBytes.clear();
     FStart.assign(1, 0);
     FIds.clear();
     FNumbers.clear();
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt, 0) != SQLITE_INTEGER)
-            return false;
-        const qint64 id = sqlite3_column_int64(stmt, 0);
-        const int type = sqlite3_column_type(stmt, 1);
-        if (type == SQLITE_NULL) {
-            FIds.emplace_back(id, -1);
-        } else if (type == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            FIds.emplace_back(id, AddKey(text, sqlite3_column_bytes(stmt, 1)));
-        } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-            FIds.emplace_back(id, NumberKey(stmt, type));
-        } else {
-            return false;
-        }
+}
+
+bool TLookupKeys::AddRow(sqlite3_stmt* stmt) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_INTEGER)
+        return false;
+    const qint64 id = sqlite3_column_int64(stmt, 0);
+    const int type = sqlite3_column_type(stmt, 1);
+    if (type == SQLITE_NULL) {
+        FIds.emplace_back(id, -1);
+    } else if (type == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        FIds.emplace_back(id, AddKey(text, sqlite3_column_bytes(stmt, 1)));
+    } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        FIds.emplace_back(id, NumberKey(stmt, type));
+    } else {
+        return false;
     }
-    FNumbers.clear();
-    std::vector<char>().swap(FFolded);
+    return true;
+}
+
+bool TLookupKeys::ReadKeys(sqlite3_stmt* stmt) {
+    StartKeys();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        if (!AddRow(stmt))
+            return false;
     return rc == SQLITE_DONE && Index();
+}
+
+bool TLookupKeys::ReadKeys(sqlite3_stmt* stmt, const std::vector<qint64>& wanted) {
+    StartKeys();
+    for (const qint64 id : wanted) {
+        sqlite3_reset(stmt);
+        sqlite3_bind_int64(stmt, 1, id);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            if (!AddRow(stmt))
+                return false;
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    return Index();
 }
 
 std::vector<quint32> TLookupKeys::Ranks() const {
@@ -121,13 +143,18 @@ std::vector<quint32> TLookupKeys::Ranks() const {
 
 bool TLookupKeys::Index() {
     const std::vector<quint32> ranks = Ranks();
+    FNumbers.clear();
+    std::vector<char>().swap(FFolded);
     std::vector<char>().swap(FBytes);
     std::vector<size_t>().swap(FStart);
     FDense.clear();
     FSparse.clear();
     FIsDense = false;
-    if (FIds.empty())
+    if (FIds.empty()) {
+        for (Row& row : FRows)
+            row.Rank = NullRank;
         return true;
+    }
     const auto [low, high] = std::minmax_element(FIds.begin(), FIds.end());
     const qint64 from = low->first;
     const qint64 count = qint64(FIds.size());
@@ -153,6 +180,8 @@ bool TLookupKeys::Index() {
             return false;
     }
     std::vector<std::pair<qint64, int>>().swap(FIds);
+    for (Row& row : FRows)
+        row.Rank = row.AtNull ? NullRank : RankAt(row.At);
     return true;
 }
 
@@ -176,10 +205,20 @@ bool TLookupKeys::ReadRows(sqlite3_stmt* stmt) {
         const int type = sqlite3_column_type(stmt, 1);
         if (type != SQLITE_INTEGER && type != SQLITE_NULL)
             return false;
-        FRows.push_back(
-            {sqlite3_column_int64(stmt, 0), type == SQLITE_NULL ? NullRank : RankAt(sqlite3_column_int64(stmt, 1))});
+        FRows.push_back({sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1), NullRank, type == SQLITE_NULL});
     }
     return rc == SQLITE_DONE;
+}
+
+std::vector<qint64> TLookupKeys::Wanted() const {
+    std::vector<qint64> wanted;
+    wanted.reserve(FRows.size());
+    for (const Row& row : FRows)
+        if (!row.AtNull)
+            wanted.push_back(row.At);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    return wanted;
 }
 
 std::vector<qint64> TLookupKeys::First(int count, bool descending) {

@@ -14,11 +14,15 @@ struct sqlite3_stmt;
 // first, NULL below everything; each row then only carries its key's rank.
 class TLookupKeys {
 public:
-    // Reads the rows of (id, value); false when an id is not an integer or comes twice, or a value is a blob.
-    bool ReadKeys(sqlite3_stmt* stmt);
     // Reads the rows of (the result's id, the id its key is looked up by); false when either is not an integer
-    // (the second may be NULL, and may name no id read, both giving the NULL key).
+    // (the second may be NULL, and may name no id of the look-up, both giving the NULL key).
     bool ReadRows(sqlite3_stmt* stmt);
+    // The distinct ids the rows look their keys up by, ascending.
+    std::vector<qint64> Wanted() const;
+    // Reads the look-up's rows of (id, value): every row, or those of each id of Wanted, stmt then taking the id
+    // as its parameter. False when an id is not an integer or comes twice, or a value is a blob.
+    bool ReadKeys(sqlite3_stmt* stmt);
+    bool ReadKeys(sqlite3_stmt* stmt, const std::vector<qint64>& wanted);
     // The ids of the first count rows: keys ascending (NULL first) or descending (NULL last), equal keys by id
     // ascending.
     std::vector<qint64> First(int count, bool descending);
@@ -26,9 +30,14 @@ public:
 private:
     struct Row {
         qint64 Id;
+        qint64 At;
         quint32 Rank;
+        bool AtNull;
     };
 
+    void StartKeys();
+    // False for a row that cannot be a key.
+    bool AddRow(sqlite3_stmt* stmt);
     int AddKey(const char* text, qsizetype bytes);
     int NumberKey(sqlite3_stmt* stmt, int type);
     // Ranks the keys and indexes the ranks by id; false when an id comes twice.

@@ -34,6 +34,32 @@ bool BindNameless(sqlite3_stmt* stmt, const std::vector<qint64>& values) {
     return next == values.size();
 }
 
+// What one look-up by id costs against one row of a whole read.
+constexpr qint64 SearchesPerScan = 8;
+
+// The greatest id of the look-up, which SQLite finds at once in a table's rowid: about its size, where ids are
+// given in order as SQLite gives them. 0 when it has none or is not read.
+qint64 LookupSpan(const TSortedHead::Prepare& prepare, const TSortLookup& lookup) {
+    const Finalizer stmt{prepare(u"WITH L(Id, Value) AS (%1) SELECT max(Id) FROM L"_s.arg(lookup.Lookup))};
+    if (sqlite3_bind_parameter_count(stmt.Stmt) != 0 || sqlite3_step(stmt.Stmt) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int64(stmt.Stmt, 0);
+}
+
+// Whether SQLite finds the rows of one id by a search, not by reading the look-up through.
+bool Searches(const TSortedHead::Prepare& prepare, const QString& sql) {
+    const Finalizer stmt{prepare(u"EXPLAIN QUERY PLAN "_s + sql)};
+    const int detail = sqlite3_column_count(stmt.Stmt) - 1;
+    bool searched = false;
+    while (sqlite3_step(stmt.Stmt) == SQLITE_ROW) {
+        const QByteArrayView step(reinterpret_cast<const char*>(sqlite3_column_text(stmt.Stmt, detail)));
+        if (step.startsWith("SCAN "))
+            return false;
+        searched = searched || step.startsWith("SEARCH ");
+    }
+    return searched;
+}
+
 } // namespace
 
 bool TSortedHead::Read(const Prepare& prepare, const QString& sql, const Columns& columns, bool descending, int count,
@@ -65,13 +91,21 @@ bool TSortedHead::ReadByLookup(const Prepare& prepare, const QString& sql, const
         return false;
     TLookupKeys found;
     {
-        const Finalizer stmt{prepare(keys)};
-        if (!BindNameless(stmt.Stmt, {}) || !found.ReadKeys(stmt.Stmt))
-            return false;
-    }
-    {
         const Finalizer stmt{prepare(rows)};
         if (!BindNameless(stmt.Stmt, {}) || !found.ReadRows(stmt.Stmt))
+            return false;
+    }
+    const std::vector<qint64> wanted = found.Wanted();
+    // A few rows of a large look-up (one list of plans among every book) take their keys one by one; many read
+    // the look-up whole, in the order stored.
+    const QString byId = keys + u" WHERE Id = ?"_s;
+    if (qint64(wanted.size()) * SearchesPerScan < LookupSpan(prepare, lookup) && Searches(prepare, byId)) {
+        const Finalizer stmt{prepare(byId)};
+        if (sqlite3_bind_parameter_count(stmt.Stmt) != 1 || !found.ReadKeys(stmt.Stmt, wanted))
+            return false;
+    } else {
+        const Finalizer stmt{prepare(keys)};
+        if (!BindNameless(stmt.Stmt, {}) || !found.ReadKeys(stmt.Stmt))
             return false;
     }
     FIds = found.First(count, descending);

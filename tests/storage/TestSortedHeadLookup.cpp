@@ -114,6 +114,7 @@ private slots:
         QTest::addColumn<TSortLookup>("lookup");
         QTest::addColumn<bool>("descending");
         QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("far");
         const struct {
             const char* Window;
             QString SQL;
@@ -126,12 +127,15 @@ private slots:
         for (const auto& window : windows) {
             for (const TSortLookup& lookup : window.Lookups) {
                 for (const bool descending : {false, true}) {
-                    // Every row, and a first screen that ends inside a run of equal keys.
+                    // Every row, and a first screen that ends inside a run of equal keys; with a book and an
+                    // author of ids far beyond the others, the few keys wanted are looked up one by one.
                     for (const int count : {1000, 7}) {
-                        const QByteArray name = QByteArray(window.Window) + ' ' + lookup.Field.toLatin1() +
-                                                (descending ? " descending " : " ascending ") +
-                                                QByteArray::number(count);
-                        QTest::newRow(name.constData()) << window.SQL << lookup << descending << count;
+                        for (const bool far : {false, true}) {
+                            const QByteArray name = QByteArray(window.Window) + ' ' + lookup.Field.toLatin1() +
+                                                    (descending ? " descending " : " ascending ") +
+                                                    QByteArray::number(count) + (far ? ", far ids" : "");
+                            QTest::newRow(name.constData()) << window.SQL << lookup << descending << count << far;
+                        }
                     }
                 }
             }
@@ -142,6 +146,15 @@ private slots:
         QFETCH(TSortLookup, lookup);
         QFETCH(bool, descending);
         QFETCH(int, count);
+        QFETCH(bool, far);
+        if (far) {
+            FDb->DB().ExecuteDirect(u"INSERT INTO Authors VALUES (100000, 'Яковлев', 'Ян', NULL)"_s);
+            FDb->DB().ExecuteDirect(u"INSERT INTO Books (ROWID, Title, AuthorID) VALUES (100000, 'Ёлка', 100000)"_s);
+            FDb->DB().ExecuteDirect(u"INSERT INTO ReadList (ROWID, BookID) VALUES (100000, 100000)"_s);
+            FDb->DB().ExecuteDirect(
+                u"INSERT INTO WishList (ROWID, BookID, WLName) VALUES (100000, 100000, 'Главный')"_s);
+            FDb->DB().Commit();
+        }
         const QList<qint64> expected = Expected(sql, lookup.Field, descending).mid(0, count);
         QVERIFY(expected.size() > 6);
         const TSortedHead::Columns columns = ColumnsOf(sql, lookup.Field);
