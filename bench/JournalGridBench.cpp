@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     // Run with and without the columns' look-ups declared, the second as the data set read them before.
     struct Fresh {
         double Click = 0;
+        // The processor time of the slowest click: the machine is shared.
+        double Processor = 0;
         double Rest = 0;
         QString SortedSQL;
     };
@@ -107,10 +109,14 @@ int main(int argc, char** argv) {
             Settle();
             if (!listQr.Reading())
                 std::fprintf(stderr, "the journal was read whole before the click\n");
-            fresh.Click = std::max(fresh.Click, BenchTools::MedianMs(1, [&] {
-                                       query.TitleClick(column);
-                                       Settle();
-                                   }));
+            const BenchTools::TTimes click = BenchTools::MedianTimes(1, [&] {
+                query.TitleClick(column);
+                Settle();
+            });
+            if (click.Wall > fresh.Click) {
+                fresh.Click = click.Wall;
+                fresh.Processor = click.Processor;
+            }
             fresh.SortedSQL = builder.GetSQL();
             fresh.Rest = std::max(fresh.Rest, BenchTools::MedianMs(1, [&] {
                                       while (listQr.Reading())
@@ -207,9 +213,10 @@ int main(int argc, char** argv) {
                 freshRest, runs);
     for (qsizetype at = 0; at < freshFields.size(); ++at) {
         const Fresh& by = freshByLookup[at];
-        std::printf("  %s click to ascending at once after opening: %.1f ms by its keys looked up, %.1f ms without "
-                    "(slowest of %d)\n",
-                    qPrintable(freshFields[at]), by.Click, freshWithout[at].Click, runs);
+        std::printf("  %s click to ascending at once after opening: %.1f ms (processor %.1f ms) by its keys looked "
+                    "up, %.1f ms (processor %.1f ms) without (slowest of %d)\n",
+                    qPrintable(freshFields[at]), by.Click, by.Processor, freshWithout[at].Click,
+                    freshWithout[at].Processor, runs);
         std::printf(
             "    floors: sqlite3 shell ORDER BY lower(%s) LIMIT 256 %.1f ms; SQLite stepping every unsorted row "
             "%.1f ms\n",

@@ -107,6 +107,8 @@ QString SortedByTitle(const QString& sql) {
 
 struct Fresh {
     double Click = 0;
+    // The processor time of the slowest click: the machine is shared.
+    double Processor = 0;
     double Rest = 0;
     // The window's SELECT with the ORDER BY of the click.
     QString SortedSQL;
@@ -124,16 +126,22 @@ Fresh FreshClick(int runs, TBooksFm& library, int column) {
         Settle();
         if (!library.LibraryQr->Reading())
             std::fprintf(stderr, "the library was read whole before the click\n");
-        fresh.Click = std::max(fresh.Click, BenchTools::MedianMs(1, [&] {
-                                   emit library.LibraryGd->TitleClick(column);
-                                   Settle();
-                               }));
+        const BenchTools::TTimes click = BenchTools::MedianTimes(1, [&] {
+            emit library.LibraryGd->TitleClick(column);
+            Settle();
+        });
+        if (click.Wall > fresh.Click) {
+            fresh.Click = click.Wall;
+            fresh.Processor = click.Processor;
+        }
         fresh.SortedSQL = library.Builder().GetSQL();
         fresh.Rest = std::max(fresh.Rest, BenchTools::MedianMs(1, [&] {
                                   while (library.LibraryQr->Reading())
                                       QApplication::processEvents();
                               }));
     }
+    // Left unsorted, so that the next opening reads in steps again.
+    ClickTo(*library.LibraryGd, column, -1);
     return fresh;
 }
 
@@ -214,7 +222,6 @@ int main(int argc, char** argv) {
     library.LibraryQr->SetSortLookups({});
     const Fresh freshNameWithout = FreshClick(runs, library, nameColumn);
     library.LibraryQr->SetSortLookups(LibrarySortLookups());
-    ClickTo(*library.LibraryGd, nameColumn, -1);
     const QString unsortedSQL = library.LibraryQr->SQL();
     ClickTo(*library.LibraryGd, titleColumn, -1);
     const double sortAscending = SlowestClickTo(runs, *library.LibraryGd, titleColumn, -1, 0);
@@ -272,9 +279,9 @@ int main(int argc, char** argv) {
     std::printf(
         "    then the rest read from the event loop and sorted behind the first screen: %.1f ms (slowest of %d)\n",
         freshRest, runs);
-    std::printf("  library name click to ascending at once after opening: %.1f ms by the names looked up, %.1f ms "
-                "without (slowest of %d)\n",
-                freshName.Click, freshNameWithout.Click, runs);
+    std::printf("  library name click to ascending at once after opening: %.1f ms (processor %.1f ms) by the names "
+                "looked up, %.1f ms (processor %.1f ms) without (slowest of %d)\n",
+                freshName.Click, freshName.Processor, freshNameWithout.Click, freshNameWithout.Processor, runs);
     std::printf("    floors: sqlite3 shell ORDER BY lower(Name) LIMIT 256 %.1f ms, SQLite stepping every unsorted row "
                 "%.1f ms\n",
                 BenchTools::ShellMedianMs(runs, file, freshName.SortedSQL + QStringLiteral(" LIMIT 256")),

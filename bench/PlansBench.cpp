@@ -187,7 +187,8 @@ int main(int argc, char** argv) {
         while (grid.Column(column).FieldName != field)
             ++column;
         plans.ListQr->SetSortLookups(lookups ? WishListSortLookups() : std::vector<TSortLookup>());
-        double slowest = 0;
+        // The processor time beside the wall time of the slowest click: the machine is shared.
+        BenchTools::TTimes slowest{0, 0};
         for (int run = 0; run < runs; ++run) {
             while (grid.Column(column).TitleImage != -1) {
                 emit grid.horizontalHeader()->sectionClicked(column);
@@ -199,10 +200,12 @@ int main(int argc, char** argv) {
             Settle();
             if (!plans.ListQr->Reading())
                 std::fprintf(stderr, "the list was read whole before the click\n");
-            slowest = std::max(slowest, BenchTools::MedianMs(1, [&] {
-                                   emit grid.horizontalHeader()->sectionClicked(column);
-                                   Settle();
-                               }));
+            const BenchTools::TTimes click = BenchTools::MedianTimes(1, [&] {
+                emit grid.horizontalHeader()->sectionClicked(column);
+                Settle();
+            });
+            if (click.Wall > slowest.Wall)
+                slowest = click;
             ReadEverything(*plans.ListQr);
         }
         while (grid.Column(column).TitleImage != -1) {
@@ -213,8 +216,8 @@ int main(int argc, char** argv) {
         return slowest;
     };
     const QStringList freshFields = {QStringLiteral("Title"), QStringLiteral("Name")};
-    QList<double> freshByLookup;
-    QList<double> freshWithout;
+    QList<BenchTools::TTimes> freshByLookup;
+    QList<BenchTools::TTimes> freshWithout;
     for (const QString& field : freshFields) {
         freshByLookup << freshClick(field, true);
         freshWithout << freshClick(field, false);
@@ -260,9 +263,10 @@ int main(int argc, char** argv) {
                 "SELECT in the sqlite3 shell %.1f ms\n",
                 sorting.Median, sorting.Worst, BenchTools::ShellMedianMs(runs, file, sortedSQL));
     for (qsizetype at = 0; at < freshFields.size(); ++at) {
-        std::printf("  %s click at once after switching to the largest list: %.1f ms by its keys looked up, %.1f ms "
-                    "without (slowest of %d)\n",
-                    qPrintable(freshFields[at]), freshByLookup[at], freshWithout[at], runs);
+        std::printf("  %s click at once after switching to the largest list: %.1f ms (processor %.1f ms) by its keys "
+                    "looked up, %.1f ms (processor %.1f ms) without (slowest of %d)\n",
+                    qPrintable(freshFields[at]), freshByLookup[at].Wall, freshByLookup[at].Processor,
+                    freshWithout[at].Wall, freshWithout[at].Processor, runs);
         std::printf(
             "    floors: sqlite3 shell ORDER BY lower(%s) LIMIT 256 %.1f ms, SQLite stepping every unsorted "
             "row %.1f ms\n",
