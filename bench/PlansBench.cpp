@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     clickTo(-1);
     const QString sortedSQL = plans.ListQr->SQL() + QStringLiteral("ORDER BY lower(%1) ASC").arg(sortField);
     // A click at once after switching to the largest list, while its rest is still to be read: the slowest of
-    // runs, with the columns' keys looked up and without (as the window read them before).
+    // runs, with the look-ups the window declares (none for titles) and with none (as the window read before).
     const auto freshClick = [&](const QString& field, bool lookups) {
         int column = 0;
         while (grid.Column(column).FieldName != field)
@@ -263,8 +263,8 @@ int main(int argc, char** argv) {
                 "SELECT in the sqlite3 shell %.1f ms\n",
                 sorting.Median, sorting.Worst, BenchTools::ShellMedianMs(runs, file, sortedSQL));
     for (qsizetype at = 0; at < freshFields.size(); ++at) {
-        std::printf("  %s click at once after switching to the largest list: %.1f ms (processor %.1f ms) by its keys "
-                    "looked up, %.1f ms (processor %.1f ms) without (slowest of %d)\n",
+        std::printf("  %s click at once after switching to the largest list: %.1f ms (processor %.1f ms) with the "
+                    "window's key look-ups, %.1f ms (processor %.1f ms) with none (slowest of %d)\n",
                     qPrintable(freshFields[at]), freshByLookup[at].Wall, freshByLookup[at].Processor,
                     freshWithout[at].Wall, freshWithout[at].Processor, runs);
         std::printf(

@@ -22,14 +22,10 @@ inline QString WishListBaseSQL() {
                           "Authors       ON Books.AuthorID = Authors.ROWID");
 }
 
-// The plans' columns whose sort keys are read without the joins: the book's title and comment by BookID, the
-// author's name by the book's AuthorID.
+// The plans' column whose sort keys are read without the joins: the author's name by the book's AuthorID. The
+// titles and comments are left to SQLite, which sorts one list's rows faster than every book is read.
 inline std::vector<TSortLookup> WishListSortLookups() {
-    return {
-        {QStringLiteral("Title"), QStringLiteral("SELECT ROWID, Title FROM Books"), QStringLiteral("BookID")},
-        {QStringLiteral("Name"),
-         QStringLiteral("SELECT ROWID, ") + WishListAuthorName() + QStringLiteral(" FROM Authors"),
-         QStringLiteral("AuthorID")},
-        {QStringLiteral("Comment"), QStringLiteral("SELECT ROWID, Comment FROM Books"), QStringLiteral("BookID")},
-    };
+    return {{QStringLiteral("Name"),
+             QStringLiteral("SELECT ROWID, ") + WishListAuthorName() + QStringLiteral(" FROM Authors"),
+             QStringLiteral("AuthorID")}};
 }
