@@ -181,12 +181,18 @@ int main(int argc, char** argv) {
     clickTo(-1);
     const QString sortedSQL = plans.ListQr->SQL() + QStringLiteral("ORDER BY lower(%1) ASC").arg(sortField);
     // A click at once after switching to the largest list, while its rest is still to be read: the slowest of
-    // runs, with the look-ups the window declares (none for titles) and with none (as the window read before).
+    // runs, as the window reads (SQLite sorting one list), and with the author's name looked up in every author,
+    // which the window does not declare: it is no faster here.
     const auto freshClick = [&](const QString& field, bool lookups) {
         int column = 0;
         while (grid.Column(column).FieldName != field)
             ++column;
-        plans.ListQr->SetSortLookups(lookups ? WishListSortLookups() : std::vector<TSortLookup>());
+        plans.ListQr->SetSortLookups(
+            lookups ? std::vector<TSortLookup>{{QStringLiteral("Name"),
+                                                QStringLiteral("SELECT ROWID, ") + WishListAuthorName() +
+                                                    QStringLiteral(" FROM Authors"),
+                                                QStringLiteral("AuthorID")}}
+                    : std::vector<TSortLookup>());
         // The processor time beside the wall time of the slowest click: the machine is shared.
         BenchTools::TTimes slowest{0, 0};
         for (int run = 0; run < runs; ++run) {
@@ -212,7 +218,7 @@ int main(int argc, char** argv) {
             emit grid.horizontalHeader()->sectionClicked(column);
             ReadEverything(*plans.ListQr);
         }
-        plans.ListQr->SetSortLookups(WishListSortLookups());
+        plans.ListQr->SetSortLookups({});
         return slowest;
     };
     const QStringList freshFields = {QStringLiteral("Title"), QStringLiteral("Name")};
@@ -264,7 +270,7 @@ int main(int argc, char** argv) {
                 sorting.Median, sorting.Worst, BenchTools::ShellMedianMs(runs, file, sortedSQL));
     for (qsizetype at = 0; at < freshFields.size(); ++at) {
         std::printf("  %s click at once after switching to the largest list: %.1f ms (processor %.1f ms) with the "
-                    "window's key look-ups, %.1f ms (processor %.1f ms) with none (slowest of %d)\n",
+                    "author's name looked up, %.1f ms (processor %.1f ms) as the window reads (slowest of %d)\n",
                     qPrintable(freshFields[at]), freshByLookup[at].Wall, freshByLookup[at].Processor,
                     freshWithout[at].Wall, freshWithout[at].Processor, runs);
         std::printf(

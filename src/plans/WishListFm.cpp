@@ -57,7 +57,6 @@ TWishListFm::TWishListFm(QWidget* parent) : QWidget(parent, Qt::Window) {
         move(screen->availableGeometry().center() - rect().center());
     ListQr = new TDataSet(TDM::Instance().DB, objectName(), this);
     FBuilder = std::make_unique<TSQLGen>(WishListBaseSQL());
-    ListQr->SetSortLookups(WishListSortLookups());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

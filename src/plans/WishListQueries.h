@@ -1,9 +1,6 @@
 #pragma once
 
-#include "storage/SortLookup.h"
-
 #include <QString>
-#include <vector>
 
 // The author's display name as the plans show it, from the columns of Authors.
 inline QString WishListAuthorName() {
@@ -20,12 +17,4 @@ inline QString WishListBaseSQL() {
                           "AddDate FROM     WishList       LEFT JOIN Books       ON WishList.BookID = Books.ROWID "
                           "      LEFT JOIN "
                           "Authors       ON Books.AuthorID = Authors.ROWID");
-}
-
-// The plans' column whose sort keys are read without the joins: the author's name by the book's AuthorID. The
-// titles and comments are left to SQLite, which sorts one list's rows faster than every book is read.
-inline std::vector<TSortLookup> WishListSortLookups() {
-    return {{QStringLiteral("Name"),
-             QStringLiteral("SELECT ROWID, ") + WishListAuthorName() + QStringLiteral(" FROM Authors"),
-             QStringLiteral("AuthorID")}};
 }

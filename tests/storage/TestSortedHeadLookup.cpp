@@ -122,7 +122,13 @@ private slots:
         } windows[] = {
             {"journal", JournalBaseSQL(), JournalSortLookups()},
             {"library", LibraryBaseSQL(), LibrarySortLookups()},
-            {"plans", WishListBaseSQL() + u" WHERE WLName = :L"_s, WishListSortLookups()},
+            // The window leaves its sorts to SQLite, one list being few rows of many; the look-up still holds
+            // under its condition.
+            {"plans",
+             WishListBaseSQL() + u" WHERE WLName = :L"_s,
+             {{u"Name"_s, u"SELECT ROWID, "_s + WishListAuthorName() + u" FROM Authors"_s, u"AuthorID"_s},
+              {u"Title"_s, u"SELECT ROWID, Title FROM Books"_s, u"BookID"_s},
+              {u"Comment"_s, u"SELECT ROWID, Comment FROM Books"_s, u"BookID"_s}}},
         };
         for (const auto& window : windows) {
             for (const TSortLookup& lookup : window.Lookups) {
