@@ -44,25 +44,13 @@ void TTextCells::Append(QByteArrayView bytes, uchar width) {
     FBlocks.back().Used += out + size - start;
 }
 
-TTextCells::TCell TTextCells::TReader::Next() {
+bool TTextCells::TReader::NextBlock() {
     const std::vector<TBlock>& blocks = FCells.FBlocks;
-    if (!FAt && FBlock < blocks.size())
-        FAt = blocks[FBlock].Start;
-    // A block ends where its last cell ended; the next cell is at the start of the next block.
-    while (FBlock < blocks.size() && FAt == blocks[FBlock].Start + blocks[FBlock].Used) {
-        ++FBlock;
-        FAt = FBlock < blocks.size() ? blocks[FBlock].Start : nullptr;
-    }
-    if (FBlock == blocks.size())
-        return {};
-    TCell cell;
-    cell.Width = uchar(*FAt++);
-    qsizetype size = uchar(*FAt++);
-    if (size == LongLength) {
-        std::memcpy(&size, FAt, sizeof size);
-        FAt += sizeof size;
-    }
-    cell.Bytes = QByteArrayView(FAt, size);
-    FAt += size;
-    return cell;
+    if (FNext == blocks.size())
+        return false;
+    // A block ends where its last cell ended.
+    FAt = blocks[FNext].Start;
+    FEnd = FAt + blocks[FNext].Used;
+    ++FNext;
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <cstring>
 #include <vector>
 
 // The cells of a text file kept from the pass that measures them to the pass that writes them, so that every cell
@@ -28,12 +29,31 @@ public:
     class TReader {
     public:
         explicit TReader(const TTextCells& cells) : FCells(cells) {}
-        TCell Next();
+        // Inline: a million rows ask for millions of cells.
+        TCell Next() {
+            if (FAt == FEnd && !NextBlock())
+                return {};
+            TCell cell;
+            cell.Width = uchar(*FAt++);
+            qsizetype size = uchar(*FAt++);
+            if (size == LongLength) {
+                std::memcpy(&size, FAt, sizeof size);
+                FAt += sizeof size;
+            }
+            cell.Bytes = QByteArrayView(FAt, size);
+            FAt += size;
+            return cell;
+        }
 
     private:
+        // Moves to the start of the next block; false past the last.
+        bool NextBlock();
+
         const TTextCells& FCells;
-        size_t FBlock = 0;
+        // The block after the one being read.
+        size_t FNext = 0;
         const char* FAt = nullptr;
+        const char* FEnd = nullptr;
     };
 
 private:
