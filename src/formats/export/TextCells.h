@@ -31,10 +31,10 @@ public:
         explicit TReader(const TTextCells& cells) : FCells(cells) {}
         // Inline: a million rows ask for millions of cells.
         TCell Next() {
-            // The blocks are read once, front to back: asked for well ahead, the bytes are there when needed.
-            __builtin_prefetch(FAt + 1024);
             if (FAt == FEnd && !NextBlock())
                 return {};
+            // The blocks are read once, front to back: asked for well ahead, the bytes are there when needed.
+            __builtin_prefetch(FAt + 1024);
             TCell cell;
             cell.Width = uchar(*FAt++);
             qsizetype size = uchar(*FAt++);
