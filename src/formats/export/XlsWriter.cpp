@@ -199,6 +199,8 @@ qsizetype TXlsWriter::SheetsBound(const TSheetRows& rows) const {
 
 QByteArray TXlsWriter::Globals(const TSharedStrings& strings, int sheets, QList<qsizetype>& sheetOffsetFields) const {
     TBiffBuffer stream;
+    // The string table is most of the globals; their block is sized once rather than doubled through copies.
+    stream.Reserve(4096 + qsizetype(sheets) * 64 + strings.WriteBound());
     Bof(stream, 0x0005);
     stream.BeginRecord(CODEPAGE);
     stream.U16(1200); // UTF-16
