@@ -17,8 +17,6 @@ public:
     // The bytes written, leaving the buffer empty.
     QByteArray Take();
     qsizetype Size() const { return FSize; }
-    // Empties the buffer and keeps its block, so that the next sheet reuses the memory already touched.
-    void Clear() { FSize = 0; }
     void Reserve(qsizetype bytes);
 
     // Room for count bytes at the end, for the caller to fill.

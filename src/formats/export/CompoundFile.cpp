@@ -1,12 +1,9 @@
 #include "formats/export/CompoundFile.h"
 
 #include "formats/export/ExportFile.h"
-#include "storage/SystemErrorText.h"
 
-#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 namespace {
@@ -127,24 +124,14 @@ QByteArray Difat(const TLayout& layout) {
 
 } // namespace
 
-void TCompoundFile::Write(TExportFile& file, const QByteArray& head, QIODevice& tail) {
-    const qint64 tailSize = tail.size() - tail.pos();
-    const qint64 streamSize = std::max<qint64>(head.size() + tailSize, MiniStreamCutoff);
+void TCompoundFile::Write(TExportFile& file, QByteArrayView head, QByteArrayView tail) {
+    const qint64 bytes = head.size() + tail.size();
+    const qint64 streamSize = std::max<qint64>(bytes, MiniStreamCutoff);
     const TLayout layout = TLayout::For(streamSize);
     file.Write(Header(layout));
-    file.Write(head);
-    // One block, read into again and again.
-    std::vector<char> block(size_t(std::min<qint64>(tailSize, 1 << 20)));
-    for (qint64 left = tailSize; left > 0;) {
-        errno = 0;
-        const qint64 read = tail.read(block.data(), std::min<qint64>(left, qint64(block.size())));
-        if (read <= 0)
-            file.Refuse(SystemErrorText::FromFileError(tail.errorString(), errno));
-        file.Write(block.data(), read);
-        left -= read;
-    }
-    const qint64 padding = qint64(layout.Stream) * SectorSize - head.size() - tailSize;
-    file.Write(QByteArray(padding, '\0'));
+    file.Write(head.data(), head.size());
+    file.Write(tail.data(), tail.size());
+    file.Write(QByteArray(qint64(layout.Stream) * SectorSize - bytes, '\0'));
     file.Write(Directory(quint32(streamSize)));
     file.Write(Fat(layout));
     file.Write(Difat(layout));

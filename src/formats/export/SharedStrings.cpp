@@ -172,6 +172,7 @@ const char* TSharedStrings::Keep(QByteArrayView text) {
     char* kept = FFree;
     qToUnaligned(quint32(text.size()), kept);
     std::copy(text.begin(), text.end(), kept + sizeof(quint32));
+    FKeptBytes += text.size();
     FFree += need;
     FFreeSize -= need;
     return kept;
@@ -193,6 +194,13 @@ void TSharedStrings::Grow() {
         grown[at] = slot;
     }
     FSlots.swap(grown);
+}
+
+qsizetype TSharedStrings::WriteBound() const {
+    // A character takes at most two bytes, no more than its UTF-8; each record (at least 8,219 bytes of it filled)
+    // adds a header and an option byte; EXTSST has at most 129 buckets.
+    const qsizetype data = 12 + 3 * qsizetype(Unique()) + 2 * FKeptBytes;
+    return data + (data / 8219 + 1) * 5 + 8 + 129 * 8;
 }
 
 void TSharedStrings::Write(TBiffBuffer& stream) const {

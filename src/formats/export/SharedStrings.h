@@ -34,6 +34,8 @@ public:
 
     // Writes SST, CONTINUE and EXTSST records at the end of the buffer, which starts the workbook stream.
     void Write(TBiffBuffer& stream) const;
+    // The bytes Write adds at most.
+    qsizetype WriteBound() const;
 
 private:
     // Open addressing: a slot holds the text's hash and where its bytes are, so a look-up reads the slot and,
@@ -57,4 +59,5 @@ private:
     // The kept texts in the order of their indexes.
     std::vector<const char*> FTexts;
     quint32 FTotal = 0;
+    qsizetype FKeptBytes = 0;
 };

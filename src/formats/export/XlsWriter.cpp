@@ -3,17 +3,12 @@
 #include "formats/export/BiffBuffer.h"
 #include "formats/export/CompoundFile.h"
 #include "formats/export/ExportFile.h"
-#include "formats/export/ReplaceFile.h"
 #include "formats/export/SharedStrings.h"
 #include "formats/export/SheetCell.h"
 #include "formats/export/SheetRows.h"
 #include "storage/RowSource.h"
-#include "storage/SystemErrorText.h"
-
-#include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -174,41 +169,38 @@ int TXlsWriter::Write() {
     TSharedStrings strings;
     FCutCells = 0;
     // The shared strings come before the sheets in the stream but are known only after the last row, so the
-    // sheets wait in a temporary file beside the target rather than in memory.
-    TReplaceFile scratch(FPath);
-    QFile sheets(scratch.TempPath());
-    errno = 0;
-    if (!sheets.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
-    QList<qint64> sheetSizes;
-    // One buffer for every sheet: its memory is touched once, not once a sheet.
-    TBiffBuffer buffer;
+    // sheets wait in memory, one after another in one block sized for them up front: it never moves, and a
+    // million rows' block is mapped for itself and given back whole.
+    TBiffBuffer sheets;
+    sheets.Reserve(SheetsBound(rows));
+    QList<qsizetype> sheetStarts;
     for (int sheet = 0; sheet < rows.SheetCount(); ++sheet) {
-        Sheet(buffer, rows, sheet, strings);
-        const QByteArrayView bytes = buffer.View();
-        errno = 0;
-        if (sheets.write(bytes.data(), bytes.size()) != bytes.size())
-            file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
-        sheetSizes.append(bytes.size());
+        sheetStarts.append(sheets.Size());
+        Sheet(sheets, rows, sheet, strings);
     }
     QList<qsizetype> offsetFields;
     QByteArray globals = Globals(strings, rows.SheetCount(), offsetFields);
     // Each sheet's entry in the globals names the stream offset of the sheet's BOF.
-    qint64 offset = globals.size();
-    for (int sheet = 0; sheet < sheetSizes.size(); ++sheet) {
-        qToLittleEndian(quint32(offset), globals.data() + offsetFields.at(sheet));
-        offset += sheetSizes.at(sheet);
-    }
-    errno = 0;
-    if (!sheets.flush() || !sheets.seek(0))
-        file.Refuse(SystemErrorText::FromFileError(sheets.errorString(), errno));
-    TCompoundFile::Write(file, globals, sheets);
+    for (int sheet = 0; sheet < sheetStarts.size(); ++sheet)
+        qToLittleEndian(quint32(globals.size() + sheetStarts.at(sheet)), globals.data() + offsetFields.at(sheet));
+    TCompoundFile::Write(file, globals, sheets.View());
     file.Commit();
     return rows.SheetCount();
 }
 
+qsizetype TXlsWriter::SheetsBound(const TSheetRows& rows) const {
+    // A cell record takes at most 18 bytes (a number), a column's width record 16; the title row counts as a row.
+    const qsizetype columns = FSource.ColumnCount();
+    qsizetype bytes = 0;
+    for (int sheet = 0; sheet < rows.SheetCount(); ++sheet)
+        bytes += qsizetype(rows.EndRow(sheet) - rows.FirstRow(sheet) + 1) * columns * 18 + columns * 16 + 256;
+    return bytes;
+}
+
 QByteArray TXlsWriter::Globals(const TSharedStrings& strings, int sheets, QList<qsizetype>& sheetOffsetFields) const {
     TBiffBuffer stream;
+    // The string table is most of the globals; their block is sized once rather than doubled through copies.
+    stream.Reserve(4096 + qsizetype(sheets) * 64 + strings.WriteBound());
     Bof(stream, 0x0005);
     stream.BeginRecord(CODEPAGE);
     stream.U16(1200); // UTF-16
@@ -248,10 +240,8 @@ QByteArray TXlsWriter::Globals(const TSharedStrings& strings, int sheets, QList<
 }
 
 void TXlsWriter::Sheet(TBiffBuffer& stream, const TSheetRows& rows, int sheet, TSharedStrings& strings) {
-    stream.Clear();
     const int columns = FSource.ColumnCount();
     const int dataRows = rows.EndRow(sheet) - rows.FirstRow(sheet);
-    stream.Reserve(qsizetype(dataRows + 1) * columns * 18 + 1024);
     Bof(stream, 0x0010);
     WriteColumns(stream);
     stream.BeginRecord(DIMENSIONS);

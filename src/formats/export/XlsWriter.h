@@ -24,7 +24,9 @@ public:
     static constexpr int MaxSheetRows = 65536;
 
 private:
-    // Writes the sheet into the buffer, emptied first.
+    // The bytes every sheet's records can take at most.
+    qsizetype SheetsBound(const TSheetRows& rows) const;
+    // Writes the sheet at the end of the buffer.
     void Sheet(TBiffBuffer& stream, const TSheetRows& rows, int sheet, TSharedStrings& strings);
     void WriteColumns(TBiffBuffer& sheet) const;
     void WriteRows(TBiffBuffer& sheet, int first, int end, quint16 firstSheetRow, TSharedStrings& strings);
