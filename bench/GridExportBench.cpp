@@ -318,8 +318,8 @@ BenchTools::TTimes ReportCellReading(int runs, const TDBGrid& grid) {
 }
 
 // What a text file must know before its first line and the plain write lacks: every column's width, each cell read
-// and measured as the text writer measures it. Shown for information only: the writer keeps the cells it measured
-// and writes its lines from them, so its ratio counts the one reading beside the floor and no second pass.
+// and measured as the text writer measures it (its rows are then read again to be written, the reading counted
+// beside every floor).
 BenchTools::TTimes TextWidths(int runs, const TDBGrid& grid) {
     qint64 sink = 0;
     const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
@@ -666,11 +666,9 @@ int main(int argc, char** argv) {
         "  xls: the program's own string table on the same cells, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
         ownTable.Wall, ownTable.Processor, xlsProgramCpu / (xlsFloorCpu + ownTable.Processor));
     const BenchTools::TTimes textWidths = TextWidths(runs, *grid);
-    std::printf("  txt: cpu x' %.2fx against the plain write of the same bytes and one reading of every cell (%.0f + "
-                "%.0f ms); its widths pass alone (every cell read and measured before the first line, the cells kept "
-                "for the lines, which the ratio does not count again), for information, wall/cpu %.0f/%.0f ms\n",
-                textProgramCpu / textFloorCpu, textFloorCpu - reportReading.Processor, reportReading.Processor,
-                textWidths.Wall, textWidths.Processor);
+    std::printf("  txt: its widths pass alone (every cell read and measured before the first line), which the plain "
+                "write lacks, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
+                textWidths.Wall, textWidths.Processor, textProgramCpu / (textFloorCpu + textWidths.Processor));
     int dateTexts = 0;
     const BenchTools::TTimes dateReading = DateTextReading(runs, *grid, dateTexts);
     std::printf("  ods: the text shown of each date column's days read once a day (%d texts), which the cell reading "

@@ -1,7 +1,6 @@
 #include "formats/export/TextWriter.h"
 
 #include "formats/export/ExportFile.h"
-#include "formats/export/TextCells.h"
 #include "formats/export/XmlText.h"
 #include "formats/report/ReportLayout.h"
 
@@ -16,8 +15,8 @@ void TTextWriter::TCell::Set(const QString& text) {
 
 void TTextWriter::Write() {
     const TReportLayout layout(FTemplate, FSource, FTitle);
-    TTextCells kept;
-    const QList<qsizetype> widths = ColumnWidths(layout, kept);
+    std::vector<uchar> units;
+    const QList<qsizetype> widths = ColumnWidths(layout, units);
     TExportFile file(FPath);
     const QString heading = layout.Heading();
     if (!heading.isEmpty())
@@ -30,41 +29,44 @@ void TTextWriter::Write() {
     for (qsizetype width : widths)
         ruleLength += width;
     file.Write(QByteArray(ruleLength, '-') + '\n');
-    // The lines come from the cells kept by the widths' pass: reading the rows a second time would cost as much
-    // as the whole rest of the export.
-    TTextCells::TReader reader(kept);
+    // The texts are read again rather than kept from the widths' pass: a million rows of them would hold
+    // hundreds of megabytes for the length of the export. Their widths are kept, and tell which need cleaning.
+    size_t cell = 0;
     for (int row = 0; row < layout.RowCount(); ++row) {
-        for (TCell& cell : cells) {
-            const TTextCells::TCell next = reader.Next();
-            cell.Bytes = next.Bytes;
-            cell.Units = next.Width;
+        for (int column = 0; column < layout.ColumnCount(); ++column, ++cell) {
+            TCell& line = cells[size_t(column)];
+            if (units[cell] == TextOnly) {
+                line.Set(layout.Text(row, column));
+                continue;
+            }
+            line.Bytes = layout.Utf8(row, column).value_or(QByteArrayView());
+            line.Units = units[cell];
+            // The row's texts lie scattered over the rows' memory: asked for together, they arrive together.
+            __builtin_prefetch(line.Bytes.data());
         }
         WriteLine(file, cells, widths, layout);
     }
     file.Commit();
 }
 
-QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, TTextCells& cells) {
+QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, std::vector<uchar>& units) {
     QList<qsizetype> widths;
     for (int column = 0; column < layout.ColumnCount(); ++column)
         widths.append(layout.Column(column).Caption.size());
+    units.resize(size_t(layout.RowCount()) * size_t(layout.ColumnCount()));
+    size_t cell = 0;
     for (int row = 0; row < layout.RowCount(); ++row)
-        for (int column = 0; column < layout.ColumnCount(); ++column) {
+        for (int column = 0; column < layout.ColumnCount(); ++column, ++cell) {
             // Most cells are the rows' own bytes; the rest (controls, broken UTF-8) take the layout's text.
             const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
             qsizetype width = 0;
-            QByteArray made;
-            QByteArrayView written;
             if (bytes && XmlText::IsPlainUtf8(*bytes, width)) {
-                written = *bytes;
+                // No column is wider than MaxColumnWidth, so a width past it pads the same however long it is.
+                units[cell] = uchar(std::min(width, MaxColumnWidth + 1));
             } else {
-                const QString text = layout.Text(row, column);
-                width = text.size();
-                made = text.toUtf8();
-                written = made;
+                width = layout.Text(row, column).size();
+                units[cell] = TextOnly;
             }
-            // No column is wider than MaxColumnWidth, so a width past it pads the same however long it is.
-            cells.Append(written, uchar(std::min(width, MaxColumnWidth + 1)));
             widths[column] = std::max(widths[column], width);
         }
     for (qsizetype& width : widths)

@@ -7,7 +7,6 @@
 
 class TExportFile;
 class TReportLayout;
-class TTextCells;
 class TReportTemplate;
 class TRowSource;
 
@@ -37,11 +36,12 @@ private:
 
         void Set(const QString& text);
     };
-    // A cell's width is kept up to MaxColumnWidth and one more: past the bound every width pads the same.
-    static_assert(MaxColumnWidth < 255);
+    // Kept for every cell in place of its width: only the layout's text gives the cell.
+    static constexpr uchar TextOnly = 255;
+    static_assert(MaxColumnWidth < TextOnly);
 
-    // Each column's width, every cell kept row by row with its width.
-    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, TTextCells& cells);
+    // Each column's width, and each cell's width (past MaxColumnWidth, one more) or TextOnly, row by row.
+    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, std::vector<uchar>& units);
     static void WriteLine(TExportFile& file, const std::vector<TCell>& cells, const QList<qsizetype>& widths,
                           const TReportLayout& layout);
 
