@@ -131,12 +131,18 @@ int main(int argc, char** argv) {
     const Fresh freshTitle = freshClick(u"Title"_s, true);
     const double freshAscending = freshTitle.Click;
     const double freshRest = freshTitle.Rest;
-    const QStringList freshFields = {u"Name"_s, u"StartDate"_s};
+    const QStringList freshFields = {u"Name"_s, u"StartDate"_s, u"EndDate"_s, u"Comment"_s, u"Rating"_s};
     QList<Fresh> freshByLookup;
     QList<Fresh> freshWithout;
+    // A column without a declared look-up is sorted by SQLite either way: timed once.
+    const auto declared = [](const QString& field) {
+        const std::vector<TSortLookup> lookups = JournalSortLookups();
+        return std::any_of(lookups.cbegin(), lookups.cend(),
+                           [&](const TSortLookup& lookup) { return lookup.Field == field; });
+    };
     for (const QString& field : freshFields) {
         freshByLookup << freshClick(field, true);
-        freshWithout << freshClick(field, false);
+        freshWithout << (declared(field) ? freshClick(field, false) : freshByLookup.constLast());
     }
     const double titleDescending = clickTitleTo("ASC", "DESC");
     while (!builder.GetSortDir().isEmpty())
@@ -213,10 +219,15 @@ int main(int argc, char** argv) {
                 freshRest, runs);
     for (qsizetype at = 0; at < freshFields.size(); ++at) {
         const Fresh& by = freshByLookup[at];
-        std::printf("  %s click to ascending at once after opening: %.1f ms (processor %.1f ms) by its keys looked "
-                    "up, %.1f ms (processor %.1f ms) without (slowest of %d)\n",
-                    qPrintable(freshFields[at]), by.Click, by.Processor, freshWithout[at].Click,
-                    freshWithout[at].Processor, runs);
+        if (declared(freshFields[at]))
+            std::printf("  %s click to ascending at once after opening: %.1f ms (processor %.1f ms) by its keys "
+                        "looked up, %.1f ms (processor %.1f ms) without (slowest of %d)\n",
+                        qPrintable(freshFields[at]), by.Click, by.Processor, freshWithout[at].Click,
+                        freshWithout[at].Processor, runs);
+        else
+            std::printf("  %s click to ascending at once after opening: %.1f ms (processor %.1f ms), no look-up "
+                        "declared (slowest of %d)\n",
+                        qPrintable(freshFields[at]), by.Click, by.Processor, runs);
         std::printf(
             "    floors: sqlite3 shell ORDER BY lower(%s) LIMIT 256 %.1f ms; SQLite stepping every unsorted row "
             "%.1f ms\n",
