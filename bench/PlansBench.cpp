@@ -187,12 +187,8 @@ int main(int argc, char** argv) {
         int column = 0;
         while (grid.Column(column).FieldName != field)
             ++column;
-        plans.ListQr->SetSortLookups(
-            lookups ? std::vector<TSortLookup>{{QStringLiteral("Name"),
-                                                QStringLiteral("SELECT ROWID, ") + WishListAuthorName() +
-                                                    QStringLiteral(" FROM Authors"),
-                                                QStringLiteral("AuthorID")}}
-                    : std::vector<TSortLookup>());
+        plans.ListQr->SetSortLookups(lookups ? std::vector<TSortLookup>{AuthorNameLookup(WishListAuthorName())}
+                                             : std::vector<TSortLookup>());
         // The processor time beside the wall time of the slowest click: the machine is shared.
         BenchTools::TTimes slowest{0, 0};
         for (int run = 0; run < runs; ++run) {

@@ -24,9 +24,7 @@ inline QString JournalBaseSQL() {
 // AuthorID, the dates by the reading itself (read through the whole join, their keys wait for the books).
 inline std::vector<TSortLookup> JournalSortLookups() {
     return {
-        {QStringLiteral("Name"),
-         QStringLiteral("SELECT ROWID, ") + JournalAuthorName() + QStringLiteral(" FROM Authors"),
-         QStringLiteral("AuthorID")},
+        AuthorNameLookup(JournalAuthorName()),
         {QStringLiteral("StartDate"), QStringLiteral("SELECT ROWID, StartDate FROM ReadList"), QStringLiteral("ROWID")},
         {QStringLiteral("EndDate"), QStringLiteral("SELECT ROWID, EndDate FROM ReadList"), QStringLiteral("ROWID")},
     };

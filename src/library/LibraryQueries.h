@@ -35,7 +35,5 @@ inline QString LibraryBaseSQL() {
 
 // The library's column whose sort keys are read without its joins: the author's name by the book's AuthorID.
 inline std::vector<TSortLookup> LibrarySortLookups() {
-    return {{QStringLiteral("Name"),
-             QStringLiteral("SELECT ROWID, ") + LibraryAuthorName() + QStringLiteral(" FROM Authors"),
-             QStringLiteral("AuthorID")}};
+    return {AuthorNameLookup(LibraryAuthorName())};
 }

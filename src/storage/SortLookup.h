@@ -11,3 +11,10 @@ struct TSortLookup {
     QString Lookup;
     QString At;
 };
+
+// The author's display name of a result, computed by nameExpression over the columns of Authors, looked up by the
+// row's AuthorID.
+inline TSortLookup AuthorNameLookup(const QString& nameExpression) {
+    return {QStringLiteral("Name"), QStringLiteral("SELECT ROWID, ") + nameExpression + QStringLiteral(" FROM Authors"),
+            QStringLiteral("AuthorID")};
+}

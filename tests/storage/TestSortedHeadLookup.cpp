@@ -126,7 +126,7 @@ private slots:
             // under its condition.
             {"plans",
              WishListBaseSQL() + u" WHERE WLName = :L"_s,
-             {{u"Name"_s, u"SELECT ROWID, "_s + WishListAuthorName() + u" FROM Authors"_s, u"AuthorID"_s},
+             {AuthorNameLookup(WishListAuthorName()),
               {u"Title"_s, u"SELECT ROWID, Title FROM Books"_s, u"BookID"_s},
               {u"Comment"_s, u"SELECT ROWID, Comment FROM Books"_s, u"BookID"_s}}},
         };
