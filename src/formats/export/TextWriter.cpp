@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 void TTextWriter::TCell::Set(const QString& text) {
     Units = text.size();
@@ -15,8 +16,8 @@ void TTextWriter::TCell::Set(const QString& text) {
 
 void TTextWriter::Write() {
     const TReportLayout layout(FTemplate, FSource, FTitle);
-    std::vector<uchar> units;
-    const QList<qsizetype> widths = ColumnWidths(layout, units);
+    std::vector<TKept> kept;
+    const QList<qsizetype> widths = ColumnWidths(layout, kept);
     TExportFile file(FPath);
     const QString heading = layout.Heading();
     if (!heading.isEmpty())
@@ -29,43 +30,46 @@ void TTextWriter::Write() {
     for (qsizetype width : widths)
         ruleLength += width;
     file.Write(QByteArray(ruleLength, '-') + '\n');
-    // The texts are read again rather than kept from the widths' pass: a million rows of them would hold
-    // hundreds of megabytes for the length of the export. Their widths are kept, and tell which need cleaning.
-    size_t cell = 0;
-    for (int row = 0; row < layout.RowCount(); ++row) {
-        for (int column = 0; column < layout.ColumnCount(); ++column, ++cell) {
-            TCell& line = cells[size_t(column)];
-            if (units[cell] == TextOnly) {
-                line.Set(layout.Text(row, column));
+    // The lines come from what the widths' pass kept rather than from the rows again: only the texts that need
+    // cleaning are asked for twice.
+    const size_t columns = size_t(layout.ColumnCount());
+    constexpr size_t AheadRows = 8;
+    const size_t ahead = AheadRows * columns;
+    for (size_t row = 0, cell = 0; row < size_t(layout.RowCount()); ++row) {
+        for (size_t column = 0; column < columns; ++column, ++cell) {
+            // The texts lie scattered over the rows' memory: asked for a few rows early, they are there in time.
+            if (cell + ahead < kept.size())
+                __builtin_prefetch(kept[cell + ahead].Data);
+            TCell& line = cells[column];
+            const TKept& known = kept[cell];
+            if (known.Units == TextOnly) {
+                line.Set(layout.Text(int(row), int(column)));
                 continue;
             }
-            line.Bytes = layout.Utf8(row, column).value_or(QByteArrayView());
-            line.Units = units[cell];
-            // The row's texts lie scattered over the rows' memory: asked for together, they arrive together.
-            __builtin_prefetch(line.Bytes.data());
+            line.Bytes = QByteArrayView(known.Data, known.Size);
+            line.Units = known.Units;
         }
         WriteLine(file, cells, widths, layout);
     }
     file.Commit();
 }
 
-QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, std::vector<uchar>& units) {
+QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, std::vector<TKept>& kept) {
     QList<qsizetype> widths;
     for (int column = 0; column < layout.ColumnCount(); ++column)
         widths.append(layout.Column(column).Caption.size());
-    units.resize(size_t(layout.RowCount()) * size_t(layout.ColumnCount()));
+    kept.resize(size_t(layout.RowCount()) * size_t(layout.ColumnCount()));
     size_t cell = 0;
     for (int row = 0; row < layout.RowCount(); ++row)
         for (int column = 0; column < layout.ColumnCount(); ++column, ++cell) {
             // Most cells are the rows' own bytes; the rest (controls, broken UTF-8) take the layout's text.
             const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
             qsizetype width = 0;
-            if (bytes && XmlText::IsPlainUtf8(*bytes, width)) {
+            if (bytes && bytes->size() <= std::numeric_limits<quint32>::max() && XmlText::IsPlainUtf8(*bytes, width)) {
                 // No column is wider than MaxColumnWidth, so a width past it pads the same however long it is.
-                units[cell] = uchar(std::min(width, MaxColumnWidth + 1));
+                kept[cell] = {bytes->data(), quint32(bytes->size()), uchar(std::min(width, MaxColumnWidth + 1))};
             } else {
                 width = layout.Text(row, column).size();
-                units[cell] = TextOnly;
             }
             widths[column] = std::max(widths[column], width);
         }

@@ -39,9 +39,16 @@ private:
     // Kept for every cell in place of its width: only the layout's text gives the cell.
     static constexpr uchar TextOnly = 255;
     static_assert(MaxColumnWidth < TextOnly);
+    // What the widths pass learnt of a cell: where the rows hold its bytes (they last as long as the rows) and
+    // its width, so that the lines need not ask the rows again.
+    struct TKept {
+        const char* Data = nullptr;
+        quint32 Size = 0;
+        uchar Units = TextOnly;
+    };
 
-    // Each column's width, and each cell's width (past MaxColumnWidth, one more) or TextOnly, row by row.
-    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, std::vector<uchar>& units);
+    // Each column's width, and each cell kept row by row: its width (past MaxColumnWidth, one more) or TextOnly.
+    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, std::vector<TKept>& kept);
     static void WriteLine(TExportFile& file, const std::vector<TCell>& cells, const QList<qsizetype>& widths,
                           const TReportLayout& layout);
 
