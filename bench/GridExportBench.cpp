@@ -47,6 +47,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -267,18 +269,29 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-BenchTools::TTimes Floor(int format, int runs, const TRowSource& rows, const QString& written,
-                         const QString& floorPath) {
+// The format's floor as one run to be timed, its input made ready from the program's own file once.
+std::function<void()> Floor(int format, const TRowSource& rows, const QString& written, const QString& floorPath) {
     if (format == ExportFormats::Xlsx) {
-        const TPlainCells cells = PlainCells(rows);
-        return BenchTools::MedianTimes(runs, [&] { WriteXlsxFloor(rows, cells, floorPath); });
+        auto cells = std::make_shared<const TPlainCells>(PlainCells(rows));
+        return [&rows, cells, floorPath] { WriteXlsxFloor(rows, *cells, floorPath); };
     }
     if (format == ExportFormats::Ods) {
-        const auto parts = ZipParts(written);
-        return BenchTools::MedianTimes(runs, [&] { WriteZipFloor(parts, floorPath); });
+        auto parts = std::make_shared<const QList<QPair<QByteArray, QByteArray>>>(ZipParts(written));
+        return [parts, floorPath] { WriteZipFloor(*parts, floorPath); };
     }
-    const QByteArray bytes = FileBytes(written);
-    return BenchTools::MedianTimes(runs, [&] { WriteBytesFloor(bytes, floorPath); });
+    return [bytes = FileBytes(written), floorPath] { WriteBytesFloor(bytes, floorPath); };
+}
+
+// Whether the machine hands the memory a process frees back to its host (a virtual machine's free page
+// reporting): memory touched for the first time then costs a fault in the host as well, which a desktop lacks
+// and which falls on the program's fresh processes more than on the floors repeated in this one.
+QString PageReporting() {
+    QFile order(QStringLiteral("/sys/module/page_reporting/parameters/page_reporting_order"));
+    if (!order.open(QIODevice::ReadOnly))
+        return QStringLiteral("none");
+    const int value = order.readAll().trimmed().toInt();
+    // Blocks larger than the buddy allocator's largest (order 10) are never free: nothing is reported.
+    return value > 10 ? QStringLiteral("off (order %1)").arg(value) : QStringLiteral("on (order %1)").arg(value);
 }
 
 // Reading every cell as the spreadsheet writers read it, which no export of the grid can skip: a text's bytes
@@ -594,16 +607,17 @@ int main(int argc, char** argv) {
     grid->SetDataSet(&listQr);
     const TGridRowSource rows(*grid);
 
-    std::printf("export of the journal: %d rows x %d columns; the program: one fresh process an export, median of %d;"
-                " floors and repeats: median of %d in this process; load average %s\n",
-                rows.RowCount(), rows.ColumnCount(), runs, runs, qPrintable(BenchTools::LoadAverage()));
+    std::printf("export of the journal: %d rows x %d columns; %d rounds of one fresh program process an export, then "
+                "its floor and the cell reading in this process, medians (x': the median of the rounds' own); load "
+                "average %s; free page reporting to a host: %s\n",
+                rows.RowCount(), rows.ColumnCount(), runs, qPrintable(BenchTools::LoadAverage()),
+                qPrintable(PageReporting()));
     std::printf("  %-5s %17s %17s %6s %6s  %8s %6s  %7s %7s %7s  %8s %8s\n", "", "program wall/cpu", "floor wall/cpu",
                 "wall x", "cpu x", "cells", "cpu x'", "before", "peak", "after", "file", "in-proc.");
     TBenchDialogs dialogs;
     // The report templates are found from the data folder, as the program finds them.
     QDir::setCurrent(folder.filePath(QStringLiteral("Data")));
-    const BenchTools::TTimes sheetReading = SheetCellReading(runs, *grid);
-    const BenchTools::TTimes reportReading = ReportCellReading(runs, *grid);
+    std::vector<double> sheetReadings, reportReadings;
     double xlsProgramCpu = 0;
     double xlsFloorCpu = 0;
     double textProgramCpu = 0;
@@ -613,21 +627,30 @@ int main(int argc, char** argv) {
     for (int format = ExportFormats::Xls; format <= ExportFormats::Text; ++format) {
         const QString name = QString::fromLatin1(FormatNames[format - 1]);
         const QString target = dir.filePath(QStringLiteral("program.") + name);
-        std::vector<double> times, processorTimes;
+        const bool report = format == ExportFormats::Html || format == ExportFormats::Text;
+        // Every floor is given its cells ready-made (xlsx), its parts (ods) or its bytes (the rest); the cells must
+        // be read from the grid first whoever writes them. The three are timed round by round, so that the
+        // machine's slow spells fall on the program and its floor alike.
+        std::vector<double> times, processorTimes, floorWalls, floorTimes, readings, ratios;
+        std::function<void()> floorRun;
         TProgramRun run;
         for (int i = 0; i < runs; ++i) {
             run = RunChild(folder.path(), format, target);
             times.push_back(run.Ms);
             processorTimes.push_back(run.ProcessorMs);
+            if (!floorRun)
+                floorRun = Floor(format, rows, target, dir.filePath(QStringLiteral("floor.") + name));
+            const BenchTools::TTimes floorTimed = BenchTools::MedianTimes(1, floorRun);
+            floorWalls.push_back(floorTimed.Wall);
+            floorTimes.push_back(floorTimed.Processor);
+            readings.push_back((report ? ReportCellReading(1, *grid) : SheetCellReading(1, *grid)).Processor);
+            (report ? reportReadings : sheetReadings).push_back(readings.back());
+            ratios.push_back(run.ProcessorMs / (floorTimed.Processor + readings.back()));
         }
         const double program = Median(times);
         const double programCpu = Median(processorTimes);
-        const BenchTools::TTimes floor =
-            Floor(format, runs, rows, target, dir.filePath(QStringLiteral("floor.") + name));
-        // Every floor is given its cells ready-made (xlsx), its parts (ods) or its bytes (the rest); the cells must
-        // be read from the grid first whoever writes them.
-        const BenchTools::TTimes reading =
-            format == ExportFormats::Html || format == ExportFormats::Text ? reportReading : sheetReading;
+        const BenchTools::TTimes floor{Median(floorWalls), Median(floorTimes)};
+        const BenchTools::TTimes reading{-1, Median(readings)};
         // The earlier figure of this bench: the same export repeated in one process.
         dialogs.Answer = {dir.filePath(QStringLiteral("inproc.") + name), format};
         TDialogService::SetInstance(&dialogs);
@@ -643,8 +666,8 @@ int main(int argc, char** argv) {
         std::printf("  %-5s %7.0f/%6.0f ms %7.0f/%6.0f ms %5.2fx %5.2fx  %5.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB "
                     "%6.0f ms\n",
                     FormatNames[format - 1], program, programCpu, floor.Wall, floor.Processor, program / floor.Wall,
-                    programCpu / floor.Processor, reading.Processor, programCpu / floorWithCells, run.Before, run.Peak,
-                    run.After, double(QFileInfo(target).size()) / 1048576.0, inProcess);
+                    programCpu / floor.Processor, reading.Processor, Median(ratios), run.Before, run.Peak, run.After,
+                    double(QFileInfo(target).size()) / 1048576.0, inProcess);
         QFile::remove(target);
         QFile::remove(dir.filePath(QStringLiteral("floor.") + name));
         QFile::remove(dir.filePath(QStringLiteral("inproc.") + name));
@@ -652,9 +675,9 @@ int main(int argc, char** argv) {
     std::printf(
         "  (memory in MiB, resident in the program process: before the export, its peak, after it; \"cells\": the\n"
         "  processor time of reading every cell from the grid, added to the floor's for cpu x')\n");
-    std::printf("  every cell read from the grid alone, wall/cpu: as the spreadsheet writers read it %.0f/%.0f ms, as "
-                "the web page and text writers read it %.0f/%.0f ms\n",
-                sheetReading.Wall, sheetReading.Processor, reportReading.Wall, reportReading.Processor);
+    std::printf("  every cell read from the grid alone, cpu, median of the rounds: as the spreadsheet writers read it "
+                "%.0f ms, as the web page and text writers read it %.0f ms\n",
+                Median(sheetReadings), Median(reportReadings));
     BenchTools::TTimes ownTable;
     const BenchTools::TTimes table = SharedStringTable(runs, rows, ownTable);
     std::printf(
