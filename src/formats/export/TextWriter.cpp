@@ -16,7 +16,7 @@ void TTextWriter::TCell::Set(const QString& text) {
 
 void TTextWriter::Write() {
     const TReportLayout layout(FTemplate, FSource, FTitle);
-    std::vector<TKept> kept;
+    std::unique_ptr<TKept[]> kept;
     const QList<qsizetype> widths = ColumnWidths(layout, kept);
     TExportFile file(FPath);
     const QString heading = layout.Heading();
@@ -35,10 +35,11 @@ void TTextWriter::Write() {
     const size_t columns = size_t(layout.ColumnCount());
     constexpr size_t AheadRows = 8;
     const size_t ahead = AheadRows * columns;
+    const size_t cellCount = size_t(layout.RowCount()) * columns;
     for (size_t row = 0, cell = 0; row < size_t(layout.RowCount()); ++row) {
         for (size_t column = 0; column < columns; ++column, ++cell) {
             // The texts lie scattered over the rows' memory: asked for a few rows early, they are there in time.
-            if (cell + ahead < kept.size())
+            if (cell + ahead < cellCount)
                 __builtin_prefetch(kept[cell + ahead].Data);
             TCell& line = cells[column];
             const TKept& known = kept[cell];
@@ -54,11 +55,12 @@ void TTextWriter::Write() {
     file.Commit();
 }
 
-QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, std::vector<TKept>& kept) {
+QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, std::unique_ptr<TKept[]>& kept) {
     QList<qsizetype> widths;
     for (int column = 0; column < layout.ColumnCount(); ++column)
         widths.append(layout.Column(column).Caption.size());
-    kept.resize(size_t(layout.RowCount()) * size_t(layout.ColumnCount()));
+    // Left unset until the pass writes each cell: setting them first would be one more pass over the memory.
+    kept.reset(new TKept[size_t(layout.RowCount()) * size_t(layout.ColumnCount())]);
     size_t cell = 0;
     for (int row = 0; row < layout.RowCount(); ++row)
         for (int column = 0; column < layout.ColumnCount(); ++column, ++cell) {
@@ -70,6 +72,7 @@ QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, std::vec
                 kept[cell] = {bytes->data(), quint32(bytes->size()), uchar(std::min(width, MaxColumnWidth + 1))};
             } else {
                 width = layout.Text(row, column).size();
+                kept[cell] = {nullptr, 0, TextOnly};
             }
             widths[column] = std::max(widths[column], width);
         }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class TExportFile;
@@ -42,13 +43,13 @@ private:
     // What the widths pass learnt of a cell: where the rows hold its bytes (they last as long as the rows) and
     // its width, so that the lines need not ask the rows again.
     struct TKept {
-        const char* Data = nullptr;
-        quint32 Size = 0;
-        uchar Units = TextOnly;
+        const char* Data;
+        quint32 Size;
+        uchar Units;
     };
 
     // Each column's width, and each cell kept row by row: its width (past MaxColumnWidth, one more) or TextOnly.
-    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, std::vector<TKept>& kept);
+    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, std::unique_ptr<TKept[]>& kept);
     static void WriteLine(TExportFile& file, const std::vector<TCell>& cells, const QList<qsizetype>& widths,
                           const TReportLayout& layout);
 
