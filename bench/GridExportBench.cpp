@@ -330,31 +330,6 @@ BenchTools::TTimes ReportCellReading(int runs, const TDBGrid& grid) {
     return times;
 }
 
-// What a text file must know before its first line and the plain write lacks: every column's width, each cell read
-// and measured as the text writer measures it (its rows are then read again to be written, the reading counted
-// beside every floor).
-BenchTools::TTimes TextWidths(int runs, const TDBGrid& grid) {
-    qint64 sink = 0;
-    const BenchTools::TTimes times = BenchTools::MedianTimes(runs, [&] {
-        const TGridRowSource rows(grid);
-        const TReportLayout layout(GridReport::Load(grid, rows), rows, QString());
-        std::vector<qsizetype> widths(size_t(layout.ColumnCount()));
-        for (int row = 0; row < layout.RowCount(); ++row)
-            for (int column = 0; column < layout.ColumnCount(); ++column) {
-                const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
-                qsizetype units = 0;
-                if (!bytes || !XmlText::IsPlainUtf8(*bytes, units))
-                    units = layout.Text(row, column).size();
-                widths[size_t(column)] = std::max(widths[size_t(column)], units);
-            }
-        for (const qsizetype width : widths)
-            sink += width;
-    });
-    if (sink < 0)
-        std::printf("impossible\n");
-    return times;
-}
-
 // What an ods file's date cells carry beyond the cell reading: the text shown beside the value, read from the grid
 // once a day and column (the first cell of each), with a fresh source each run as each export has one.
 BenchTools::TTimes DateTextReading(int runs, const TDBGrid& grid, int& texts) {
@@ -620,8 +595,6 @@ int main(int argc, char** argv) {
     std::vector<double> sheetReadings, reportReadings;
     double xlsProgramCpu = 0;
     double xlsFloorCpu = 0;
-    double textProgramCpu = 0;
-    double textFloorCpu = 0;
     double odsProgramCpu = 0;
     double odsFloorCpu = 0;
     for (int format = ExportFormats::Xls; format <= ExportFormats::Text; ++format) {
@@ -659,8 +632,6 @@ int main(int argc, char** argv) {
         const double floorWithCells = floor.Processor + reading.Processor;
         xlsProgramCpu = format == ExportFormats::Xls ? programCpu : xlsProgramCpu;
         xlsFloorCpu = format == ExportFormats::Xls ? floorWithCells : xlsFloorCpu;
-        textProgramCpu = format == ExportFormats::Text ? programCpu : textProgramCpu;
-        textFloorCpu = format == ExportFormats::Text ? floorWithCells : textFloorCpu;
         odsProgramCpu = format == ExportFormats::Ods ? programCpu : odsProgramCpu;
         odsFloorCpu = format == ExportFormats::Ods ? floorWithCells : odsFloorCpu;
         std::printf("  %-5s %7.0f/%6.0f ms %7.0f/%6.0f ms %5.2fx %5.2fx  %5.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB "
@@ -688,10 +659,6 @@ int main(int argc, char** argv) {
     std::printf(
         "  xls: the program's own string table on the same cells, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
         ownTable.Wall, ownTable.Processor, xlsProgramCpu / (xlsFloorCpu + ownTable.Processor));
-    const BenchTools::TTimes textWidths = TextWidths(runs, *grid);
-    std::printf("  txt: its widths pass alone (every cell read and measured before the first line), which the plain "
-                "write lacks, wall/cpu %.0f/%.0f ms; cpu x' with it %.2fx\n",
-                textWidths.Wall, textWidths.Processor, textProgramCpu / (textFloorCpu + textWidths.Processor));
     int dateTexts = 0;
     const BenchTools::TTimes dateReading = DateTextReading(runs, *grid, dateTexts);
     std::printf("  ods: the text shown of each date column's days read once a day (%d texts), which the cell reading "
