@@ -58,7 +58,8 @@ QByteArray Expected(const QStringList& captions, const QList<QVariantList>& rows
 } // namespace
 
 // The text file holds every cell once, padded to its column, whatever the cell is and however many there are: the
-// cells are kept in blocks between measuring and writing, and no cell may be lost, cut or moved on the way.
+// writer keeps where each cell lies between measuring and writing (or, past the cells it keeps, reads them again),
+// and no cell may be lost, cut or moved on the way.
 class TestTextWriter : public QObject {
     Q_OBJECT
 private slots:
@@ -113,17 +114,25 @@ private slots:
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(u"out.txt"_s);
-        TTextWriter(source, TReportTemplate::Default(source), QString(), path).Write();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray written = file.readAll();
         const QByteArray expected = Expected({u"Название"_s, u"Комментарий"_s}, rows);
-        if (written != expected) {
-            qsizetype at = 0;
-            while (at < written.size() && at < expected.size() && written[at] == expected[at])
-                ++at;
-            QFAIL(qPrintable(
-                u"the files part at byte %1 of %2 (expected %3)"_s.arg(at).arg(written.size()).arg(expected.size())));
+        const TReportTemplate report = TReportTemplate::Default(source);
+        // Every cell kept, the first three (the rest read again), none.
+        for (const size_t kept : {TTextWriter::MaxKeptCells, size_t(3), size_t(0)}) {
+            TTextWriter writer(source, report, QString(), path);
+            writer.SetKeptCells(kept);
+            writer.Write();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray written = file.readAll();
+            if (written != expected) {
+                qsizetype at = 0;
+                while (at < written.size() && at < expected.size() && written[at] == expected[at])
+                    ++at;
+                QFAIL(qPrintable(u"%1 cells kept: the files part at byte %2 of %3 (expected %4)"_s.arg(kept)
+                                     .arg(at)
+                                     .arg(written.size())
+                                     .arg(expected.size())));
+            }
         }
     }
 };

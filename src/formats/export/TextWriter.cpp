@@ -16,8 +16,11 @@ void TTextWriter::TCell::Set(const QString& text) {
 
 void TTextWriter::Write() {
     const TReportLayout layout(FTemplate, FSource, FTitle);
-    std::unique_ptr<TKept[]> kept;
-    const QList<qsizetype> widths = ColumnWidths(layout, kept);
+    const size_t columns = size_t(layout.ColumnCount());
+    const size_t keptCells = std::min(size_t(layout.RowCount()) * columns, FKeptCells);
+    // Left unset until the widths' pass writes each: setting them first would be one more pass over the memory.
+    const std::unique_ptr<TKept[]> kept(new TKept[keptCells]);
+    const QList<qsizetype> widths = ColumnWidths(layout, kept.get(), keptCells);
     TExportFile file(FPath);
     const QString heading = layout.Heading();
     if (!heading.isEmpty())
@@ -31,18 +34,17 @@ void TTextWriter::Write() {
         ruleLength += width;
     file.Write(QByteArray(ruleLength, '-') + '\n');
     // The lines come from what the widths' pass kept rather than from the rows again: only the texts that need
-    // cleaning are asked for twice.
-    const size_t columns = size_t(layout.ColumnCount());
+    // cleaning, and the cells past those kept, are asked for twice.
     constexpr size_t AheadRows = 8;
     const size_t ahead = AheadRows * columns;
-    const size_t cellCount = size_t(layout.RowCount()) * columns;
     for (size_t row = 0, cell = 0; row < size_t(layout.RowCount()); ++row) {
         for (size_t column = 0; column < columns; ++column, ++cell) {
             // The texts lie scattered over the rows' memory: asked for a few rows early, they are there in time.
-            if (cell + ahead < cellCount)
+            if (cell + ahead < keptCells)
                 __builtin_prefetch(kept[cell + ahead].Data);
             TCell& line = cells[column];
-            const TKept& known = kept[cell];
+            qsizetype width = 0;
+            const TKept known = cell < keptCells ? kept[cell] : Measure(layout, int(row), int(column), width);
             if (known.Units == TextOnly) {
                 line.Set(layout.Text(int(row), int(column)));
                 continue;
@@ -55,25 +57,29 @@ void TTextWriter::Write() {
     file.Commit();
 }
 
-QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, std::unique_ptr<TKept[]>& kept) {
+TTextWriter::TKept TTextWriter::Measure(const TReportLayout& layout, int row, int column, qsizetype& width) {
+    // Most cells are the rows' own bytes; the rest (controls, broken UTF-8) take the layout's text.
+    const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
+    width = 0;
+    if (bytes && bytes->size() <= std::numeric_limits<quint32>::max() && XmlText::IsPlainUtf8(*bytes, width)) {
+        // No column is wider than MaxColumnWidth, so a width past it pads the same however long it is.
+        return {bytes->data(), quint32(bytes->size()), uchar(std::min(width, MaxColumnWidth + 1))};
+    }
+    width = layout.Text(row, column).size();
+    return {nullptr, 0, TextOnly};
+}
+
+QList<qsizetype> TTextWriter::ColumnWidths(const TReportLayout& layout, TKept* kept, size_t keptCells) {
     QList<qsizetype> widths;
     for (int column = 0; column < layout.ColumnCount(); ++column)
         widths.append(layout.Column(column).Caption.size());
-    // Left unset until the pass writes each cell: setting them first would be one more pass over the memory.
-    kept.reset(new TKept[size_t(layout.RowCount()) * size_t(layout.ColumnCount())]);
     size_t cell = 0;
     for (int row = 0; row < layout.RowCount(); ++row)
         for (int column = 0; column < layout.ColumnCount(); ++column, ++cell) {
-            // Most cells are the rows' own bytes; the rest (controls, broken UTF-8) take the layout's text.
-            const std::optional<QByteArrayView> bytes = layout.Utf8(row, column);
             qsizetype width = 0;
-            if (bytes && bytes->size() <= std::numeric_limits<quint32>::max() && XmlText::IsPlainUtf8(*bytes, width)) {
-                // No column is wider than MaxColumnWidth, so a width past it pads the same however long it is.
-                kept[cell] = {bytes->data(), quint32(bytes->size()), uchar(std::min(width, MaxColumnWidth + 1))};
-            } else {
-                width = layout.Text(row, column).size();
-                kept[cell] = {nullptr, 0, TextOnly};
-            }
+            const TKept measured = Measure(layout, row, column, width);
+            if (cell < keptCells)
+                kept[cell] = measured;
             widths[column] = std::max(widths[column], width);
         }
     for (qsizetype& width : widths)

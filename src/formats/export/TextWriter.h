@@ -21,11 +21,16 @@ public:
     // Throws EReportError (the template does not fit the rows; nothing is written) or EExportError (the file
     // could not be written; an existing file stays as it was).
     void Write();
+    // How many cells the widths' pass keeps for the lines; the rest are read from the rows again.
+    void SetKeptCells(size_t cells) { FKeptCells = cells; }
 
     // Between two columns.
     static constexpr int Gap = 2;
     // Characters; one very long title must not pad every other line of the file to its length.
     static constexpr qsizetype MaxColumnWidth = 250;
+    // A million rows of eight columns (128 MiB): a wider table of as many rows is read twice past them rather
+    // than held whole.
+    static constexpr size_t MaxKeptCells = size_t(8) << 20;
 
 private:
     // A cell's UTF-8 and its width in characters as QString counts them.
@@ -48,8 +53,10 @@ private:
         uchar Units;
     };
 
-    // Each column's width, and each cell kept row by row: its width (past MaxColumnWidth, one more) or TextOnly.
-    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, std::unique_ptr<TKept[]>& kept);
+    // The cell's bytes and width (past MaxColumnWidth, one more), or TextOnly; its width in characters in width.
+    static TKept Measure(const TReportLayout& layout, int row, int column, qsizetype& width);
+    // Each column's width; the first keptCells cells, row by row, measured into kept.
+    static QList<qsizetype> ColumnWidths(const TReportLayout& layout, TKept* kept, size_t keptCells);
     static void WriteLine(TExportFile& file, const std::vector<TCell>& cells, const QList<qsizetype>& widths,
                           const TReportLayout& layout);
 
@@ -57,4 +64,5 @@ private:
     const TReportTemplate& FTemplate;
     QString FTitle;
     QString FPath;
+    size_t FKeptCells = MaxKeptCells;
 };
