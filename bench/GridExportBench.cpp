@@ -522,11 +522,6 @@ BenchTools::TTimes SharedStringTable(int runs, const TRowSource& rows, BenchTool
     return times;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
 // Answers the save dialog with one file and format, and swallows the message after the export.
 class TBenchDialogs : public TQtDialogService {
 public:
@@ -620,10 +615,10 @@ int main(int argc, char** argv) {
             (report ? reportReadings : sheetReadings).push_back(readings.back());
             ratios.push_back(run.ProcessorMs / (floorTimed.Processor + readings.back()));
         }
-        const double program = Median(times);
-        const double programCpu = Median(processorTimes);
-        const BenchTools::TTimes floor{Median(floorWalls), Median(floorTimes)};
-        const BenchTools::TTimes reading{-1, Median(readings)};
+        const double program = BenchTools::MedianOf(times);
+        const double programCpu = BenchTools::MedianOf(processorTimes);
+        const BenchTools::TTimes floor{BenchTools::MedianOf(floorWalls), BenchTools::MedianOf(floorTimes)};
+        const BenchTools::TTimes reading{-1, BenchTools::MedianOf(readings)};
         // The earlier figure of this bench: the same export repeated in one process.
         dialogs.Answer = {dir.filePath(QStringLiteral("inproc.") + name), format};
         TDialogService::SetInstance(&dialogs);
@@ -637,8 +632,8 @@ int main(int argc, char** argv) {
         std::printf("  %-5s %7.0f/%6.0f ms %7.0f/%6.0f ms %5.2fx %5.2fx  %5.0f ms %5.2fx  %7.1f %7.1f %7.1f  %6.1f MiB "
                     "%6.0f ms\n",
                     FormatNames[format - 1], program, programCpu, floor.Wall, floor.Processor, program / floor.Wall,
-                    programCpu / floor.Processor, reading.Processor, Median(ratios), run.Before, run.Peak, run.After,
-                    double(QFileInfo(target).size()) / 1048576.0, inProcess);
+                    programCpu / floor.Processor, reading.Processor, BenchTools::MedianOf(ratios), run.Before, run.Peak,
+                    run.After, double(QFileInfo(target).size()) / 1048576.0, inProcess);
         QFile::remove(target);
         QFile::remove(dir.filePath(QStringLiteral("floor.") + name));
         QFile::remove(dir.filePath(QStringLiteral("inproc.") + name));
@@ -648,7 +643,7 @@ int main(int argc, char** argv) {
         "  processor time of reading every cell from the grid, added to the floor's for cpu x')\n");
     std::printf("  every cell read from the grid alone, cpu, median of the rounds: as the spreadsheet writers read it "
                 "%.0f ms, as the web page and text writers read it %.0f ms\n",
-                Median(sheetReadings), Median(reportReadings));
+                BenchTools::MedianOf(sheetReadings), BenchTools::MedianOf(reportReadings));
     BenchTools::TTimes ownTable;
     const BenchTools::TTimes table = SharedStringTable(runs, rows, ownTable);
     std::printf(
